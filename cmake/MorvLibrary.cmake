@@ -1,0 +1,41 @@
+# morv_library(NAME DIRS dir... LINKS lib...)
+# One shared library per deliverable. Sources are every .cpp (and .c) file in
+# the listed folders, so adding a class is adding its files; the folders are
+# also the library's public include directories.
+function(morv_library name)
+  cmake_parse_arguments(ML "" "" "DIRS;LINKS" ${ARGN})
+  set(srcs)
+  set(incs)
+  foreach(d IN LISTS ML_DIRS)
+    get_filename_component(abs ${d} ABSOLUTE)
+    file(GLOB found CONFIGURE_DEPENDS ${abs}/*.cpp ${abs}/*.c)
+    list(APPEND srcs ${found})
+    list(APPEND incs ${abs})
+  endforeach()
+  if(NOT srcs)
+    # A deliverable whose folders hold no code yet: headers only, so that its
+    # dependants already configure.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${incs})
+    target_link_libraries(${name} INTERFACE MorvInclude ${ML_LINKS})
+    return()
+  endif()
+  add_library(${name} SHARED ${srcs})
+  target_include_directories(${name} PUBLIC ${incs})
+  target_link_libraries(${name} PUBLIC MorvInclude ${ML_LINKS})
+  install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+endfunction()
+
+# morv_test(NAME LINKS lib...)
+# One GoogleTest program per test folder, built from every *_test.cpp in it.
+function(morv_test name)
+  cmake_parse_arguments(MT "" "" "LINKS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE MorvTestSupport ${MT_LINKS} GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "MORV_GOLDEN_DIR=${MORV_GOLDEN_DIR}")
+endfunction()
