@@ -1,0 +1,69 @@
+#include "CreateFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace morv {
+
+namespace {
+constexpr mode_t kNewFileMode = 0666; // narrowed by the umask, as fopen does
+
+FILE* Stream(int fd, const char* mode) {
+  if (fd < 0)
+    return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    errno = EINVAL;
+    return nullptr;
+  }
+  FILE* f = fdopen(fd, mode);
+  if (!f) {
+    const int e = errno;
+    close(fd);
+    errno = e;
+  }
+  return f;
+}
+} // namespace
+
+FILE* OpenCreatedFile(const char* path, const char* mode) {
+  if (!path || !*path || !mode) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  if (std::strcmp(mode, "a") == 0) {
+    // O_NONBLOCK keeps a planted FIFO from blocking the open; it is refused
+    // right after as not a regular file.
+    const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                        kNewFileMode);
+    if (fd >= 0) {
+      const int fl = fcntl(fd, F_GETFL);
+      if (fl >= 0)
+        fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    }
+    return Stream(fd, "a");
+  }
+  if (std::strcmp(mode, "w") != 0) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = open(path, flags, kNewFileMode);
+  if (fd < 0 && errno == EEXIST) {
+    struct stat st;
+    if (lstat(path, &st) == 0 && S_ISDIR(st.st_mode)) {
+      errno = EISDIR;
+      return nullptr;
+    }
+    if (unlink(path) != 0 && errno != ENOENT)
+      return nullptr;
+    fd = open(path, flags, kNewFileMode);
+  }
+  return Stream(fd, "w");
+}
+
+} // namespace morv
