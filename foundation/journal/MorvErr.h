@@ -107,3 +107,29 @@ public:
   };
 
 MORV_ERROR_CLASSES(MORV_DECLARE_ERROR)
+
+#include "Journal.h"
+
+#include <utility>
+
+namespace morv {
+
+// The catch-log-rethrow convention of library operations: runs body and lets
+// any exception pass on unchanged after logging it once more, a family member
+// with LException (its text), anything else with LGenException. file and line
+// name the operation that the exception leaves:
+//     return morv::Relog(__FILE__, __LINE__, [&] { ...body... });
+template <class Body>
+decltype(auto) Relog(const char* file, int line, Body&& body) {
+  try {
+    return std::forward<Body>(body)();
+  } catch (const CMorvErr& e) {
+    LException(file, line, e.what());
+    throw;
+  } catch (...) {
+    LGenException(file, line);
+    throw;
+  }
+}
+
+} // namespace morv
