@@ -37,10 +37,11 @@ private:
 };
 
 // A log file in a temporary folder that is the log stream while the object
-// lives; text() is everything written to it so far.
+// lives; text() is everything written to it so far. HOME and MHOME are left
+// as they are.
 class LogCapture {
 public:
-  LogCapture() : m_name(m_dir.file("capture.log")), m_journal(std::make_unique<CJournal>()) {
+  LogCapture() : m_dir(false), m_name(m_dir.file("capture.log")), m_journal(std::make_unique<CJournal>()) {
     if (!m_journal->Open(m_name.c_str()))
       throw std::runtime_error("cannot open the capture log");
   }
@@ -53,5 +54,44 @@ private:
   std::string m_name;
   std::unique_ptr<CJournal> m_journal;
 };
+
+} // namespace morvtest
+
+namespace morvtest {
+
+// Sets (or, with a null value, unsets) an environment variable for the life
+// of the object and puts the old state back afterwards.
+class EnvVar {
+public:
+  EnvVar(const char* name, const char* value) : m_name(name) {
+    if (const char* old = getenv(name)) {
+      m_had = true;
+      m_old = old;
+    }
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~EnvVar() {
+    if (m_had)
+      setenv(m_name.c_str(), m_old.c_str(), 1);
+    else
+      unsetenv(m_name.c_str());
+  }
+  EnvVar(const EnvVar&) = delete;
+  EnvVar& operator=(const EnvVar&) = delete;
+
+private:
+  std::string m_name, m_old;
+  bool m_had = false;
+};
+
+// Source line numbers in exception lines change with every edit of the
+// source: "at line 123" becomes "at line N".
+inline std::string MaskLines(const std::string& text) {
+  static const std::regex line(R"(at line -?\d+)");
+  return std::regex_replace(text, line, "at line N");
+}
 
 } // namespace morvtest
