@@ -98,7 +98,7 @@ CJournal::~CJournal() {
     // Every write has been flushed, so the counts see the whole log.
     bool clean = true;
     for (const char* tag : kCountTags)
-      if (LCount(m_sName.c_str(), tag) != 0)
+      if (LCount(m_sPath.c_str(), tag) != 0)
         clean = false;
     PrintTrailer();
     if (fStdOut == m_fLog) fStdOut = stdout;
@@ -106,7 +106,7 @@ CJournal::~CJournal() {
     fclose(m_fLog);
     m_fLog = nullptr;
     if (clean)
-      unlink(m_sName.c_str());
+      unlink(m_sPath.c_str());
   }
   fMLog = stdout;
 }
@@ -119,16 +119,20 @@ bool CJournal::Open(const char* file, const char* mode) {
   if (m_fLog) {
     // A file this object still held after another journal gave the log
     // stream back to stdout: it is no longer written, so let it go.
+    Release();
     fclose(m_fLog);
     m_fLog = nullptr;
   }
   m_sName.clear();
+  m_sPath.clear();
   m_nSavedFd = -1;
   FILE* f = morv::OpenCreatedFile(file, mode);
   if (!f)
     return false;
   m_fLog = f;
   m_sName = file;
+  std::string dir;
+  m_sPath = file[0] != '/' && WorkingDir(dir) ? dir + "/" + m_sName : m_sName;
   fMLog = f;
   return true;
 }
@@ -180,9 +184,9 @@ std::string CJournal::CheckLogPermissions(const std::string& file) {
 }
 
 void CJournal::ScanLog(std::vector<std::string>& lines) {
-  if (fMLog == stdout || m_sName.empty())
+  if (fMLog == stdout || m_sPath.empty())
     return;
-  FILE* f = fopen(m_sName.c_str(), "r");
+  FILE* f = fopen(m_sPath.c_str(), "r");
   if (!f)
     return;
   // Whole lines are read, however long: a message is never cut here.

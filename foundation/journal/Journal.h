@@ -124,6 +124,9 @@ public:
 private:
   FILE* m_fLog = nullptr;
   std::string m_sName;
+  // The same file as an absolute path, so that counting, scanning and
+  // deleting still find it after the program changed its working directory.
+  std::string m_sPath;
   int m_nSavedFd = -1;
   int m_nAttachedFd = -1;
   int m_nDebugLevel = 0;

@@ -256,6 +256,32 @@ TEST(Journal, CleanLogDeletedDirtyLogKept) {
   }
 }
 
+TEST(Journal, CleanLogFoundAfterDirectoryChange) {
+  WorkDir dir;
+  fs::create_directory("elsewhere");
+  WriteFile("elsewhere/run.log", "someone else's log\n");
+  {
+    CJournal j("run.log");
+    LPrint("clean");
+    fs::current_path("elsewhere");
+    std::vector<std::string> lines;
+    LError("seen");
+    j.ScanLog(lines);
+    EXPECT_EQ(lines.size(), 1u); // the log itself is scanned, not the file here
+  }
+  EXPECT_TRUE(fs::exists(dir.path() / "run.log")); // it holds an error
+  EXPECT_EQ(ReadFile("run.log"), "someone else's log\n");
+  fs::current_path(dir.path());
+  {
+    CJournal j("clean.log");
+    fs::current_path("elsewhere");
+    WriteFile("clean.log", "ERROR: not ours\n");
+  }
+  EXPECT_FALSE(fs::exists(dir.path() / "clean.log"));
+  EXPECT_TRUE(fs::exists(dir.path() / "elsewhere" / "clean.log"));
+  fs::current_path(dir.path());
+}
+
 TEST(Journal, ClosingBoxes) {
   WorkDir dir;
   {

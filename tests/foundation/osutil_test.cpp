@@ -273,6 +273,7 @@ TEST(OSUtil, FindInstallationFromProgramName) {
     const char* name;
     std::string program, dir, path;
     std::string root, after;
+    std::string cwd = ""; // the process's working directory; empty: the test folder
   };
   const std::vector<Case> cases = {
       {"absolute", "/opt/m/bin/prog", w, "", "/opt/m/", "/opt/m/bin/prog"},
@@ -283,18 +284,15 @@ TEST(OSUtil, FindInstallationFromProgramName) {
       {"relative with backslash", "inst\\bin\\prog", w, "", w + "/inst/", "inst/bin/prog"},
       {"bare name on the search path", "prog", w, "/nowhere:" + w + "/inst/bin", w + "/inst/",
        w + "/inst/bin/prog"},
-      {"bare name only in working dir", "tool", w, "/nowhere", "", "tool"},
-      {"bare name not taken from working dir", "prog", w, w + "/other/bin", "", "prog"},
-      {"empty search entry is the working dir", "tool", w + "/other/bin", ":/nowhere",
-       w + "/other/", w + "/other/bin/tool"},
+      {"bare name in working dir only: not taken", "prog", w, "/nowhere:" + w + "/other/bin", "", "prog"},
+      {"empty search entry is the working dir", "tool", w + "/other/bin", "/nowhere:", w + "/other/",
+       w + "/other/bin/tool", w + "/other/bin"},
+      {"relative search entry", "tool", w, "other/bin", w + "/other/", w + "/other/bin/tool"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EnvVar p("PATH", c.path.c_str());
-    std::error_code ec;
-    fs::current_path(c.name == std::string("empty search entry is the working dir") ? dir.file("other/bin")
-                                                                                     : dir.path().string(),
-                     ec);
+    fs::current_path(c.cwd.empty() ? w : c.cwd);
     std::string name = c.program;
     EXPECT_EQ(COSUtil::FindInstallation(name, c.dir), c.root);
     EXPECT_EQ(name, c.after);
