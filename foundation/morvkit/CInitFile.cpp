@@ -1,28 +1,20 @@
 #include "CInitFile.h"
 
+#include "CMUtil.h"
 #include "CreateFile.h"
 #include "Journal.h"
 #include "MorvErr.h"
 
-#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <sys/stat.h>
 
 namespace {
-constexpr const char* kWhite = " \t\n\v\f\r";
 constexpr size_t kLineBuffer = 8192; // a longer line is examined piece by piece
 
 bool MissingOrEmpty(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) != 0 || st.st_size == 0;
-}
-
-std::string Trimmed(std::string s) {
-  const size_t last = s.find_last_not_of(kWhite);
-  s.erase(last == std::string::npos ? 0 : last + 1);
-  s.erase(0, std::min(s.find_first_not_of(kWhite), s.size()));
-  return s;
 }
 
 // The value a line gives for key: true with value set when the line is
@@ -45,7 +37,9 @@ bool ValueOf(const std::string& line, const std::string& key, std::string& value
   const size_t cut = rest.find('#');
   if (cut != std::string::npos)
     rest.erase(cut);
-  value = Trimmed(rest);
+  CMUtil::TrimRight(rest);
+  CMUtil::TrimLeft(rest);
+  value = rest;
   return true;
 }
 } // namespace

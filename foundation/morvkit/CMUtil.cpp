@@ -11,7 +11,6 @@
 #include <ctime>
 
 namespace {
-constexpr const char* kWhite = " \t\n\v\f\r";
 constexpr const char* kEllipsis = "...";
 constexpr int kHeaderNameWidth = 52; // database and task name columns of the box
 const std::string kBoxRule(80, '=');
@@ -31,7 +30,7 @@ void CutAtNul(std::string& s) {
 void CMUtil::TrimRight(std::string& s) {
   morv::Relog(__FILE__, __LINE__, [&] {
     CutAtNul(s);
-    const size_t last = s.find_last_not_of(kWhite);
+    const size_t last = s.find_last_not_of(kWhiteSpace);
     s.erase(last == std::string::npos ? 0 : last + 1);
   });
 }
@@ -39,7 +38,7 @@ void CMUtil::TrimRight(std::string& s) {
 void CMUtil::TrimLeft(std::string& s) {
   morv::Relog(__FILE__, __LINE__, [&] {
     CutAtNul(s);
-    s.erase(0, std::min(s.find_first_not_of(kWhite), s.size()));
+    s.erase(0, std::min(s.find_first_not_of(kWhiteSpace), s.size()));
   });
 }
 

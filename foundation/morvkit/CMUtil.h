@@ -8,6 +8,9 @@
 
 class CMUtil {
 public:
+  // The white-space characters of the trimming functions and of SplitLine.
+  static constexpr const char* kWhiteSpace = " \t\n\v\f\r";
+
   // In place; the string is taken up to its first NUL character. White space
   // is blank, tab, line end, vertical tab, form feed and carriage return.
   static void TrimRight(std::string& s);

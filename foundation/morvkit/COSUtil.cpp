@@ -1,6 +1,7 @@
 #include "COSUtil.h"
 
 #include "CInitFile.h"
+#include "CMUtil.h"
 #include "Journal.h"
 #include "MorvErr.h"
 
@@ -16,7 +17,6 @@
 
 namespace {
 constexpr char kSeparator = ':';
-constexpr const char* kWhite = " \t\n\v\f\r";
 constexpr const char* kDefaultTmpDir = "/var/tmp/";
 constexpr mode_t kOwnerRWX = S_IRUSR | S_IWUSR | S_IXUSR;
 // The user-name buffer the preferences-file path is built with.
@@ -219,10 +219,8 @@ std::string COSUtil::GetUserPATH() {
       CInitFile(init, false).Get("PathList", value);
       Slashes(value);
       for (std::string entry : Split(value)) {
-        const size_t first = entry.find_first_not_of(kWhite);
-        entry.erase(0, std::min(first, entry.size()));
-        const size_t last = entry.find_last_not_of(kWhite);
-        entry.erase(last == std::string::npos ? 0 : last + 1);
+        CMUtil::TrimLeft(entry);
+        CMUtil::TrimRight(entry);
         DropTrailingSlash(entry);
         list.push_back(entry); // duplicates among these are kept
       }
@@ -370,7 +368,7 @@ void COSUtil::SplitLine(std::string& text, int width, std::string& piece) {
       return;
     }
     // The last white space among the first width characters.
-    const size_t blank = w > 0 ? first.find_last_of(kWhite, w - 1) : std::string::npos;
+    const size_t blank = w > 0 ? first.find_last_of(CMUtil::kWhiteSpace, w - 1) : std::string::npos;
     if (blank != std::string::npos) {
       piece = text.substr(0, blank + 1);
       text.erase(0, blank + 1);
