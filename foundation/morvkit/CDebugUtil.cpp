@@ -2,7 +2,6 @@
 
 #include <cstddef>
 
-#include "Journal.h"
 #include "MorvErr.h"
 
 namespace {
@@ -13,19 +12,14 @@ const char* ValueFormat(int) { return "%10d  "; }
 const char* MatrixValueFormat(double) { return "%16.8g "; }
 const char* MatrixValueFormat(int) { return "%10d  "; }
 
-// Runs a dump; an exception on its way out is logged once more and passed on.
+// Every dump flushes all streams at the end; an exception on its way out is
+// logged once more and passed on.
 template <class F>
 void Logged(F dump) {
-  try {
+  morv::Relog(__FILE__, __LINE__, [&] {
     dump();
     fflush(nullptr);
-  } catch (const CMorvErr& e) {
-    LException(__FILE__, __LINE__, e.what());
-    throw;
-  } catch (...) {
-    LGenException(__FILE__, __LINE__);
-    throw;
-  }
+  });
 }
 
 template <class T>

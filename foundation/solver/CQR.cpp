@@ -2,15 +2,33 @@
 
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "LapackWrappers.h"
 
 double dEpsQR = 1e-20;
 
 namespace {
-// With no coefficients or no right-hand sides LAPACK touches no element.
-double* Data(std::valarray<double>& v) { return v.size() ? &v[0] : nullptr; }
+
+// The first n rows of M, row i scaled by s[i], column-major with leading
+// dimension n (n = s.size()); null when M has no columns, which LAPACK then
+// does not touch.
+std::unique_ptr<double[]> WeightedCopy(const CMatrix<double>& M, const std::valarray<double>& s, std::size_t cols) {
+  const std::size_t n = s.size();
+  if (cols == 0)
+    return nullptr;
+  auto out = std::make_unique_for_overwrite<double[]>(n * cols);
+  // CMatrix gives element access only on a non-const matrix; M is only read.
+  const double* in = &const_cast<CMatrix<double>&>(M).column(0).ref(0);
+  const std::size_t ld = M.rows();
+  for (std::size_t j = 0; j < cols; ++j)
+    for (std::size_t i = 0; i < n; ++i)
+      out[j * n + i] = s[i] * in[j * ld + i];
+  return out;
+}
+
 } // namespace
 
 CQR::CQR(const CMatrix<double>& X, const std::valarray<double>& W, const CMatrix<double>& Y, CMatrix<double>& C) {
@@ -35,19 +53,11 @@ CQR::CQR(const CMatrix<double>& X, const std::valarray<double>& W, const CMatrix
   if (n < p)
     throw std::length_error("X rows < X cols");
 
-  // Weighted copies: row i of X and Y scaled by sqrt(W[i]).
+  // Weighted copies, row i scaled by sqrt(W[i]); LAPACK overwrites them. Each
+  // is written whole, column by column, so it needs no initial fill.
   std::valarray<double> s = std::sqrt(std::valarray<double>(W[std::slice(0, n, 1)]));
-  std::valarray<double> A(n * p);
-  std::valarray<double> B(n * k);
-  std::valarray<double> col;
-  for (std::size_t j = 0; j < p; ++j) {
-    X.column(static_cast<uint32_t>(j), col);
-    A[std::slice(j * n, n, 1)] = s * col;
-  }
-  for (std::size_t j = 0; j < k; ++j) {
-    Y.column(static_cast<uint32_t>(j), col);
-    B[std::slice(j * n, n, 1)] = s * std::valarray<double>(col[std::slice(0, n, 1)]);
-  }
+  auto A = WeightedCopy(X, s, p);
+  auto B = WeightedCopy(Y, s, k);
 
   int m = static_cast<int>(n);
   int nc = static_cast<int>(p);
@@ -56,11 +66,11 @@ CQR::CQR(const CMatrix<double>& X, const std::valarray<double>& W, const CMatrix
   int ldb = m;
   int info = 0;
   int lwork = -1;
-  std::valarray<double> work(0.0, 1);
-  dgelsn_(&m, &nc, &nrhs, Data(A), &lda, Data(B), &ldb, &work[0], &lwork, &info);
+  std::vector<double> work(1, 0.0);
+  dgelsn_(&m, &nc, &nrhs, A.get(), &lda, B.get(), &ldb, work.data(), &lwork, &info);
   lwork = static_cast<int>(work[0]);
-  work.resize(static_cast<std::size_t>(lwork > 1 ? lwork : 1), 0.0);
-  dgelsn_(&m, &nc, &nrhs, Data(A), &lda, Data(B), &ldb, &work[0], &lwork, &info);
+  work.assign(static_cast<std::size_t>(lwork > 1 ? lwork : 1), 0.0);
+  dgelsn_(&m, &nc, &nrhs, A.get(), &lda, B.get(), &ldb, work.data(), &lwork, &info);
 
   for (std::size_t j = 0; j < p; ++j)
     m_vdRDiag[j] = A[j * n + j];
