@@ -105,6 +105,20 @@ TEST(CQR, RankToleranceAndCopy) {
   EXPECT_TRUE(deficient.IsFullRank());
 }
 
+TEST(CQR, NoCoefficientsOrNoRightHandSides) {
+  CMatrix<double> Y = Rows(3, 1, {1, 2, 3});
+  CMatrix<double> none(0, 1);
+  CQR empty(CMatrix<double>(3, 0), Ones(3), Y, none);
+  EXPECT_TRUE(empty.IsFullRank()); // no diagonal at all
+
+  CMatrix<double> X = Rows(3, 2, {1, 0, 0, 1, 1, 1});
+  CMatrix<double> noRhs(2, 0);
+  CQR rankOnly(X, Ones(3), CMatrix<double>(3, 0), noRhs);
+  EXPECT_TRUE(rankOnly.IsFullRank());
+  CMatrix<double> Z = Rows(3, 2, {1, 0, 1, 0, 1, 0});
+  EXPECT_FALSE(CQR(Z, Ones(3), CMatrix<double>(3, 0), noRhs).IsFullRank());
+}
+
 TEST(CQR, RefusesSizesThatDoNotFit) {
   struct Case {
     const char* name;
