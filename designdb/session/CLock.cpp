@@ -1,0 +1,255 @@
+#include "CLock.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/select.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "CInitFile.h"
+#include "COSUtil.h"
+#include "Journal.h"
+#include "MorvErr.h"
+#include "POD.h"
+#include "vBtree.h"
+#include "vbDatabase.h"
+
+std::string CLock::m_strLockNameSta;
+bool CLock::locked = false;
+
+namespace {
+constexpr unsigned kDefaultUnit = 150; // milliseconds
+constexpr int kLockTries = 2000;
+constexpr int kRenameTries = 2000;
+constexpr int kRemoveTries = 50;
+
+long s_nHolder = 0;     // owner token of the current holder
+unsigned s_uTime = 0;   // wait unit, ms
+// Last wait of each retry loop (take, move aside, remove); kept for
+// diagnosis only.
+int s_nLastWait[3] = {0, 0, 0};
+// The lock's own generator, so that the process-wide rand() sequence is
+// untouched by waiting.
+unsigned s_uSeed = 0;
+bool s_bSeeded = false;
+
+int Random() {
+  if (!s_bSeeded) {
+    s_uSeed = static_cast<unsigned>(time(nullptr)) ^ (static_cast<unsigned>(getpid()) << 16);
+    s_bSeeded = true;
+  }
+  return rand_r(&s_uSeed);
+}
+
+void SleepMs(unsigned ms) {
+  timeval tv;
+  tv.tv_sec = ms / 1000;
+  tv.tv_usec = static_cast<suseconds_t>((ms % 1000) * 1000);
+  select(0, nullptr, nullptr, nullptr, &tv);
+}
+
+// A uniform wait in [unit/2, unit].
+void RandomWait(int loop) {
+  const double r = static_cast<double>(Random()) / static_cast<double>(RAND_MAX);
+  const unsigned w = static_cast<unsigned>(static_cast<double>(s_uTime) * (2.0 - r) * 0.5);
+  s_nLastWait[loop] = static_cast<int>(w);
+  SleepMs(w);
+}
+
+// Half of "LockTimeOut" from the preferences file; a missing, empty,
+// unparsable, negative or too small value gives the default.
+unsigned ReadWaitUnit() {
+  try {
+    const std::string path = COSUtil::GetInitFile();
+    if (path.empty())
+      return kDefaultUnit;
+    CInitFile prefs(path, false);
+    std::string value;
+    if (!prefs.Get("LockTimeOut", value) || value.empty())
+      return kDefaultUnit;
+    errno = 0;
+    char* end = nullptr;
+    const long v = strtol(value.c_str(), &end, 10);
+    while (end && (*end == ' ' || *end == '\t' || *end == '\r' || *end == '\n'))
+      ++end;
+    if (errno != 0 || end == value.c_str() || (end && *end != '\0') || v <= 3)
+      return kDefaultUnit;
+    return static_cast<unsigned>(static_cast<unsigned long>(v) >> 1);
+  } catch (...) {
+    return kDefaultUnit;
+  }
+}
+
+void HintLines() {
+  LPrint("You may have to manually delete the lock directory\n");
+  LPrint("in order to unlock the database or increase the \n");
+  LPrint("lock time-out in the Morvanite preferences dialog\n");
+}
+
+void ReadHeaders(POD* db) {
+  vbDatabase* data = db->DataFile();
+  if (data && data->IsOpen())
+    data->ReadFileHdr();
+  vbDatabase* index = db->IndexFile();
+  if (index && index->IsOpen()) {
+    index->ReadFileHdr();
+    if (PODIndex* slots = db->Slots())
+      for (int i = 0; i < slots->Count(); ++i)
+        if (vBtree* t = (*slots)[i].tree)
+          t->ReadBtreeHeader();
+  }
+}
+
+void WriteHeaders(POD* db) {
+  vbDatabase* data = db->DataFile();
+  if (data && data->IsOpen())
+    data->WriteFileHdr();
+  vbDatabase* index = db->IndexFile();
+  if (index && index->IsOpen()) {
+    index->WriteFileHdr();
+    if (PODIndex* slots = db->Slots())
+      for (int i = 0; i < slots->Count(); ++i)
+        if (vBtree* t = (*slots)[i].tree)
+          t->WriteBtreeHeader();
+  }
+  // Flush both streams and force the files to disk. The block file keeps its
+  // stream to itself, so the files are synced through a descriptor of their
+  // own (fsync acts on the file, whichever descriptor names it).
+  for (vbDatabase* f : {data, index}) {
+    if (!f || !f->IsOpen())
+      continue;
+    if (f->IsWriteable())
+      f->Flush();
+    const int fd = open(f->GetFileName().c_str(), O_RDONLY);
+    if (fd >= 0) {
+      fsync(fd);
+      close(fd);
+    }
+  }
+}
+} // namespace
+
+unsigned CLock::WaitUnit() { return s_uTime; }
+
+CLock::CLock(POD* db, long owner) {
+  if (db)
+    m_strLockNameSta = db->LockName();
+  if (s_uTime < 2)
+    s_uTime = ReadWaitUnit();
+  if (!db)
+    throw CNullPtr(__FILE__, __LINE__);
+  if (db->IsLocked() && (owner == 0 || owner == s_nHolder))
+    return;
+  try {
+    const std::string& name = db->LockName();
+    for (int attempt = 0; attempt < kLockTries; ++attempt) {
+      if (mkdir(name.c_str(), 0777) == 0) {
+        m_pDatabase = db;
+        m_strName = name;
+        db->SetLocked(true);
+        s_nHolder = owner;
+        try {
+          ReadHeaders(db);
+        } catch (...) {
+          // A failure right after taking the lock must not leave the
+          // directory behind: no guard would ever release it.
+          rmdir(name.c_str());
+          db->SetLocked(false);
+          s_nHolder = 0;
+          m_pDatabase = nullptr;
+          m_strName.clear();
+          throw;
+        }
+        locked = true;
+        return;
+      }
+      RandomWait(0);
+    }
+    const int err = errno;
+    LError("Error creating lock directory (%s): %s\n", name.c_str(), strerror(err));
+    HintLines();
+    throw CFileLock(__FILE__, __LINE__);
+  } catch (const CMorvErr& e) {
+    LException(__FILE__, __LINE__, e.what());
+    throw;
+  } catch (...) {
+    LGenException(__FILE__, __LINE__);
+    throw;
+  }
+}
+
+CLock::~CLock() {
+  try {
+    UnLock();
+  } catch (const CMorvErr& e) {
+    LException(__FILE__, __LINE__, e.what());
+  } catch (...) {
+    LGenException(__FILE__, __LINE__);
+  }
+}
+
+void CLock::UnLock() {
+  if (!m_pDatabase)
+    return;
+  try {
+    try {
+      WriteHeaders(m_pDatabase);
+    } catch (...) {
+      // The headers could not be written: the failure goes to the caller,
+      // but the database is not left locked for everybody else.
+      Release();
+      throw;
+    }
+    Release();
+  } catch (const CMorvErr& e) {
+    LException(__FILE__, __LINE__, e.what());
+    throw;
+  } catch (...) {
+    LGenException(__FILE__, __LINE__);
+    throw;
+  }
+}
+
+void CLock::Release() {
+  for (int attempt = 0; attempt < kRenameTries; ++attempt) {
+    char moved[4096];
+    snprintf(moved, sizeof moved, "%s_%d", m_strName.c_str(), Random());
+    if (rename(m_strName.c_str(), moved) == 0) {
+      for (int i = 0; i < kRemoveTries; ++i) {
+        if (rmdir(moved) == 0)
+          break;
+        RandomWait(2);
+      }
+      m_pDatabase->SetLocked(false);
+      s_nHolder = 0;
+      m_pDatabase = nullptr;
+      m_strName.clear();
+      locked = false;
+      return;
+    }
+    RandomWait(1);
+  }
+  const int err = errno;
+  LPrint("Lock removal conflict by process (%d)\n", static_cast<int>(getpid()));
+  LError("Error removing lock directory (%s): %s\n", m_strName.c_str(), strerror(err));
+  HintLines();
+  throw CFileUnlock(__FILE__, __LINE__);
+}
+
+void CLock::ForceUnlock() {
+  char moved[4096];
+  snprintf(moved, sizeof moved, "%s_%d", m_strLockNameSta.c_str(), Random());
+  if (locked)
+    return;
+  for (int i = 0; i < 10; ++i) {
+    if (rename(m_strLockNameSta.c_str(), moved) == 0) {
+      rmdir(moved);
+      return;
+    }
+    SleepMs(1);
+  }
+}

@@ -1,0 +1,46 @@
+// The inter-process lock of the open database: whoever creates the directory
+// <base>.lck owns the database until it removes it (mkdir either creates it
+// or fails, atomically). A CLock is a scoped guard: constructing it takes the
+// lock and re-reads the file and tree headers, so the holder sees the other
+// processes' latest state; UnLock() or the destructor writes the headers
+// back, flushes and syncs both files, moves the directory to a unique name
+// and removes it.
+//
+// Guards nest: while this process holds the lock, a guard with owner 0 (or
+// the holder's own token) does nothing. A different non-zero owner (the
+// front-end bridge passes its calling context) waits like another process.
+#pragma once
+
+#include <string>
+
+class POD;
+
+class CLock {
+public:
+  CLock(POD* db, long owner);
+  // Releases what this guard took; never throws (a failure is logged).
+  virtual ~CLock();
+  CLock(const CLock&) = delete;
+  CLock& operator=(const CLock&) = delete;
+
+  // Releases the lock if this guard took it; idempotent. Throws CFileUnlock
+  // when the directory cannot be moved aside.
+  void UnLock();
+  // Removes a stale lock directory of the last database, unless this process
+  // holds a lock.
+  static void ForceUnlock();
+
+  // The lock-directory name of the database of the most recent guard.
+  static std::string m_strLockNameSta;
+  // This process currently holds a lock.
+  static bool locked;
+
+  // The wait unit in milliseconds (0 until the first guard initialises it).
+  static unsigned WaitUnit();
+
+private:
+  void Release(); // the directory and the flags, after the headers
+
+  POD* m_pDatabase = nullptr; // what this guard locked; null when it took nothing
+  std::string m_strName;      // the directory it created
+};

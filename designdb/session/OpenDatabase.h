@@ -1,0 +1,31 @@
+// The one open database of the process. OpenDatabase closes any database
+// already open, opens or creates <base>.mrb and <base>.mrx and makes sure the
+// three one-per-database records exist (CDBCtrl, CDesignControl, CGPoint);
+// GetPOD hands the open database to every caller; CloseDatabase destroys it.
+#pragma once
+
+#include <string>
+
+class POD;
+
+// The open database; null when none is open.
+extern POD* pPOD;
+
+// Makes name the process's open database, creating its files when missing.
+// name may carry the extension ".mrb" or ".MRB". Any failure closes the
+// database and is rethrown.
+void OpenDatabase(const std::string& name);
+void CloseDatabase();
+bool IsOpen();
+POD* GetPOD();
+void GetMorvBaseVersion(int* major, int* minor, int* patch);
+// The store format version in a data file's header; -1 when the file does
+// not exist.
+int GetDBVersion(const std::string& dataFileName);
+
+// Base, data and index names of a database name (the base loses a trailing
+// ".mrb" or ".MRB").
+struct DatabaseNames {
+  std::string base, data, index;
+};
+DatabaseNames MakeDatabaseNames(const std::string& name);

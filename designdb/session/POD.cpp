@@ -1,0 +1,241 @@
+#include "POD.h"
+
+#include <new>
+
+#include "CLock.h"
+#include "Journal.h"
+#include "MorvBaseKey.h"
+#include "MorvErr.h"
+#include "vBtree.h"
+#include "vbRecord.h"
+
+PODIndex::PODIndex(int slots) {
+  if (slots > kMaxSlots)
+    slots = kMaxSlots;
+  if (slots < 0)
+    slots = 0;
+  try {
+    m_Slots.resize(static_cast<size_t>(slots));
+  } catch (const std::bad_alloc&) {
+    throw CMemoryAlloc(__FILE__, __LINE__);
+  }
+}
+
+PODIndex::~PODIndex() {
+  for (Slot& s : m_Slots)
+    delete s.tree;
+}
+
+POD::POD(const std::string& dataFileName) {
+  m_strLockName =
+      (dataFileName.size() >= 4 ? dataFileName.substr(0, dataFileName.size() - 4) : std::string()) +
+      ".lck";
+}
+
+POD::~POD() {
+  try {
+    Close();
+  } catch (const CMorvErr& e) {
+    LException(__FILE__, __LINE__, e.what());
+  } catch (...) {
+    LGenException(__FILE__, __LINE__);
+  }
+  // Whatever Close could not finish is let go without writing.
+  delete m_pSlots;
+  delete m_pIndexFile;
+  delete m_pDataFile;
+}
+
+void POD::CheckNotOpen() const {
+  if (m_nOpenedExisting)
+    throw CDatabaseOpen(__FILE__, __LINE__);
+}
+
+void POD::Open(const std::string& dataName, const std::string& indexName, DatabaseKeyB& key,
+               vbINT32 order, vbDatabaseAccessMode mode, int useIndex, vbINT32 staticSize,
+               int slots) {
+  vbTrail(__FILE__, __LINE__, [&] {
+    CheckNotOpen();
+    CLock lock(this, 0);
+    if (useIndex != 0) {
+      try {
+        m_pSlots = new PODIndex(slots);
+      } catch (...) {
+        m_nUseIndex = 0;
+        throw;
+      }
+      m_nUseIndex = useIndex;
+      if (m_pSlots->Count() > 0) {
+        (*m_pSlots)[0].keySize = static_cast<int>(key.KeySize()) + 4;
+        (*m_pSlots)[0].order = static_cast<int>(long(order));
+        (*m_pSlots)[0].open = 1;
+      }
+    }
+    if (vbDatabase::Exists(dataName)) {
+      OpenDataFile(dataName, mode);
+      m_nOpenedExisting = 1;
+      if (m_pSlots) {
+        if (vbDatabase::Exists(indexName)) {
+          OpenIndex(indexName, key, order, mode);
+        } else {
+          for (int i = 0; i < m_pSlots->Count(); ++i)
+            (*m_pSlots)[i].rebuild = 1;
+          CreateIndex(indexName, key, order);
+        }
+      }
+    } else {
+      CreateDataFile(dataName, staticSize);
+      m_nOpenedExisting = 0;
+      if (m_pSlots)
+        CreateIndex(indexName, key, order);
+    }
+    lock.UnLock();
+  });
+}
+
+void POD::Close() {
+  vbTrail(__FILE__, __LINE__, [&] {
+    if (!m_pDataFile && !m_pIndexFile)
+      return;
+    CLock lock(this, 0);
+    CloseDataFile();
+    CloseIndex();
+    lock.UnLock();
+  });
+}
+
+void POD::CreateDataFile(const std::string& name, vbINT32 staticSize) {
+  vbTrail(__FILE__, __LINE__, [&] {
+    CheckNotOpen();
+    vbDatabase* file = new (std::nothrow) vbDatabase;
+    if (!file)
+      throw CMemoryAlloc(__FILE__, __LINE__);
+    try {
+      file->Create(name, staticSize, 'C');
+    } catch (...) {
+      delete file;
+      throw;
+    }
+    delete m_pDataFile;
+    m_pDataFile = file;
+  });
+}
+
+void POD::OpenDataFile(const std::string& name, vbDatabaseAccessMode mode) {
+  vbTrail(__FILE__, __LINE__, [&] {
+    CheckNotOpen();
+    vbDatabase* file = new (std::nothrow) vbDatabase;
+    if (!file)
+      throw CMemoryAlloc(__FILE__, __LINE__);
+    try {
+      file->Open(name, mode);
+    } catch (...) {
+      delete file;
+      throw;
+    }
+    delete m_pDataFile;
+    m_pDataFile = file;
+  });
+}
+
+void POD::CreateIndex(const std::string& name, DatabaseKeyB& key, vbINT32 order) {
+  vbTrail(__FILE__, __LINE__, [&] {
+    if (!m_pSlots)
+      throw CNoIndexSystem(__FILE__, __LINE__);
+    if (m_pIndexFile)
+      throw CDatabaseOpen(__FILE__, __LINE__);
+    m_pIndexFile = new vbDatabase;
+    m_pIndexFile->Create(name, vbINT32(m_pIndexFile->FileHeaderSize() * m_pSlots->Count()), 'C');
+    const int header = m_pIndexFile->FileHeaderSize();
+    for (int i = 0; i < m_pSlots->Count(); ++i) {
+      vBtree* tree = new vBtree(key, order, vbINT32(i));
+      (*m_pSlots)[i].tree = tree;
+      tree->InitBtree(m_pIndexFile, 1, vbINT32(header * (i + 1)));
+      (*m_pSlots)[i].open = 1;
+    }
+  });
+}
+
+void POD::OpenIndex(const std::string& name, DatabaseKeyB& key, vbINT32 order,
+                    vbDatabaseAccessMode mode) {
+  vbTrail(__FILE__, __LINE__, [&] {
+    if (!m_pSlots)
+      throw CNoIndexSystem(__FILE__, __LINE__);
+    if (m_pIndexFile)
+      throw CDatabaseOpen(__FILE__, __LINE__);
+    m_pIndexFile = new vbDatabase;
+    m_pIndexFile->Open(name, mode);
+    const int header = m_pIndexFile->FileHeaderSize();
+    for (int i = 0; i < m_pSlots->Count(); ++i) {
+      vBtree* tree = new vBtree(key, order, vbINT32(1000 * (i + 1)));
+      (*m_pSlots)[i].tree = tree;
+      tree->InitBtree(m_pIndexFile, 0, vbINT32(header * (i + 1)));
+      (*m_pSlots)[i].open = 1;
+    }
+  });
+}
+
+void POD::CloseDataFile() {
+  vbTrail(__FILE__, __LINE__, [&] {
+    if (!m_pDataFile)
+      return;
+    CLock lock(this, 0);
+    m_pDataFile->Close();
+    delete m_pDataFile;
+    m_pDataFile = nullptr;
+    m_nOpenedExisting = 0;
+    lock.UnLock();
+  });
+}
+
+void POD::CloseIndex() {
+  vbTrail(__FILE__, __LINE__, [&] {
+    if (!m_pSlots || !m_pIndexFile)
+      return;
+    CLock lock(this, 0);
+    for (int i = 0; i < m_pSlots->Count(); ++i) {
+      PODIndex::Slot& s = (*m_pSlots)[i];
+      if (s.tree) {
+        s.tree->Close();
+        delete s.tree;
+        s.tree = nullptr;
+      }
+      s.open = 0;
+    }
+    delete m_pSlots;
+    m_pSlots = nullptr;
+    m_pIndexFile->Close();
+    delete m_pIndexFile;
+    m_pIndexFile = nullptr;
+    lock.UnLock();
+  });
+}
+
+void POD::Release() {
+  ReleaseDataFile();
+  ReleaseIndexFile();
+}
+
+void POD::ReleaseDataFile() { m_pDataFile = nullptr; }
+
+void POD::ReleaseIndexFile() {
+  m_pIndexFile = nullptr;
+  m_pSlots = nullptr;
+}
+
+vBtree* POD::Index(unsigned slot) {
+  if (!m_pSlots || slot >= static_cast<unsigned>(m_pSlots->Count()))
+    return nullptr;
+  return (*m_pSlots)[slot].tree;
+}
+
+const vBtree* POD::Index(unsigned slot) const { return const_cast<POD*>(this)->Index(slot); }
+
+bool POD::RebuildIndex() const {
+  if (!m_pSlots)
+    return false;
+  for (int i = 0; i < m_pSlots->Count(); ++i)
+    if ((*m_pSlots)[i].rebuild)
+      return true;
+  return false;
+}

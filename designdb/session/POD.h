@@ -1,0 +1,97 @@
+// The open design database of the process: the data file and the index file
+// (two block files) and the table of the index's B-trees, one per stored
+// record class. One instance per process, reached through GetPOD()
+// (OpenDatabase.h); callers never own or free it.
+//
+// Files of a database with base name B: B.mrb (data: one block per stored
+// record), B.mrx (index: 25 B-trees, layout in RecordRegistry.h) and the
+// directory B.lck, which exists only while a process holds the lock (CLock).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "vbDatabase.h"
+#include "vbTypes.h"
+
+#include "vBtree.h"
+
+class DatabaseKeyB;
+
+// The tree-slot table of an open index.
+class PODIndex {
+public:
+  // At most kMaxSlots slots; a larger request is cut.
+  static constexpr int kMaxSlots = 255;
+
+  struct Slot {
+    vBtree* tree = nullptr; // owned
+    int keySize = POD_DEFAULT_KEY_SIZE; // defaults; the trees never read them
+    int order = POD_DEFAULT_ORDER;
+    int open = 0;    // the tree was created or loaded
+    int rebuild = 0; // the index was created for an existing data file
+  };
+
+  explicit PODIndex(int slots);
+  ~PODIndex();
+  PODIndex(const PODIndex&) = delete;
+  PODIndex& operator=(const PODIndex&) = delete;
+
+  int Count() const { return static_cast<int>(m_Slots.size()); }
+  Slot& operator[](unsigned i) { return m_Slots[i]; }
+  const Slot& operator[](unsigned i) const { return m_Slots[i]; }
+
+private:
+  std::vector<Slot> m_Slots;
+};
+
+class POD {
+public:
+  explicit POD(const std::string& dataFileName);
+  // Closes the files; never throws (a failure is logged).
+  ~POD();
+  POD(const POD&) = delete;
+  POD& operator=(const POD&) = delete;
+
+  // Opens the data file when it exists (creating the index when it is
+  // missing, which marks every slot for rebuilding), else creates both.
+  void Open(const std::string& dataName, const std::string& indexName, DatabaseKeyB& key,
+            vbINT32 order, vbDatabaseAccessMode mode, int useIndex, vbINT32 staticSize, int slots);
+  void Close();
+  void CreateDataFile(const std::string& name, vbINT32 staticSize);
+  void OpenDataFile(const std::string& name, vbDatabaseAccessMode mode);
+  void CreateIndex(const std::string& name, DatabaseKeyB& key, vbINT32 order);
+  void OpenIndex(const std::string& name, DatabaseKeyB& key, vbINT32 order, vbDatabaseAccessMode mode);
+  void CloseDataFile();
+  void CloseIndex();
+  // Forget the files without closing them.
+  void Release();
+  void ReleaseDataFile();
+  void ReleaseIndexFile();
+
+  // The tree of a slot; null at or beyond the slot count.
+  vBtree* Index(unsigned slot);
+  const vBtree* Index(unsigned slot) const;
+  // True when any slot's rebuild flag is set.
+  bool RebuildIndex() const;
+
+  vbDatabase* DataFile() const { return m_pDataFile; }
+  vbDatabase* IndexFile() const { return m_pIndexFile; }
+  PODIndex* Slots() const { return m_pSlots; }
+  int UseIndex() const { return m_nUseIndex; }
+  bool OpenedExisting() const { return m_nOpenedExisting != 0; }
+  bool IsLocked() const { return m_bLocked; }
+  void SetLocked(bool locked) { m_bLocked = locked; }
+  const std::string& LockName() const { return m_strLockName; }
+
+private:
+  void CheckNotOpen() const;
+
+  vbDatabase* m_pDataFile = nullptr;  // owned
+  vbDatabase* m_pIndexFile = nullptr; // owned
+  PODIndex* m_pSlots = nullptr;       // owned; null without index
+  int m_nOpenedExisting = 0;
+  int m_nUseIndex = 0;
+  bool m_bLocked = false;
+  std::string m_strLockName;
+};

@@ -1,0 +1,182 @@
+#include "CDesignControl.h"
+
+const vbINT32 CDesignControl::m_nDESCTRL_ID(registry::CDesignControl.id);
+const vbINT32 CDesignControl::m_nDESCTRL_INDX(registry::CDesignControl.slot);
+const vbINT32 CDesignControl::m_nDESCTRL_VER(registry::CDesignControl.version);
+const std::string CDesignControl::m_strCLASS_NAME(registry::CDesignControl.name);
+
+CDesignControl::CDesignControl(POD* pod) : vbRecord(pod) { SetDefaultAttributes(); }
+
+void CDesignControl::SetDefaultAttributes() {
+  TaskType = 0;
+  TaskTitle.clear();
+  ExeName = "analyze.exe";
+  UsrExeLinkFlag = 0;
+  ApproxAnaFlag = 0;
+  ApproxID = 0;
+  ExeCmdArgs.clear();
+  ExeInFile = "dvar.mef";
+  ExeOutFile = "resp.mef";
+  RmtRunFlag = 0;
+  SSHConnectionFlag = 1;
+  TimeOut = -1;
+  ReuseDPointsFlag = 0;
+  DPointTolerance = 0.0;
+}
+
+void CDesignControl::GetChkTask(std::vector<int>& ids) const {
+  ids.resize(ChkTask.size());
+  for (size_t i = 0; i < ChkTask.size(); ++i)
+    ids[i] = static_cast<int>(long(ChkTask[i]));
+}
+
+bool CDesignControl::RemoveDesignControl(POD* pod) {
+  return vbTrail(__FILE__, __LINE__, [&] {
+    vbCheckDatabase(pod);
+    CLock lock(pod, 0);
+    CDesignControl defaults(pod);
+    defaults.PutObject();
+    return true;
+  });
+}
+
+namespace {
+// Constrained and unconstrained method codes of records of versions 1 to 5.
+long LegacyConsMethod(long code, long otherwise) {
+  switch (code) {
+  case 0: return 3; // SQP
+  case 1: return 2; // SLP
+  case 2: return 0; // MMFD
+  case 3: return 4; // MAXKEP
+  default: return otherwise;
+  }
+}
+
+long LegacyUnconsMethod(long code) {
+  switch (code) {
+  case 1: return 2; // FR
+  case 2: return 4; // MAXKEP
+  default: return 0; // BFGS
+  }
+}
+
+// Legacy gradient flag: 0 forward, 1 central, 2 user supplied.
+long LegacyIGRAD(long code) {
+  switch (code) {
+  case 1: return -1;
+  case 2: return 1;
+  default: return 0;
+  }
+}
+
+// The head of both optimizer blocks in the old layout: print level to the
+// penalty parameters (items G1-G21 and R1-R21).
+template <class Block>
+void ReadLegacyKep(vbFieldReader& r, Block& b, vbFLOAT64& relSoft, vbFLOAT64& absSoft,
+                   long consOtherwise) {
+  vbINT32 dropped, code;
+  r(b.Print);
+  r(b.Minimize);
+  r(b.CT);
+  r(b.CTMIN);
+  r(b.DELOBJ);
+  r(b.DABOBJ);
+  r(dropped);
+  r(relSoft);
+  r(absSoft);
+  r(code);
+  b.ConsMethod = LegacyConsMethod(code, consOtherwise);
+  r(code);
+  b.UnconsMethod = LegacyUnconsMethod(code);
+  r(b.ISCAL);
+  r(b.ITMAX);
+  r(b.JTMAX);
+  r(b.ITRMOP);
+  r(b.ITRMST);
+  if (r.Version() >= 4) {
+    r(dropped);
+    r(b.PENALT);
+    r(b.PMULT);
+    r(b.PENLTD);
+    r(b.PMULTD);
+  }
+}
+
+// A legacy list replaces the first entries of a 15-entry block list; entries
+// beyond the list are read and dropped.
+void ReadLegacyList(vbFieldReader& r, std::vector<vbINT32>& list) {
+  std::vector<vbINT32> stored;
+  r(stored);
+  for (size_t i = 0; i < stored.size() && i < list.size(); ++i)
+    list[i] = stored[i];
+}
+} // namespace
+
+void CDesignControl::ReadLegacy(vbFieldReader& r) {
+  CDGOControl& g = m_DGOControl;
+  ReadLegacyKep(r, g, g.RelSoftCnv, g.AbsSoftCnv, 3);
+  r(g.FDCH);
+  r(g.FDCHM);
+  vbINT32 code;
+  r(code);
+  g.IGRAD = LegacyIGRAD(code);
+  r(g.GradExe);
+  r(g.GradCmd);
+  r(g.GradIn);
+  r(g.GradOut);
+  if (r.Version() >= 3)
+    r(g.FDSaveFlag);
+
+  CRSAControl& s = m_RSAControl;
+  ReadLegacyKep(r, s, s.RelKEPSoftCnv, s.AbsKEPSoftCnv, 0);
+  r(s.InitDOE);
+  r(s.SubModelCode);
+  r(s.ModelOrder);
+  r(s.MinPointsFlag);
+  r(s.MinPoints);
+  r(s.MaxPointsFlag);
+  r(s.MaxPoints);
+  r(s.NumIterCnv);
+  r(s.RelHardCnv);
+  r(s.AbsHardCnv);
+  r(s.RelSoftCnv);
+  r(s.AbsSoftCnv);
+  r(s.RelLinearML);
+  r(s.RelMixedML);
+  r(s.RelQuadML);
+  r(s.AbsLinearML);
+  r(s.AbsMixedML);
+  r(s.AbsQuadML);
+
+  CDOEControl& d = m_DOEControl;
+  r(d.Method);
+  ReadLegacyList(r, d.Options);
+  r(d.Model);
+  ReadLegacyList(r, d.GUIIndices);
+  r(d.Action);
+  r(d.DOptimalFlag);
+  r(d.DOptimalPoints);
+  r(d.DVarConstFlag);
+
+  if (r.Version() >= 5) {
+    CNGOControl& n = m_NGOControl;
+    r(n.Method);
+    r(n.PopSize);
+    r(n.MaxIter);
+    r(n.FixedSeedFlag);
+    r(n.IterConv);
+    r(n.MinIter);
+    r(n.Minimize);
+    r(n.VioConsTol);
+    r(n.AbsObjTol);
+    r(n.RelObjTol);
+    r(n.AbsDVTol);
+    r(n.RelDVTol);
+    r(n.Inertia);
+    r(n.TrustParam1);
+    r(n.TrustParam2);
+    r(n.CrossOverType);
+    r(n.CrossOverProb);
+    r(n.MutationProb);
+  }
+}

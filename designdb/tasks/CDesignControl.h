@@ -1,0 +1,98 @@
+// The database's current design control: what the next task made from the
+// study will be (task type and title, how the analysis program runs, the
+// design-point reuse settings and the five method-control blocks). One record
+// per database, created with its defaults when the database is opened.
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "CANLControl.h"
+#include "CDGOControl.h"
+#include "CDOEControl.h"
+#include "CNGOControl.h"
+#include "CRSAControl.h"
+#include "vbRecord.h"
+
+class CDesignControl : public vbRecord<CDesignControl> {
+public:
+  static constexpr const vbRecordClass& kClass = registry::CDesignControl;
+  static const vbINT32 m_nDESCTRL_ID;
+  static const vbINT32 m_nDESCTRL_INDX;
+  static const vbINT32 m_nDESCTRL_VER;
+  static const std::string m_strCLASS_NAME;
+
+  vbINT32 TaskType; // 0 gradient, 1 response surface, 2 experiments, 3 non-gradient, 4 analysis
+  std::string TaskTitle;
+  std::string ExeName;
+  vbINT32 UsrExeLinkFlag; // non-zero: a linked user routine instead of a program
+  vbINT32 ApproxAnaFlag;  // non-zero: evaluate on approximation models
+  vbINT32 ApproxID;       // task whose approximation models are used
+  std::string ExeCmdArgs;
+  std::string ExeInFile;
+  std::string ExeOutFile;
+  vbINT32 RmtRunFlag;        // non-zero: run on a remote host
+  vbINT32 SSHConnectionFlag; // non-zero: the SSH template set, else the RSH set
+  std::string SSHConnect;
+  std::string SCPCopyTo;
+  std::string SCPCopyFrom;
+  std::string RSHConnect;
+  std::string RCPCopyTo;
+  std::string RCPCopyFrom;
+  std::string UserName;
+  std::string HostName;
+  std::string RemoteDir;
+  vbINT32 TimeOut; // -1: none
+  vbINT32 ReuseDPointsFlag;
+  vbFLOAT64 DPointTolerance;
+  std::vector<vbINT32> ChkTask;
+  CDGOControl m_DGOControl;
+  CRSAControl m_RSAControl;
+  CDOEControl m_DOEControl;
+  CNGOControl m_NGOControl;
+  CANLControl m_ANLControl;
+
+  explicit CDesignControl(POD* pod);
+  explicit CDesignControl(const POD* pod) : CDesignControl(const_cast<POD*>(pod)) {}
+
+  void SetDefaultAttributes();
+  void GetChkTask(std::vector<int>& ids) const;
+
+  // Puts the stored design control back to its defaults; true.
+  static bool RemoveDesignControl(POD* pod);
+  // The "Design Control Object" report; CObjectNotFound when the record is missing.
+  static void Dump(POD* pod, FILE* out);
+
+  std::array<vbINT32*, 3> KeyFields() { return {nullptr, nullptr, nullptr}; }
+
+  template <class V> void Fields(V& v) {
+    v(TaskType); v(TaskTitle); v(ExeName);
+    if (v.Since(8)) v(UsrExeLinkFlag);
+    if (v.Since(16)) { v(ApproxAnaFlag); v(ApproxID); }
+    v(ExeCmdArgs); v(ExeInFile); v(ExeOutFile);
+    if (v.Since(9)) {
+      v(RmtRunFlag); v(SSHConnectionFlag);
+      v(SSHConnect); v(SCPCopyTo); v(SCPCopyFrom);
+      v(RSHConnect); v(RCPCopyTo); v(RCPCopyFrom);
+      v(UserName); v(HostName); v(RemoteDir);
+    }
+    if (v.Since(10)) v(TimeOut);
+    v(ReuseDPointsFlag); v(DPointTolerance); v(ChkTask);
+    if (v.Since(6)) {
+      v.UseVersionAsDesignControl();
+      v.Block(m_DGOControl);
+      v.Block(m_RSAControl);
+      v.Block(m_DOEControl);
+      v.Block(m_NGOControl);
+      v.Block(m_ANLControl);
+    } else if constexpr (V::kReading) {
+      ReadLegacy(v);
+    }
+  }
+
+private:
+  // Method settings of records of versions 1 to 5, stored as single fields.
+  void ReadLegacy(vbFieldReader& r);
+};
