@@ -1,12 +1,14 @@
 // The combined entry allkep_ and the storage query kepstr_: both choose
 // between the methods of kep_ (METHOD below 4) and the large-scale penalty
 // method (METHOD 4).
+#include <algorithm>
 #include <cstring>
 
 #include "Kep.h"
 #include "KepDispatch.h"
 #include "KepLayout.h"
 #include "KepUnits.h"
+#include "maxkep.h"
 
 using namespace kep;
 
@@ -46,14 +48,8 @@ extern "C" void allkep_(int* INFO, int* METHOD, int* IPRINT, int* NDV, int* NCON
     for (const SlotPair& m : kIntMap) IPRMBD[m.own - 1] = IPRM[m.caller - 1];
 
     // ---- METHOD 4 call site: the large-scale penalty method ----------------
-    // maxkep_(INFO, IPRINT, NDV, NCON, X, XL, XU, OBJ, MINMAX, G, RPRMBD,
-    //         IPRMBD, WK, NRWK, IWK, NRIWK, IDSCRT, DSCRT)
-    // Not part of this build yet: the run ends.
-    (void)DSCRT;
-    (void)IDSCRT;
-    kepMethodMissing(IPRMBD[6] >= 1 ? IPRMBD[6] : kStdoutUnit, "LARGE-SCALE OPTIMIZATION",
-                     IPRMBD[17]);
-    *INFO = 0;
+    maxkep_(INFO, IPRINT, NDV, NCON, X, XL, XU, OBJ, MINMAX, G, RPRMBD, IPRMBD, WK, NRWK, IWK,
+            NRIWK, IDSCRT, DSCRT);
     // ---- end of the METHOD 4 call site --------------------------------------
 
     for (const SlotPair& m : kRealMap) RPRM[m.caller - 1] = RPRMBD[m.own - 1];
@@ -73,9 +69,14 @@ extern "C" void kepstr_(int* NDV, int* NCON, int* METHOD, int* NRWK, int* WKMIN,
   } else if (*METHOD == kLargeScaleMethod) {
     // ---- METHOD 4 sizing: the large-scale method's storage sizing, run for
     // 1 (0 without constraints), min(NDV, NCON) and NCON stored constraint
-    // gradients into WKMIN, WKDES, WKMAX. Not part of this build yet: the
-    // problem cannot be run.
-    *FLAG = 1;
+    // gradients into WKMIN, WKDES, WKMAX.
+    const int stored[3] = {*NCON > 0 ? 1 : 0, std::min(*NDV, *NCON), *NCON};
+    int* lengths[3] = {WKMIN, WKDES, WKMAX};
+    for (int k = 0; k < 3; ++k) {
+      int ng = stored[k];
+      mkp507_(*NDV, *NCON, ng, *lengths[k], *NIWK, *MAXINT);
+    }
+    *FLAG = *WKMIN == *MAXINT ? 1 : 0;
     // ---- end of the METHOD 4 sizing -----------------------------------------
   }
 }

@@ -44,10 +44,12 @@ void flushUnit(int unit) {
 
 bool unitOpen(int unit) { return units().count(unit) != 0; }
 
+std::FILE* unitFile(int unit) { return streamOf(unit); }
+
 bool kep700_(int UNIT, const char* NAME, int LENGTH) {
   kep701_(UNIT);
   std::string path(NAME, NAME + (LENGTH > 0 ? LENGTH : 0));
-  std::FILE* f = std::fopen(path.c_str(), "w");
+  std::FILE* f = std::fopen(path.c_str(), "w+");
   if (!f) return false;
   units()[UNIT] = f;
   return true;

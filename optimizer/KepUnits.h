@@ -4,6 +4,7 @@
 // written to a unit on which no file is open are dropped.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 namespace kep {
@@ -14,6 +15,10 @@ void put(int unit, const std::string& line);
 void blank(int unit, int n = 1);
 void flushUnit(int unit);
 bool unitOpen(int unit);
+// The stream open on the unit (stdout for unit 6 when no file is open on it),
+// or null. Files are opened for reading too, so that a caller can write a
+// file the engine reads back (the gradient file of maxkep_).
+std::FILE* unitFile(int unit);
 
 // Opens the file named by the first LENGTH characters of NAME on UNIT for
 // sequential formatted text, replacing an existing file; a file already open
