@@ -67,17 +67,16 @@ void kep104_(int NCASE, real X1, real F1, real D1, real X2, real F2, real X3, re
 
 void kep105_(int NORD, real A0, real A1, real A2, real A3, real& R1, real& R2, real& R3) {
   R1 = R2 = R3 = kMissing;
-  real a0 = A0, a1 = A1, a2 = NORD >= 2 ? A2 : 0.0_r, a3 = NORD >= 3 ? A3 : 0.0_r;
+  const real a0 = A0, a1 = A1, a2 = NORD >= 2 ? A2 : 0.0_r, a3 = NORD >= 3 ? A3 : 0.0_r;
+  // The tolerance tests look at the coefficients divided by s; the roots are
+  // computed from the coefficients as given (they do not depend on s).
   const real s = 1.0_r + std::max({std::abs(a0), std::abs(a1), std::abs(a2), std::abs(a3)});
-  a0 /= s;
-  a1 /= s;
-  a2 /= s;
-  a3 /= s;
+  const real n0 = a0 / s, n1 = a1 / s, n2 = a2 / s, n3 = a3 / s;
 
-  if (NORD >= 3 && std::abs(a3) >= kEps10 && std::abs(a3) <= 1.0e20_w) {
-    const real size = std::abs(a0) + std::abs(a1) + std::abs(a2) + std::abs(a3);
+  if (NORD >= 3 && std::abs(n3) >= kEps10 && std::abs(n3) <= 1.0e20_w) {
+    const real size = std::abs(n0) + std::abs(n1) + std::abs(n2) + std::abs(n3);
     auto diverged = [&](real x) { return 3.0_r * std::log10(std::abs(x) + kEps) * size > 30.0_r; };
-    real x = std::abs(a1) <= kEps ? 0.0_r : -a0 / a1;
+    real x = std::abs(n1) <= kEps ? 0.0_r : -a0 / a1;
     if (diverged(x)) return;
     bool found = false;
     for (int it = 0; it < 50; ++it) {
@@ -96,12 +95,12 @@ void kep105_(int NORD, real A0, real A1, real A2, real A3, real& R1, real& R2, r
     if (!found) return;
     R1 = x;
     const real b2 = a3, b1 = a2 + x * a3, b0 = a1 + x * b1;
-    if (std::abs(b1) > kEps) R2 = -b0 / b1;
-    if (std::abs(b2) >= kEps10) {
+    if (std::abs(b1 / s) > kEps) R2 = -b0 / b1;
+    if (std::abs(b2 / s) >= kEps10) {
       const real d = b1 * b1 - 4.0_r * b2 * b0;
       if (d < 0.0_r) {
         R2 = kMissing;
-      } else if (std::abs(b2) > kEps) {
+      } else if (std::abs(b2 / s) > kEps) {
         R2 = (-b1 + std::sqrt(d)) / (2.0_r * b2);
         R3 = (-b1 - std::sqrt(d)) / (2.0_r * b2);
       }
@@ -114,18 +113,18 @@ void kep105_(int NORD, real A0, real A1, real A2, real A3, real& R1, real& R2, r
     return;
   }
 
-  if (NORD >= 2 && std::abs(a2) >= kEps10) {
-    real d = a1 * a1 - 4.0_r * a2 * a0;
+  if (NORD >= 2 && std::abs(n2) >= kEps10) {
+    real d = n1 * n1 - 4.0_r * n2 * n0;
     if (d < -1.0e-6_w) return;
     if (d < 0.0_r) d = 0.0_r;
-    const real c = std::abs(a2) <= kEps ? 0.0_r : -0.5_r * a1 / a2;
-    const real h = std::abs(a2) <= kEps ? 0.0_r : 0.5_r * std::sqrt(d) / a2;
+    const real c = std::abs(n2) <= kEps ? 0.0_r : -0.5_r * n1 / n2;
+    const real h = std::abs(n2) <= kEps ? 0.0_r : 0.5_r * std::sqrt(d) / n2;
     R1 = std::min(c + h, c - h);
     R2 = std::max(c + h, c - h);
     return;
   }
 
-  if (std::abs(a1) > kEps) R1 = -a0 / a1;
+  if (std::abs(n1) > kEps) R1 = -a0 / a1;
 }
 
 void kep106_(int NORD, real A1, real A2, real A3, real& XMIN, real& XMAX) {
