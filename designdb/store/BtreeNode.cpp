@@ -1,0 +1,111 @@
+#include "BtreeNode.h"
+
+#include <cstring>
+
+#include "MorvErr.h"
+
+namespace {
+constexpr int kMinOrder = 5;
+constexpr int kBranchSize = 4;
+} // namespace
+
+BtreeNode::BtreeNode(vbINT32 order, vbINT32 entrySize)
+    : m_nMaxKeys(static_cast<int>(order < kMinOrder ? kMinOrder : order.PackBits()) - 1),
+      m_nEntrySize(static_cast<int>(entrySize.PackBits())), m_nAddress(-1L), m_nKeyCount(0),
+      m_nLeftChild(0L),
+      m_pEntries(new unsigned char[static_cast<std::size_t>(m_nMaxKeys) * m_nEntrySize]()) {}
+
+BtreeNode::~BtreeNode() = default;
+
+unsigned char* BtreeNode::Entry(int pos) const {
+  return m_pEntries.get() + static_cast<std::size_t>(pos) * m_nEntrySize;
+}
+
+void BtreeNode::CheckPosition(int pos, int limit) const {
+  if (pos < 0 || pos > limit) throw CFileCorrupt(__FILE__, __LINE__);
+}
+
+void BtreeNode::SetKeyCount(int n) {
+  if (n < 0 || n > m_nMaxKeys) throw CFileCorrupt(__FILE__, __LINE__);
+  m_nKeyCount = n;
+}
+
+vbINT32 BtreeNode::GetBranch(int pos) const {
+  if (pos < 0) return m_nLeftChild;
+  CheckPosition(pos, m_nKeyCount - 1);
+  vbINT32 b;
+  std::memcpy(&b, Entry(pos), kBranchSize);
+  return b;
+}
+
+void BtreeNode::SetBranch(int pos, vbINT32 branch) {
+  if (pos < 0) {
+    m_nLeftChild = branch;
+    return;
+  }
+  CheckPosition(pos, m_nKeyCount - 1);
+  std::memcpy(Entry(pos), &branch, kBranchSize);
+}
+
+int BtreeNode::FindKeyLocation(const DatabaseKeyB& key, DatabaseKeyB& entryKey, int& pos) const {
+  for (pos = m_nKeyCount - 1; pos >= 0; --pos) {
+    LoadKey(entryKey, pos);
+    if (key > entryKey) return 1;
+    if (key == entryKey) return 0;
+  }
+  pos = -1;
+  return -1;
+}
+
+void BtreeNode::LoadKey(DatabaseKeyB& key, int pos) const {
+  CheckPosition(pos, m_nKeyCount - 1);
+  vbINT32 b;
+  std::memcpy(&b, Entry(pos), kBranchSize);
+  key.SetBranch(b);
+  std::memcpy(key.KeyBytes(), Entry(pos) + kBranchSize, m_nEntrySize - kBranchSize);
+}
+
+void BtreeNode::OverWriteDatabaseKey(const DatabaseKeyB& key, int pos) {
+  CheckPosition(pos, m_nKeyCount - 1);
+  const vbINT32 b = key.GetBranch();
+  std::memcpy(Entry(pos), &b, kBranchSize);
+  std::memcpy(Entry(pos) + kBranchSize, key.KeyBytes(), m_nEntrySize - kBranchSize);
+}
+
+void BtreeNode::InsertDatabaseKey(const DatabaseKeyB& key, int pos) {
+  if (m_nKeyCount >= m_nMaxKeys) throw CFileCorrupt(__FILE__, __LINE__);
+  CheckPosition(pos, m_nKeyCount);
+  std::memmove(Entry(pos + 1), Entry(pos),
+               static_cast<std::size_t>(m_nKeyCount - pos) * m_nEntrySize);
+  ++m_nKeyCount;
+  OverWriteDatabaseKey(key, pos);
+}
+
+void BtreeNode::DeleteDatabaseKey(int pos) {
+  CheckPosition(pos, m_nKeyCount - 1);
+  --m_nKeyCount;
+  std::memmove(Entry(pos), Entry(pos + 1),
+               static_cast<std::size_t>(m_nKeyCount - pos) * m_nEntrySize);
+}
+
+void BtreeNode::SplitNode(BtreeNode& sibling, int split) {
+  CheckPosition(split, m_nKeyCount);
+  const int moved = m_nKeyCount - split;
+  if (moved > sibling.m_nMaxKeys || sibling.m_nEntrySize != m_nEntrySize)
+    throw CFileCorrupt(__FILE__, __LINE__);
+  std::memcpy(sibling.Entry(0), Entry(split), static_cast<std::size_t>(moved) * m_nEntrySize);
+  sibling.m_nKeyCount = moved;
+  m_nKeyCount = split;
+}
+
+void BtreeNode::MergeNode(const BtreeNode& other) {
+  if (m_nKeyCount + other.m_nKeyCount > m_nMaxKeys || other.m_nEntrySize != m_nEntrySize)
+    throw CFileCorrupt(__FILE__, __LINE__);
+  std::memcpy(Entry(m_nKeyCount), other.Entry(0),
+              static_cast<std::size_t>(other.m_nKeyCount) * m_nEntrySize);
+  m_nKeyCount += other.m_nKeyCount;
+}
+
+unsigned BtreeNode::SizeOfBtreeNode() const {
+  return static_cast<unsigned>(m_nEntrySize) * static_cast<unsigned>(m_nMaxKeys) + 8u;
+}

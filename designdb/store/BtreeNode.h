@@ -1,0 +1,66 @@
+// One B-tree node in memory. On disk (the object of one index-file block):
+//
+//   offset 0   4                          key count n
+//   offset 4   4                          left child address (0 in a leaf)
+//   offset 8   (order - 1) x entry size   entries; only the first n are written
+//
+// Entry i (0-based) is a 4-byte right-child address (the subtree of keys
+// between key i and key i+1; 0 in a leaf) followed by the key bytes, so the
+// entry size is key size + 4. Positions are 0-based entry indexes; position
+// -1 is the place left of entry 0 (the left child).
+//
+// The node never holds more than its maximum key count: an operation that
+// would overflow it (only possible on a damaged tree) throws CFileCorrupt.
+#pragma once
+
+#include <memory>
+
+#include "DatabaseKeyB.h"
+#include "vbTypes.h"
+
+class BtreeNode {
+public:
+  // An order below 5 is raised to 5, so at least 4 keys fit.
+  BtreeNode(vbINT32 order, vbINT32 entrySize);
+  ~BtreeNode();
+  BtreeNode(const BtreeNode&) = delete;
+  BtreeNode& operator=(const BtreeNode&) = delete;
+
+  // The left child for pos < 0, else entry pos's child.
+  vbINT32 GetBranch(int pos) const;
+  void SetBranch(int pos, vbINT32 branch);
+  // 1: key belongs right of entry pos; 0: found at pos; -1: left of every
+  // entry (pos = -1). entryKey receives each entry examined.
+  int FindKeyLocation(const DatabaseKeyB& key, DatabaseKeyB& entryKey, int& pos) const;
+  void LoadKey(DatabaseKeyB& key, int pos) const;
+  void InsertDatabaseKey(const DatabaseKeyB& key, int pos);
+  void OverWriteDatabaseKey(const DatabaseKeyB& key, int pos);
+  void DeleteDatabaseKey(int pos);
+  // sibling receives entries split..n-1; this node keeps split entries.
+  void SplitNode(BtreeNode& sibling, int split);
+  // Appends all of other's entries.
+  void MergeNode(const BtreeNode& other);
+  unsigned SizeOfBtreeNode() const;
+
+  int GetMaxKeys() const { return m_nMaxKeys; }
+  int GetEntrySize() const { return m_nEntrySize; }
+  int GetKeyCount() const { return m_nKeyCount; }
+  void SetKeyCount(int n);
+  vbINT32 GetLeftChild() const { return m_nLeftChild; }
+  void SetLeftChild(vbINT32 child) { m_nLeftChild = child; }
+  vbINT32 GetAddress() const { return m_nAddress; }
+  void SetAddress(vbINT32 address) { m_nAddress = address; }
+  unsigned char* Entries() { return m_pEntries.get(); }
+  const unsigned char* Entries() const { return m_pEntries.get(); }
+
+private:
+  unsigned char* Entry(int pos) const;
+  void CheckPosition(int pos, int limit) const;
+
+  int m_nMaxKeys;
+  int m_nEntrySize;
+  vbINT32 m_nAddress;
+  int m_nKeyCount;
+  vbINT32 m_nLeftChild;
+  std::unique_ptr<unsigned char[]> m_pEntries;
+};

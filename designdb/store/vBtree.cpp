@@ -1,0 +1,727 @@
+#include "vBtree.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+#include "MorvErr.h"
+#include "vbDatabase.h"
+#include "vbLogged.h"
+
+namespace {
+
+constexpr int kMinOrder = 5;
+constexpr int kNodePrefix = 8; // key count and left child
+
+// Scratch storage for an entry the tree moves or examines. The tree only ever
+// puts it on the right-hand side of a comparison, where the searched key's
+// own comparison reads its bytes; its own comparisons are bytewise.
+class EntryKey : public DatabaseKeyB {
+public:
+  explicit EntryKey(unsigned size)
+      : DatabaseKeyB(nullptr), m_nSize(size), m_pBytes(new unsigned char[size]()) {
+    m_pKey = m_pBytes.get();
+  }
+  unsigned KeySize() const override { return m_nSize; }
+  int operator==(const DatabaseKeyB& o) const override {
+    return std::memcmp(m_pKey, o.KeyBytes(), m_nSize) == 0;
+  }
+  int operator>(const DatabaseKeyB& o) const override {
+    return std::memcmp(m_pKey, o.KeyBytes(), m_nSize) > 0;
+  }
+
+private:
+  unsigned m_nSize;
+  std::unique_ptr<unsigned char[]> m_pBytes;
+};
+
+} // namespace
+
+vBtree::vBtree(DatabaseKeyB& prototype, vbINT32 order, vbINT32 treeNumber)
+    : m_pFile(nullptr), m_nHeaderAddress(0L), m_header(), m_bInStep(false),
+      m_nKeySize(prototype.KeySize()) {
+  m_header.Order = order;
+  m_header.EntrySize = static_cast<long>(m_nKeySize) + 4;
+  m_header.KeyCount = 0;
+  m_header.NodeCount = 0;
+  m_header.Height = 0;
+  m_header.Root = 0;
+  m_header.TreeNumber = treeNumber;
+}
+
+vBtree::~vBtree() = default;
+
+int vBtree::MaxKeys() const {
+  const long order = m_header.Order;
+  return static_cast<int>(order < kMinOrder ? kMinOrder : order) - 1;
+}
+
+unsigned vBtree::SizeOfBtreeNode() const {
+  return static_cast<unsigned>(m_header.EntrySize.PackBits()) * static_cast<unsigned>(MaxKeys()) +
+         kNodePrefix;
+}
+
+unsigned vBtree::TotalNodeSize() const {
+  unsigned size = SizeOfBtreeNode();
+  if (m_pFile) {
+    size += static_cast<unsigned>(m_pFile->VBHeaderSize());
+    const char r = m_pFile->GetRevisionLetter();
+    if (r != 0 && r != ' ') size += 4;
+  }
+  return size;
+}
+
+// ---------------------------------------------------------------- header
+
+void vBtree::InitBtree(vbDatabase* file, int create, vbINT32 headerAddress) {
+  vbLogged(__FILE__, __LINE__, [&] {
+    if (file == nullptr) throw CBadObjectAddress(__FILE__, __LINE__);
+    m_pFile = file;
+    InitBtree(create, headerAddress);
+  });
+}
+
+void vBtree::InitBtree(int create, vbINT32 headerAddress) {
+  vbLogged(__FILE__, __LINE__, [&] {
+    if (m_pFile == nullptr) throw CBadObjectAddress(__FILE__, __LINE__);
+    m_nHeaderAddress = headerAddress;
+    if (create == 0) {
+      ReadBtreeHeader();
+      return;
+    }
+    const vbINT32 root = AllocNode();
+    if (root == 0) throw CBlockAlloc(__FILE__, __LINE__);
+    m_header.Root = root;
+    m_header.Height = 1;
+    m_header.KeyCount = 0;
+    m_header.NodeCount = 1;
+    WriteBtreeHeader();
+    BtreeNode empty(m_header.Order, m_header.EntrySize);
+    WriteNode(empty, root);
+  });
+}
+
+void vBtree::WriteBtreeHeader() {
+  vbLogged(__FILE__, __LINE__, [&] {
+    if (m_pFile == nullptr || !m_pFile->IsOpen() || !m_pFile->IsWriteable())
+      throw CFileNotReady(__FILE__, __LINE__);
+    m_pFile->Write(&m_header, sizeof m_header, m_nHeaderAddress, false, true);
+    m_bInStep = true;
+  });
+}
+
+void vBtree::CheckHeader(const vbBtreeHeader& h) const {
+  // The entry size must be this key's, or entries would not fit the keys the
+  // tree copies them into; and a node of this order must fit in the file.
+  if (h.EntrySize != static_cast<long>(m_nKeySize) + 4) throw CFileCorrupt(__FILE__, __LINE__);
+  const long long order = h.Order;
+  const long long maxKeys = (order < kMinOrder ? kMinOrder : order) - 1;
+  const long long nodeSize = maxKeys * (static_cast<long long>(m_nKeySize) + 4) + kNodePrefix;
+  const long long heap =
+      static_cast<long long>(m_pFile->GetEOF()) - static_cast<long long>(m_pFile->GetHeapStart());
+  if (nodeSize > heap) throw CFileCorrupt(__FILE__, __LINE__);
+}
+
+void vBtree::ReadBtreeHeader() {
+  vbLogged(__FILE__, __LINE__, [&] {
+    if (m_pFile == nullptr || !m_pFile->IsOpen() || !m_pFile->IsReadable())
+      throw CFileNotReady(__FILE__, __LINE__);
+    vbBtreeHeader h;
+    m_pFile->Read(&h, sizeof h, m_nHeaderAddress);
+    CheckHeader(h);
+    m_header = h;
+    m_bInStep = true;
+  });
+}
+
+void vBtree::Close() {
+  vbLogged(__FILE__, __LINE__, [&] { WriteBtreeHeader(); });
+}
+
+void vBtree::Flush() {
+  vbLogged(__FILE__, __LINE__, [&] {
+    WriteBtreeHeader();
+    m_pFile->Flush();
+  });
+}
+
+void vBtree::ReInit(bool flush) {
+  vbLogged(__FILE__, __LINE__, [&] {
+    if (flush) Flush();
+    ReadBtreeHeader();
+  });
+}
+
+void vBtree::ReInit(vbINT32 headerAddress, bool flush) {
+  vbLogged(__FILE__, __LINE__, [&] {
+    m_nHeaderAddress = headerAddress;
+    ReInit(flush);
+  });
+}
+
+int vBtree::TestTree(bool reinit) {
+  return vbLogged(__FILE__, __LINE__, [&]() -> int {
+    if (m_pFile == nullptr) throw CFileNotReady(__FILE__, __LINE__);
+    vbBtreeHeader stored;
+    m_pFile->Read(&stored, sizeof stored, m_nHeaderAddress);
+    const vbINT32* a = &stored.Order;
+    const vbINT32* b = &m_header.Order;
+    int last = 0;
+    for (int i = 0; i < 7; ++i)
+      if (a[i] != b[i]) last = i + 1;
+    if (last != 0 && reinit) ReadBtreeHeader();
+    return last;
+  });
+}
+
+// ---------------------------------------------------------------- nodes
+
+vbINT32 vBtree::AllocNode() { return m_pFile->Alloc(SizeOfBtreeNode(), vbDBFirstFit); }
+
+void vBtree::FreeNode(vbINT32 address) { m_pFile->Remove(address); }
+
+void vBtree::WriteNode(const BtreeNode& node, vbINT32 address) {
+  vbLogged(__FILE__, __LINE__, [&] {
+    const vbINT32 n = node.GetKeyCount();
+    const vbINT32 left = node.GetLeftChild();
+    m_pFile->Write(&n, sizeof n, address, false, false);
+    m_pFile->Write(&left, sizeof left, vbCurrAddress, false, false);
+    if (n > 0)
+      m_pFile->Write(node.Entries(), static_cast<unsigned long>(n) * node.GetEntrySize(),
+                     vbCurrAddress, false, false);
+    m_pFile->WriteObjectChecksum(address);
+  });
+}
+
+void vBtree::ReadNode(BtreeNode& node, vbINT32 address) {
+  vbLogged(__FILE__, __LINE__, [&] {
+    // Every node block is allocated at full size; a smaller block is not a node.
+    if (m_pFile->ObjectLength(address) < node.SizeOfBtreeNode())
+      throw CFileCorrupt(__FILE__, __LINE__);
+    vbINT32 n, left;
+    m_pFile->Read(&n, sizeof n, address);
+    m_pFile->Read(&left, sizeof left, vbCurrAddress);
+    node.SetKeyCount(static_cast<int>(n)); // refuses a count outside 0..order-1
+    node.SetLeftChild(left);
+    if (n > 0)
+      m_pFile->Read(node.Entries(), static_cast<unsigned long>(n) * node.GetEntrySize(),
+                    vbCurrAddress);
+    if (!m_pFile->ReadObjectChecksum(address, nullptr, nullptr))
+      throw CChecksum(__FILE__, __LINE__);
+    node.SetAddress(address);
+  });
+}
+
+void vBtree::CheckDepth(long depth) const {
+  const long long total = TotalNodeSize();
+  const long long heap =
+      static_cast<long long>(m_pFile->GetEOF()) - static_cast<long long>(m_pFile->GetHeapStart());
+  const long long fit = total > 0 ? heap / total : 0;
+  if (depth > m_header.Height || depth > fit) throw CFileCorrupt(__FILE__, __LINE__);
+}
+
+template <class Visit> void vBtree::Descend(const DatabaseKeyB& key, Visit&& visit) {
+  BtreeNode node(m_header.Order, m_header.EntrySize);
+  EntryKey entry(m_nKeySize);
+  long long cur = m_header.Root;
+  long long prev = 0;
+  long depth = 0;
+  while (cur != 0 && cur != prev) {
+    CheckDepth(++depth);
+    ReadNode(node, static_cast<long>(cur));
+    int pos = -1;
+    const int r = node.FindKeyLocation(key, entry, pos);
+    if (visit(static_cast<long>(cur), node, r, pos)) return;
+    prev = cur;
+    cur = node.GetBranch(pos);
+  }
+}
+
+// ---------------------------------------------------------------- search
+
+bool vBtree::Find(DatabaseKeyB& key, DatabaseKeyB&, bool) {
+  return vbLogged(__FILE__, __LINE__, [&]() -> bool {
+    bool hit = false;
+    Descend(key, [&](vbINT32, BtreeNode& node, int r, int pos) {
+      if (r != 0) return false;
+      node.LoadKey(key, pos);
+      hit = true;
+      return true;
+    });
+    return hit;
+  });
+}
+
+// ---------------------------------------------------------------- insertion
+
+bool vBtree::Insert(DatabaseKeyB& key, DatabaseKeyB& compare, bool flush) {
+  return vbLogged(__FILE__, __LINE__, [&]() -> bool {
+    InsertDatabaseKey(key, compare);
+    if (flush) Flush();
+    return true;
+  });
+}
+
+void vBtree::InsertDatabaseKey(DatabaseKeyB& key, DatabaseKeyB& compare) {
+  key.SetBranch(0);
+  BtreeStack path;
+  Descend(key, [&](vbINT32 address, BtreeNode&, int r, int) {
+    if (r == 0) throw CDuplicateEntry(__FILE__, __LINE__); // the stack clears itself
+    if (path.Push(address) == nullptr) throw CStackFull(__FILE__, __LINE__);
+    return false;
+  });
+
+  // ins: the key going into the current level; spare: free storage of the
+  // same key class for the key promoted out of a split. They swap roles.
+  DatabaseKeyB* ins = &key;
+  DatabaseKeyB* spare = &compare;
+  BtreeNode node(m_header.Order, m_header.EntrySize);
+  EntryKey entry(m_nKeySize);
+  for (;;) {
+    const vbINT32 address = path.Pop();
+    if (address == 0) throw CFileInsertion(__FILE__, __LINE__);
+    ReadNode(node, address);
+    int pos = -1;
+    node.FindKeyLocation(*ins, entry, pos);
+    const int p = pos + 1;
+    if (node.GetKeyCount() < node.GetMaxKeys()) {
+      node.InsertDatabaseKey(*ins, p);
+      WriteNode(node, address);
+      m_header.KeyCount++;
+      Changed();
+      return;
+    }
+    const vbINT32 sibAddress = AllocNode();
+    if (sibAddress == 0) throw CMemoryAlloc(__FILE__, __LINE__);
+    m_header.NodeCount++;
+    Changed();
+    int s = node.GetMaxKeys() / 2;
+    if (p < s) --s;
+    BtreeNode sibling(m_header.Order, m_header.EntrySize);
+    node.SplitNode(sibling, s);
+    if (p > s) {
+      sibling.LoadKey(*spare, 0);
+      sibling.DeleteDatabaseKey(0);
+      sibling.InsertDatabaseKey(*ins, p - s - 1);
+      std::swap(ins, spare);
+    } else if (p < s) {
+      node.InsertDatabaseKey(*ins, p);
+      sibling.LoadKey(*spare, 0);
+      sibling.DeleteDatabaseKey(0);
+      std::swap(ins, spare);
+    } // p == s: the new key itself goes up
+    sibling.SetLeftChild(ins->GetBranch());
+    ins->SetBranch(sibAddress);
+    WriteNode(sibling, sibAddress);
+    WriteNode(node, address);
+    if (address == m_header.Root) {
+      GrowNewRoot(*ins);
+      m_header.KeyCount++;
+      return;
+    }
+  }
+}
+
+void vBtree::GrowNewRoot(const DatabaseKeyB& promoted) {
+  const vbINT32 address = AllocNode();
+  if (address == 0) throw CBlockAlloc(__FILE__, __LINE__);
+  m_header.NodeCount++;
+  m_header.Height++;
+  BtreeNode root(m_header.Order, m_header.EntrySize);
+  root.SetLeftChild(m_header.Root);
+  root.InsertDatabaseKey(promoted, 0);
+  WriteNode(root, address);
+  m_header.Root = address;
+  Changed();
+}
+
+// ---------------------------------------------------------------- deletion
+
+bool vBtree::Delete(DatabaseKeyB& key, DatabaseKeyB& compare, bool flush) {
+  return vbLogged(__FILE__, __LINE__, [&]() -> bool {
+    DeleteDatabaseKey(key, compare);
+    if (flush) Flush();
+    return true;
+  });
+}
+
+bool vBtree::LazyDelete(DatabaseKeyB& key, DatabaseKeyB& compare, bool flush) {
+  return vbLogged(__FILE__, __LINE__, [&]() -> bool {
+    LazyDeleteDatabaseKey(key, compare);
+    if (flush) Flush();
+    return true;
+  });
+}
+
+void vBtree::DeleteDatabaseKey(DatabaseKeyB& key, DatabaseKeyB& compare) {
+  key.SetBranch(0);
+  // The ancestors of the node to inspect, nearest on top.
+  BtreeStack path;
+  BtreeNode x(m_header.Order, m_header.EntrySize);
+  vbINT32 xAddress = 0;
+  int xPos = -1;
+  Descend(key, [&](vbINT32 address, BtreeNode& node, int r, int pos) {
+    if (r == 0) {
+      xAddress = address;
+      xPos = pos;
+      return true;
+    }
+    if (node.GetBranch(pos) == 0) return true; // not in the tree
+    if (path.Push(address) == nullptr) throw CMemoryAlloc(__FILE__, __LINE__);
+    return false;
+  });
+  if (xAddress == 0) throw CObjectNotFound(__FILE__, __LINE__);
+  ReadNode(x, xAddress);
+
+  BtreeNode leaf(m_header.Order, m_header.EntrySize);
+  BtreeNode* inspected = &x;
+  vbINT32 inspectedAddress = xAddress;
+  const vbINT32 right = x.GetBranch(xPos);
+  if (right == 0) {
+    x.DeleteDatabaseKey(xPos);
+    WriteNode(x, xAddress);
+  } else {
+    // Replace the entry by its successor, the first key of the leftmost leaf
+    // of its right subtree.
+    compare.SetBranch(right);
+    if (path.Push(xAddress) == nullptr) throw CMemoryAlloc(__FILE__, __LINE__);
+    vbINT32 cur = right;
+    long depth = 1;
+    for (;;) {
+      CheckDepth(++depth);
+      ReadNode(leaf, cur);
+      if (leaf.GetLeftChild() == 0) break;
+      if (path.Push(cur) == nullptr) throw CMemoryAlloc(__FILE__, __LINE__);
+      cur = leaf.GetLeftChild();
+    }
+    if (leaf.GetKeyCount() == 0) throw CFileCorrupt(__FILE__, __LINE__);
+    leaf.LoadKey(key, 0);
+    leaf.DeleteDatabaseKey(0);
+    key.SetBranch(compare.GetBranch());
+    x.OverWriteDatabaseKey(key, xPos);
+    WriteNode(x, xAddress);
+    WriteNode(leaf, cur);
+    inspected = &leaf;
+    inspectedAddress = cur;
+  }
+  m_header.KeyCount--;
+  Changed();
+
+  // Walk back up while the node just changed is under-full.
+  BtreeNode parent(m_header.Order, m_header.EntrySize);
+  BtreeNode upper(m_header.Order, m_header.EntrySize);
+  EntryKey entry(m_nKeySize);
+  BtreeNode* child = inspected;
+  vbINT32 childAddress = inspectedAddress;
+  BtreeNode* spareNode = &parent;
+  while (child->GetKeyCount() < Underflow() && childAddress != m_header.Root) {
+    const vbINT32 parentAddress = path.Pop();
+    if (parentAddress == 0) break;
+    BtreeNode& p = *spareNode;
+    ReadNode(p, parentAddress);
+    int pos = -1;
+    p.FindKeyLocation(key, entry, pos);
+    InsertBalance(p, pos);
+    child = &p;
+    childAddress = parentAddress;
+    spareNode = (spareNode == &parent) ? &upper : &parent;
+  }
+  path.Clear();
+  CollapseRoot();
+}
+
+void vBtree::CollapseRoot() {
+  BtreeNode root(m_header.Order, m_header.EntrySize);
+  ReadNode(root, m_header.Root);
+  if (root.GetKeyCount() != 0 || m_header.Height <= 1 || root.GetLeftChild() == 0) return;
+  const vbINT32 old = m_header.Root;
+  m_header.Root = root.GetLeftChild();
+  m_header.NodeCount--;
+  m_header.Height--;
+  Changed();
+  FreeNode(old);
+}
+
+void vBtree::InsertBalance(BtreeNode& parent, int pos) {
+  const int n = parent.GetKeyCount();
+  if (n == 0) return; // nothing to borrow through
+  const int m = Underflow();
+  BtreeNode sibling(m_header.Order, m_header.EntrySize);
+  auto canLend = [&](int childPos) {
+    ReadNode(sibling, parent.GetBranch(childPos));
+    return sibling.GetKeyCount() > m;
+  };
+  if (pos < 0) {
+    if (canLend(0))
+      InsertLeftRotation(parent, 0);
+    else
+      Merge(parent, 0);
+  } else if (pos >= n - 1) {
+    if (canLend(pos - 1))
+      InsertRightRotation(parent, pos);
+    else
+      Merge(parent, pos);
+  } else {
+    if (canLend(pos - 1))
+      InsertRightRotation(parent, pos);
+    else if (canLend(pos + 1))
+      InsertLeftRotation(parent, pos + 1);
+    else
+      Merge(parent, pos);
+  }
+}
+
+// At position i: R = child i, L = child i - 1 (child -1 is the left child),
+// separator = parent entry i.
+void vBtree::InsertLeftRotation(BtreeNode& parent, int i) {
+  BtreeNode left(m_header.Order, m_header.EntrySize), right(m_header.Order, m_header.EntrySize);
+  const vbINT32 leftAddress = parent.GetBranch(i - 1), rightAddress = parent.GetBranch(i);
+  ReadNode(left, leftAddress);
+  ReadNode(right, rightAddress);
+  if (right.GetKeyCount() == 0) throw CFileCorrupt(__FILE__, __LINE__);
+  EntryKey k(m_nKeySize);
+  parent.LoadKey(k, i);
+  k.SetBranch(right.GetLeftChild());
+  left.InsertDatabaseKey(k, left.GetKeyCount());
+  right.SetLeftChild(right.GetBranch(0));
+  right.LoadKey(k, 0);
+  k.SetBranch(rightAddress);
+  parent.OverWriteDatabaseKey(k, i);
+  right.DeleteDatabaseKey(0);
+  WriteNode(parent, parent.GetAddress());
+  WriteNode(left, leftAddress);
+  WriteNode(right, rightAddress);
+}
+
+void vBtree::InsertRightRotation(BtreeNode& parent, int i) {
+  BtreeNode left(m_header.Order, m_header.EntrySize), right(m_header.Order, m_header.EntrySize);
+  const vbINT32 leftAddress = parent.GetBranch(i - 1), rightAddress = parent.GetBranch(i);
+  ReadNode(left, leftAddress);
+  ReadNode(right, rightAddress);
+  const int last = left.GetKeyCount() - 1;
+  if (last < 0) throw CFileCorrupt(__FILE__, __LINE__);
+  EntryKey k(m_nKeySize);
+  parent.LoadKey(k, i);
+  k.SetBranch(right.GetLeftChild());
+  right.InsertDatabaseKey(k, 0);
+  right.SetLeftChild(left.GetBranch(last));
+  left.LoadKey(k, last);
+  k.SetBranch(rightAddress);
+  parent.OverWriteDatabaseKey(k, i);
+  left.DeleteDatabaseKey(last);
+  WriteNode(parent, parent.GetAddress());
+  WriteNode(left, leftAddress);
+  WriteNode(right, rightAddress);
+}
+
+void vBtree::Merge(BtreeNode& parent, int i) {
+  BtreeNode left(m_header.Order, m_header.EntrySize), right(m_header.Order, m_header.EntrySize);
+  const vbINT32 leftAddress = parent.GetBranch(i - 1), rightAddress = parent.GetBranch(i);
+  ReadNode(left, leftAddress);
+  ReadNode(right, rightAddress);
+  EntryKey k(m_nKeySize);
+  parent.LoadKey(k, i);
+  k.SetBranch(right.GetLeftChild());
+  left.InsertDatabaseKey(k, left.GetKeyCount());
+  parent.DeleteDatabaseKey(i);
+  left.MergeNode(right);
+  FreeNode(rightAddress);
+  m_header.NodeCount--;
+  Changed();
+  WriteNode(parent, parent.GetAddress());
+  WriteNode(left, leftAddress);
+}
+
+// Deletion without rebalancing: nodes may stay under-full. Emptied nodes at
+// the bottom of the replacement path are freed and unhooked from their
+// parents, so no freed block stays referenced.
+void vBtree::LazyDeleteDatabaseKey(DatabaseKeyB& key, DatabaseKeyB&) {
+  key.SetBranch(0);
+  BtreeNode x(m_header.Order, m_header.EntrySize);
+  vbINT32 xAddress = 0;
+  int xPos = -1;
+  Descend(key, [&](vbINT32 address, BtreeNode&, int r, int pos) {
+    if (r != 0) return false;
+    xAddress = address;
+    xPos = pos;
+    return true;
+  });
+  if (xAddress == 0) throw CObjectNotFound(__FILE__, __LINE__);
+  ReadNode(x, xAddress);
+  const vbINT32 right = x.GetBranch(xPos);
+  if (right == 0) {
+    x.DeleteDatabaseKey(xPos);
+    WriteNode(x, xAddress);
+    m_header.KeyCount--;
+    Changed();
+    CollapseRoot();
+    return;
+  }
+  BtreeStack path; // the leftmost path of the right subtree, deepest on top
+  BtreeNode node(m_header.Order, m_header.EntrySize);
+  vbINT32 cur = right;
+  long depth = 1;
+  while (cur != 0) {
+    CheckDepth(++depth);
+    if (path.Push(cur) == nullptr) throw CMemoryAlloc(__FILE__, __LINE__);
+    ReadNode(node, cur);
+    cur = node.GetLeftChild();
+  }
+  vbINT32 bottom = path.Pop();
+  ReadNode(node, bottom);
+  while (node.GetKeyCount() == 0) {
+    FreeNode(bottom);
+    m_header.NodeCount--;
+    Changed();
+    const vbINT32 above = path.Pop();
+    if (above == 0) {
+      // The whole right subtree was empty: the entry goes with it.
+      x.DeleteDatabaseKey(xPos);
+      WriteNode(x, xAddress);
+      m_header.KeyCount--;
+      CollapseRoot();
+      return;
+    }
+    ReadNode(node, above);
+    node.SetLeftChild(0);
+    WriteNode(node, above);
+    bottom = above;
+  }
+  EntryKey k(m_nKeySize);
+  node.LoadKey(k, 0);
+  k.SetBranch(x.GetBranch(xPos));
+  node.SetLeftChild(node.GetBranch(0));
+  node.DeleteDatabaseKey(0);
+  x.OverWriteDatabaseKey(k, xPos);
+  WriteNode(x, xAddress);
+  WriteNode(node, bottom);
+  m_header.KeyCount--;
+  Changed();
+}
+
+// ---------------------------------------------------------------- traversal
+
+bool vBtree::FindFirst(DatabaseKeyB& key, bool) {
+  return vbLogged(__FILE__, __LINE__, [&]() -> bool {
+    if (m_header.KeyCount == 0) return false;
+    BtreeNode node(m_header.Order, m_header.EntrySize);
+    vbINT32 cur = m_header.Root;
+    for (long depth = 1;; ++depth) {
+      CheckDepth(depth);
+      ReadNode(node, cur);
+      if (node.GetLeftChild() == 0) break;
+      cur = node.GetLeftChild();
+    }
+    if (node.GetKeyCount() == 0) return false;
+    node.LoadKey(key, 0);
+    return true;
+  });
+}
+
+bool vBtree::FindLast(DatabaseKeyB& key, bool) {
+  return vbLogged(__FILE__, __LINE__, [&]() -> bool {
+    if (m_header.KeyCount == 0) return false;
+    BtreeNode node(m_header.Order, m_header.EntrySize);
+    vbINT32 cur = m_header.Root;
+    for (long depth = 1;; ++depth) {
+      CheckDepth(depth);
+      ReadNode(node, cur);
+      const vbINT32 next = node.GetBranch(node.GetKeyCount() - 1);
+      if (next == 0) break;
+      cur = next;
+    }
+    if (node.GetKeyCount() == 0) return false;
+    node.LoadKey(key, node.GetKeyCount() - 1);
+    return true;
+  });
+}
+
+bool vBtree::FindNext(DatabaseKeyB& key, DatabaseKeyB&, bool) {
+  return vbLogged(__FILE__, __LINE__, [&]() -> bool {
+    vbINT32 ancestor = 0; // deepest node where the search went down left of an entry
+    int ancestorPos = 0;
+    vbINT32 foundAt = 0;
+    int foundPos = -1;
+    Descend(key, [&](vbINT32 address, BtreeNode& node, int r, int pos) {
+      if (r == 0) {
+        foundAt = address;
+        foundPos = pos;
+        return true;
+      }
+      if (pos < node.GetKeyCount() - 1) {
+        ancestor = address;
+        ancestorPos = pos + 1;
+      }
+      return false;
+    });
+    if (foundAt == 0) return false;
+    BtreeNode node(m_header.Order, m_header.EntrySize);
+    ReadNode(node, foundAt);
+    vbINT32 cur = node.GetBranch(foundPos);
+    if (cur != 0) {
+      for (long depth = 1;; ++depth) {
+        CheckDepth(depth);
+        ReadNode(node, cur);
+        if (node.GetLeftChild() == 0) break;
+        cur = node.GetLeftChild();
+      }
+      if (node.GetKeyCount() == 0) return false;
+      node.LoadKey(key, 0);
+      return true;
+    }
+    if (foundPos < node.GetKeyCount() - 1) {
+      node.LoadKey(key, foundPos + 1);
+      return true;
+    }
+    if (ancestor == 0) return false;
+    ReadNode(node, ancestor);
+    node.LoadKey(key, ancestorPos);
+    return true;
+  });
+}
+
+bool vBtree::FindPrev(DatabaseKeyB& key, DatabaseKeyB&, bool) {
+  return vbLogged(__FILE__, __LINE__, [&]() -> bool {
+    vbINT32 ancestor = 0; // deepest node where the search went down right of an entry
+    int ancestorPos = 0;
+    vbINT32 foundAt = 0;
+    int foundPos = -1;
+    Descend(key, [&](vbINT32 address, BtreeNode&, int r, int pos) {
+      if (r == 0) {
+        foundAt = address;
+        foundPos = pos;
+        return true;
+      }
+      if (pos >= 0) {
+        ancestor = address;
+        ancestorPos = pos;
+      }
+      return false;
+    });
+    if (foundAt == 0) return false;
+    BtreeNode node(m_header.Order, m_header.EntrySize);
+    ReadNode(node, foundAt);
+    vbINT32 cur = node.GetBranch(foundPos - 1);
+    if (cur != 0) {
+      for (long depth = 1;; ++depth) {
+        CheckDepth(depth);
+        ReadNode(node, cur);
+        const vbINT32 next = node.GetBranch(node.GetKeyCount() - 1);
+        if (next == 0) break;
+        cur = next;
+      }
+      if (node.GetKeyCount() == 0) return false;
+      node.LoadKey(key, node.GetKeyCount() - 1);
+      return true;
+    }
+    if (foundPos > 0) {
+      node.LoadKey(key, foundPos - 1);
+      return true;
+    }
+    if (ancestor == 0) return false;
+    ReadNode(node, ancestor);
+    node.LoadKey(key, ancestorPos);
+    return true;
+  });
+}

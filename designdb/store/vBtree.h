@@ -1,0 +1,131 @@
+// A B-tree index inside a block file: every node is one block (allocated
+// first fit, protected by the block checksum, freed as removed); the tree's
+// own header lies at an address its owner chooses (the index keeps 25 of them
+// in its static area).
+//
+// Tree header, seven int32 (28 bytes):
+//   0  order        a node holds at most order - 1 keys
+//   4  entry size   key size + 4
+//   8  key count    keys in the tree
+//   12 node count   node blocks
+//   16 height       levels; 1 for a tree whose root is a leaf
+//   20 root         address of the root node (an object address)
+//   24 tree number  given at creation; compared, never interpreted
+// Node layout: BtreeNode.h. Keys are unique by their comparison: inserting an
+// equal key throws CDuplicateEntry.
+//
+// Damaged index files are expected: a header whose entry size differs from
+// the key's, or whose nodes could not fit in the file, and a node whose key
+// count is outside 0..order-1, are refused with CFileCorrupt; every descent
+// stops at the tree's height (CFileCorrupt), so no cycle of nodes can make a
+// search run forever.
+#pragma once
+
+#include "BtreeNode.h"
+#include "BtreeStack.h"
+#include "DatabaseKeyB.h"
+#include "vbTypes.h"
+
+class vbDatabase;
+
+// Defaults of the index slots.
+inline constexpr int POD_DEFAULT_ORDER = 29;
+inline constexpr int POD_DEFAULT_KEY_SIZE = 64;
+
+struct vbBtreeHeader {
+  vbINT32 Order;
+  vbINT32 EntrySize;
+  vbINT32 KeyCount;
+  vbINT32 NodeCount;
+  vbINT32 Height;
+  vbINT32 Root;
+  vbINT32 TreeNumber;
+};
+static_assert(sizeof(vbBtreeHeader) == 28, "the tree header is seven packed int32");
+
+class vBtree {
+public:
+  // prototype: a key of the tree's key class (its size fixes the entry size).
+  vBtree(DatabaseKeyB& prototype, vbINT32 order, vbINT32 treeNumber);
+  // Writes nothing: the owner calls Close() first.
+  virtual ~vBtree();
+  vBtree(const vBtree&) = delete;
+  vBtree& operator=(const vBtree&) = delete;
+
+  // Binds the file (null: CBadObjectAddress), then InitBtree(create, headerAddress).
+  void InitBtree(vbDatabase* file, int create, vbINT32 headerAddress);
+  // create != 0: a new empty root and header; else the stored header is read.
+  void InitBtree(int create, vbINT32 headerAddress);
+
+  void WriteBtreeHeader();
+  void ReadBtreeHeader();
+  void Close();
+  void Flush();
+  // Forgets the file without writing.
+  void Release() { m_pFile = nullptr; }
+
+  void WriteNode(const BtreeNode& node, vbINT32 address);
+  void ReadNode(BtreeNode& node, vbINT32 address);
+
+  // key: the key to insert, find or delete; compare / found: scratch keys of
+  // the same class. Find copies the stored entry into key.
+  bool Insert(DatabaseKeyB& key, DatabaseKeyB& compare, bool flush);
+  bool Find(DatabaseKeyB& key, DatabaseKeyB& found, bool unused);
+  bool Delete(DatabaseKeyB& key, DatabaseKeyB& compare, bool flush);
+  bool LazyDelete(DatabaseKeyB& key, DatabaseKeyB& compare, bool flush);
+
+  // Ordered traversal; the key found is copied into key.
+  bool FindFirst(DatabaseKeyB& key, bool unused);
+  bool FindLast(DatabaseKeyB& key, bool unused);
+  bool FindNext(DatabaseKeyB& key, DatabaseKeyB& scratch, bool unused);
+  bool FindPrev(DatabaseKeyB& key, DatabaseKeyB& scratch, bool unused);
+
+  void ReInit(bool flush);
+  void ReInit(vbINT32 headerAddress, bool flush);
+  // Position (1 order .. 7 tree number) of the last stored header field that
+  // differs from the copy in memory; 0 when all agree.
+  int TestTree(bool reinit);
+  unsigned TotalNodeSize() const;
+  unsigned SizeOfBtreeNode() const;
+
+  vbINT32 GetOrder() const { return m_header.Order; }
+  vbINT32 GetEntrySize() const { return m_header.EntrySize; }
+  vbINT32 GetKeyCount() const { return m_header.KeyCount; }
+  vbINT32 GetNodeCount() const { return m_header.NodeCount; }
+  vbINT32 GetHeight() const { return m_header.Height; }
+  vbINT32 GetRoot() const { return m_header.Root; }
+  vbINT32 GetTreeNumber() const { return m_header.TreeNumber; }
+  vbINT32 GetHeaderAddress() const { return m_nHeaderAddress; }
+  bool IsInStep() const { return m_bInStep; }
+  vbDatabase* GetFile() const { return m_pFile; }
+
+private:
+  void InsertDatabaseKey(DatabaseKeyB& key, DatabaseKeyB& compare);
+  void DeleteDatabaseKey(DatabaseKeyB& key, DatabaseKeyB& compare);
+  void LazyDeleteDatabaseKey(DatabaseKeyB& key, DatabaseKeyB& compare);
+  void GrowNewRoot(const DatabaseKeyB& promoted);
+  void CollapseRoot();
+  void InsertBalance(BtreeNode& parent, int pos);
+  void InsertLeftRotation(BtreeNode& parent, int pos);
+  void InsertRightRotation(BtreeNode& parent, int pos);
+  void Merge(BtreeNode& parent, int pos);
+
+  vbINT32 AllocNode();
+  void FreeNode(vbINT32 address);
+  // Descends from the root towards key; visit(address, node, result, pos) is
+  // called at every node and returns true to stop. Bounded by the height.
+  template <class Visit> void Descend(const DatabaseKeyB& key, Visit&& visit);
+  // Throws CFileCorrupt when depth exceeds what the tree (and file) can hold.
+  void CheckDepth(long depth) const;
+  bool IsLeafNodeRead(BtreeNode& node, vbINT32 address);
+  void Changed() { m_bInStep = false; }
+  void CheckHeader(const vbBtreeHeader& h) const;
+  int MaxKeys() const;
+  int Underflow() const { return MaxKeys() / 2; }
+
+  vbDatabase* m_pFile;
+  vbINT32 m_nHeaderAddress;
+  vbBtreeHeader m_header;
+  bool m_bInStep;
+  unsigned m_nKeySize;
+};
