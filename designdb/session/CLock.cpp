@@ -104,26 +104,27 @@ void ReadHeaders(POD* db) {
   }
 }
 
+// Writes the file headers and every tree header back, flushes both streams
+// and forces the files to disk. Flush() of a block file writes its header and
+// flushes its stream in one go.
 void WriteHeaders(POD* db) {
   vbDatabase* data = db->DataFile();
-  if (data && data->IsOpen())
-    data->WriteFileHdr();
   vbDatabase* index = db->IndexFile();
-  if (index && index->IsOpen()) {
-    index->WriteFileHdr();
+  if (index && index->IsOpen())
     if (PODIndex* slots = db->Slots())
       for (int i = 0; i < slots->Count(); ++i)
         if (vBtree* t = (*slots)[i].tree)
           t->WriteBtreeHeader();
-  }
-  // Flush both streams and force the files to disk. The block file keeps its
-  // stream to itself, so the files are synced through a descriptor of their
-  // own (fsync acts on the file, whichever descriptor names it).
   for (vbDatabase* f : {data, index}) {
     if (!f || !f->IsOpen())
       continue;
     if (f->IsWriteable())
       f->Flush();
+    else
+      f->WriteFileHdr();
+    // The block file keeps its stream to itself, so the file is synced
+    // through a descriptor of its own (fsync acts on the file, whichever
+    // descriptor names it).
     const int fd = open(f->GetFileName().c_str(), O_RDONLY);
     if (fd >= 0) {
       fsync(fd);

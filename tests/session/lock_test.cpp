@@ -121,6 +121,8 @@ TEST_F(LockTest, HeaderReadFailureReleasesTheDirectory) {
   EXPECT_FALSE(fs::exists(LockName()));
   EXPECT_FALSE(m_pod->IsLocked());
   EXPECT_FALSE(CLock::locked);
-  // The database object is unusable now; let it go without writing.
-  m_pod->Release();
+  // Closing the damaged database fails the same way, is logged and frees
+  // everything (the destructor never throws).
+  CloseDatabase();
+  EXPECT_FALSE(fs::exists(LockName()));
 }

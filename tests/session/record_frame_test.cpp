@@ -179,6 +179,19 @@ TEST_F(RecordFrame, DamagedRecordsAreRefused) {
     CloseDatabase();
     EXPECT_EQ(ReadFile(DataName()), bad) << "refusing a record changes nothing";
   }
+  {
+    SCOPED_TRACE("file cut inside the record");
+    const std::string cut = good.substr(0, a + 30);
+    WriteFile(DataName(), cut);
+    OpenDatabase(m_base);
+    m_pod = GetPOD();
+    TPair q(m_pod);
+    q.Task = 2;
+    q.Point = 0;
+    EXPECT_THROW(q.GetObject(), CFileRead);
+    CloseDatabase();
+    EXPECT_EQ(ReadFile(DataName()), cut);
+  }
   std::string bad = good;
   bad[a] = 1; // another class ID
   WriteFile(DataName(), bad);
