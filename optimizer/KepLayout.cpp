@@ -156,7 +156,9 @@ void kep510_(int NDV, int NCON, int METHOD, int NRWK, int& WKMIN, int& WKDES, in
     i64 niwk = NIWK + ng;
     if (METHOD == 2) niwk += n;
     NIWK = clampInt(niwk);
-    if (METHOD == 3) {
+    // Every METHOD above 2 gets the quadratic-programming block, as the
+    // layout gives it one (a METHOD above 3 left uncorrected runs like 0).
+    if (METHOD >= 3) {
       if (!(rem() >= n + ncon)) return fail();
       wkmin += n + ncon;
       if (!(rem() / n >= (n + 1) / 2)) return fail();

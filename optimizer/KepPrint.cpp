@@ -102,7 +102,7 @@ void kep504_(int NDV, int NCON, RVec WK, RVec X, RVec XL, RVec XU, RVec G, real 
   put(IWRITE, sp(2) + "DECISION VARIABLES, X");
   blank(IWRITE);
   // "ID" at column 6; each name right-aligned over its [exp 14.5] column.
-  put(IWRITE, sp(5) + "ID" + sp(12) + "XL" + sp(13) + "X" + sp(12) + "XU");
+  put(IWRITE, sp(5) + "ID" + sp(14) + "XL" + sp(13) + "X" + sp(12) + "XU");
   for (int i = 1; i <= NDV; ++i)
     put(IWRITE, sp(2) + fI(i, 5) + sp(2) + fE(XL(i), 14, 5) + fE(X(i), 14, 5) + fE(XU(i), 14, 5));
   if (NCON > 0) {

@@ -117,7 +117,7 @@ TEST(KepstrSizing, LayoutOfTheBfgsExample) {
 // What the sizing reports is always enough for the layout, for every method,
 // constraint count and NGMAX; and P34 = 3*NDV + 2*NCON + 2 always.
 TEST(KepstrSizing, SizingAndLayoutAgree) {
-  for (int method = 0; method <= 3; ++method)
+  for (int method = -1; method <= 6; ++method)
     for (int ndv = 1; ndv <= 6; ++ndv)
       for (int ncon = 0; ncon <= 9; ++ncon)
         for (int ngmaxIn = 0; ngmaxIn <= 4; ++ngmaxIn)
