@@ -198,7 +198,7 @@ int mkp001_(Run& R, int* IPRINT) {
       put(iw, sp(2) + "INPUT OR DEFAULT VALUE OF NGMAX = " + fI(ng, 10));
     }
     const i64 left = static_cast<i64>(R.nrwk) - 12 * static_cast<i64>(ndv) - 40 - 3 * static_cast<i64>(ncon);
-    ng = static_cast<int>(left / ndv);
+    ng = static_cast<int>(std::max<i64>(left / ndv, 0));
     R.IPRM(1) = ng;
     mkp507_(ndv, ncon, ng, nwk, niwk, maxint);
     if (ng < 1) {
