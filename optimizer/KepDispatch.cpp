@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "KepConstrained.h"
 #include "KepFormat.h"
 #include "KepUnconstrained.h"
 #include "KepUnits.h"
@@ -29,9 +30,6 @@ void kep200_(int& INFO, int NDV, int NCON, int IPRINT, real& OBJ, RVec X, RVec X
              RVec G, RVec RPRM, IVec IPRM, const KepLayout& P, RVec WK, IVec IWK, RVec DF,
              RVec A, IVec LIST, int& NGT, int MINMAX, RVec SCALE, int SCALECOUNT, int& NAC,
              int& NVC, int METHOD) {
-  (void)DF;
-  (void)A;
-  (void)LIST;
   KepMethodState st;
   for (int s = rslot::MethodFirst; s <= rslot::MethodLast; ++s) st.r[s] = savedReal(WK, P, s);
   for (int s = islot::MethodFirst; s <= islot::MethodLast; ++s)
@@ -51,11 +49,9 @@ void kep200_(int& INFO, int NDV, int NCON, int IPRINT, real& OBJ, RVec X, RVec X
   } else {
     // ---- Constrained methods (NCON > 0) -----------------------------------
     // METHOD 2: sequential linear programming; METHOD 3: sequential quadratic
-    // programming; any other METHOD: modified feasible directions. They take
-    // st (the saved slots), DF, the constraint-gradient block A, the retained
-    // list LIST, NGT, NAC and NVC. Not part of this build yet: the run ends.
-    kepMethodMissing(IPRM(5), "CONSTRAINED OPTIMIZATION", IPRM(18));
-    st.i[ms::Reentry] = 0;
+    // programming; any other METHOD: modified feasible directions.
+    kepConstrained(st, INFO, NDV, NCON, IPRINT, OBJ, X, XL, XU, G, RPRM, IPRM, P, WK, IWK, DF, A,
+                   LIST, NGT, MINMAX, SCALE, SCALECOUNT, NAC, NVC, METHOD);
     // ---- end of the constrained methods' call site -------------------------
   }
 

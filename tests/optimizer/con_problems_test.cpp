@@ -1,0 +1,128 @@
+// Constrained methods (feasible directions, sequential linear and quadratic
+// programming) through the full calling protocol on textbook problems with
+// known optima: the optimum, feasibility within CTMIN, and the Lagrange
+// multipliers against the stationarity of the Lagrangian.
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "con_driver.h"
+
+namespace {
+
+using contest::ConProblem;
+
+// STATIONARITY: the largest relative residual of the Lagrangian's gradient
+// accepted at the end. Sequential linear programming stops on the change of
+// the objective inside shrinking move limits, so its last design is the
+// least close to a Kuhn-Tucker point.
+struct MethodCase {
+  int method;
+  const char* name;
+  double stationarity;
+};
+const MethodCase kMethods[] = {{0, "MFD", 0.06}, {2, "SLP", 0.25}, {3, "SQP", 0.02}};
+
+struct RunOutcome {
+  kepdrv::Result r;
+  std::vector<double> x, lambda;
+};
+
+RunOutcome Solve(const ConProblem& p, int method, bool maximize, int igrad = 1) {
+  kepdrv::Options o;
+  o.method = method;
+  o.minmax = maximize ? 1 : 0;
+  o.iprm[0] = igrad;
+  RunOutcome out{kepdrv::Run(contest::toDriver(p, maximize), o), {}, {}};
+  out.x.assign(out.r.x.begin(), out.r.x.end());
+  out.lambda.assign(out.r.wk.begin(), out.r.wk.begin() + p.ncon);
+  return out;
+}
+
+// Each problem with each method, minimized and (as -f) maximized: the design
+// reaches the known optimum within a fraction of a percent, is feasible
+// within CTMIN, and the multipliers it returns make the Lagrangian stationary
+// in the free variables.
+TEST(ConProblems, TextbookOptimaWithEveryMethod) {
+  for (const ConProblem& p : contest::textbookSet())
+    for (const MethodCase& m : kMethods)
+      for (bool maximize : {false, true}) {
+        SCOPED_TRACE(p.name + " " + m.name + (maximize ? " max" : " min"));
+        const RunOutcome o = Solve(p, m.method, maximize);
+        ASSERT_TRUE(o.r.finished);
+        EXPECT_EQ(o.r.status, 0);
+        const double f = p.f(o.x.data());
+        EXPECT_NEAR(f, p.fstar, 5e-3 * std::fmax(1.0, std::fabs(p.fstar)));
+        // OBJ comes back with the caller's sign and is the final design's.
+        EXPECT_NEAR(o.r.obj, maximize ? -f : f, 1e-4 * std::fmax(1.0, std::fabs(f)));
+        const double ctmin = o.r.rprm[1];
+        EXPECT_LE(contest::maxConstraint(p, o.x.data()), ctmin + kepdrv::Tol(1e-5, 1e-9));
+        for (int j = 0; j < p.ncon; ++j) EXPECT_GE(o.lambda[j], -1e-6) << "constraint " << j + 1;
+        double weight = 0;
+        EXPECT_LT(contest::stationarityResidual(p, o.x, o.lambda, weight), m.stationarity);
+        EXPECT_GT(weight, 0.05);
+      }
+}
+
+// The engine's own finite differences (forward and central) instead of the
+// caller's gradients reach the same optima.
+TEST(ConProblems, FiniteDifferenceGradients) {
+  const ConProblem set[] = {contest::rosenSuzuki(), contest::hs35(), contest::threeBarTruss()};
+  for (const ConProblem& p : set)
+    for (const MethodCase& m : kMethods)
+      for (int igrad : {0, -1}) {
+        SCOPED_TRACE(p.name + " " + m.name + " IGRAD " + std::to_string(igrad));
+        const RunOutcome o = Solve(p, m.method, false, igrad);
+        ASSERT_TRUE(o.r.finished);
+        EXPECT_EQ(o.r.status, 0);
+        EXPECT_EQ(o.r.gradients, 0); // no INFO = 2 reaches the caller
+        EXPECT_NEAR(p.f(o.x.data()), p.fstar, 1e-2 * std::fmax(1.0, std::fabs(p.fstar)));
+        EXPECT_LE(contest::maxConstraint(p, o.x.data()), o.r.rprm[1] + 1e-5);
+      }
+}
+
+// Starts that violate constraints: every method first restores feasibility.
+TEST(ConProblems, InfeasibleStart) {
+  struct Case {
+    ConProblem p;
+    std::vector<double> x0;
+  };
+  Case cases[] = {{contest::rosenSuzuki(), {3, 3, 3, 3}},   // all three constraints violated
+                  {contest::hs35(), {2, 2, 2}},             // the linear constraint violated
+                  {contest::threeBarTruss(), {0.2, 0.2}}};  // every stress too high
+  for (Case& c : cases) {
+    c.p.x0 = c.x0;
+    ASSERT_GT(contest::maxConstraint(c.p, c.x0.data()), 0.1);
+    for (const MethodCase& m : kMethods) {
+      SCOPED_TRACE(c.p.name + " " + m.name);
+      const RunOutcome o = Solve(c.p, m.method, false);
+      ASSERT_TRUE(o.r.finished);
+      EXPECT_EQ(o.r.status, 0);
+      EXPECT_NEAR(c.p.f(o.x.data()), c.p.fstar, 1e-2 * std::fmax(1.0, std::fabs(c.p.fstar)));
+      EXPECT_LE(contest::maxConstraint(c.p, o.x.data()), o.r.rprm[1] + 1e-5);
+    }
+  }
+}
+
+// The iteration number the dispatch publishes: -1 on calls that complete no
+// iteration, the final count on the last call, and never decreasing.
+TEST(ConProblems, IterationNumberProgress) {
+  for (const MethodCase& m : kMethods) {
+    SCOPED_TRACE(m.name);
+    const RunOutcome o = Solve(contest::rosenSuzuki(), m.method, false);
+    ASSERT_TRUE(o.r.finished);
+    int last = -1;
+    for (size_t k = 0; k + 1 < o.r.iprmTrace.size(); ++k) {
+      const int v = o.r.iprmTrace[k];
+      EXPECT_GE(v, -1);
+      if (v >= 0) {
+        EXPECT_EQ(v, last + 1) << "call " << k;
+        last = v;
+      }
+    }
+    EXPECT_EQ(o.r.iprmTrace.back(), last + 1);
+  }
+}
+
+} // namespace
