@@ -296,10 +296,12 @@ void vBtree::InsertDatabaseKey(DatabaseKeyB& key, DatabaseKeyB& compare) {
     if (sibAddress == 0) throw CMemoryAlloc(__FILE__, __LINE__);
     m_header.NodeCount++;
     Changed();
-    int s = node.GetMaxKeys() / 2;
-    if (p < s) --s;
+    // The full node plus the new key end as half | one promoted | rest. The
+    // three cases are told apart by the middle position s; a key going left
+    // splits one entry earlier so the left half ends with s keys too.
+    const int s = node.GetMaxKeys() / 2;
     BtreeNode sibling(m_header.Order, m_header.EntrySize);
-    node.SplitNode(sibling, s);
+    node.SplitNode(sibling, p < s ? s - 1 : s);
     if (p > s) {
       sibling.LoadKey(*spare, 0);
       sibling.DeleteDatabaseKey(0);
