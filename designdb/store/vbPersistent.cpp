@@ -35,6 +35,7 @@ void vbPersistent::WriteString(const std::string& s, vbINT32 address) {
     file->SeekTo(address);
     vbFieldWriter w(file);
     w(s);
+    w.Finish();
   });
 }
 

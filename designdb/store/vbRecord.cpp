@@ -38,9 +38,13 @@ vbReportScope::~vbReportScope() { fflush(nullptr); }
 // Field visitors
 
 void vbFieldWriter::Put(const void* bytes, std::size_t n) {
-  if (n == 0)
-    return;
-  m_pFile->Write(bytes, n, vbINT32(-1), false, true);
+  m_strBytes.append(static_cast<const char*>(bytes), n);
+}
+
+void vbFieldWriter::Finish() {
+  if (!m_strBytes.empty())
+    m_pFile->Write(m_strBytes.data(), m_strBytes.size(), vbCurrAddress, false, true);
+  m_strBytes.clear();
 }
 
 void vbFieldWriter::Count(std::size_t n) {
@@ -139,6 +143,7 @@ void WriteRecord(vbPersistent& rec, vbINT32& addressField,
     vbFieldWriter writer(file);
     writer(vbINT32(rec.GetVBClassVer()));
     fields(rec, writer);
+    writer.Finish();
     file->WriteObjectChecksum(address);
     // A record whose key cannot be added (most often: the key is already
     // stored) would stay behind as an unindexed block that a later index

@@ -95,12 +95,18 @@ private:
   unsigned m_nBytes = 0;
 };
 
-// Writes a field list at the data file's current position; every piece is a
-// verified write without flush.
+// Writes a field list at the data file's current position. The encoded
+// fields are collected and written by Finish() as one verified write without
+// flush: every byte is still read back and compared, at a fraction of the
+// cost of one write and read-back per field. Nothing reaches the file without
+// Finish().
 class vbFieldWriter {
 public:
   static constexpr bool kReading = false;
   explicit vbFieldWriter(vbDatabase* file) : m_pFile(file) {}
+  // Writes what was collected at the current position; the writer is empty
+  // afterwards.
+  void Finish();
   bool Since(int) const { return true; }
   bool After(int, int) const { return true; }
   void UseVersionAsTask() {}
@@ -124,6 +130,7 @@ public:
 private:
   void Count(std::size_t n);
   vbDatabase* m_pFile;
+  std::string m_strBytes;
 };
 
 // Reads a field list from the data file's current position, within a budget

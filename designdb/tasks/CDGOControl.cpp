@@ -68,6 +68,7 @@ void CDGOControl::WriteString(POD* pod, const std::string& s) {
   vbTrail(__FILE__, __LINE__, [&] {
     vbFieldWriter w(vbDataFile(pod));
     w(s);
+    w.Finish();
   });
 }
 

@@ -26,6 +26,7 @@ template <class C> unsigned Length(const C& c) {
 template <class C> void Write(C& c, POD* pod) {
   vbFieldWriter w(vbDataFile(pod));
   c.Fields(w);
+  w.Finish();
 }
 
 template <class C> void Read(C& c, POD* pod, int taskVersion, int designControlVersion) {

@@ -98,8 +98,8 @@ TEST(OpenDatabase, DataRecordBytesOfTheControlRecord) {
 
 TEST(OpenDatabase, NameVariants) {
   struct Case {
-    const char* name;   // as given to OpenDatabase
-    const char* data;   // files that must exist afterwards
+    const char* name;  // as given to OpenDatabase
+    const char* data;  // files that exist afterwards; null: the name is refused
     const char* index;
   };
   const Case cases[] = {
@@ -109,10 +109,20 @@ TEST(OpenDatabase, NameVariants) {
       {"study.Mrb", "study.Mrb.mrb", "study.Mrb.mrx"},
       {".mrb", ".mrb", ".mrx"},
       {"a.b", "a.b.mrb", "a.b.mrx"},
+      {"st\xc3\xbc" "dy", nullptr, nullptr},
+      {"\xe6\x95\xb0.mrb", nullptr, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
+    OpenDatabase(dir.file("open-before")); // any failure closes it
+    if (!c.data) {
+      EXPECT_THROW(OpenDatabase(dir.file(c.name)), CNonASCIIDatabase);
+      EXPECT_EQ(GetPOD(), nullptr);
+      EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2)
+          << "nothing but the first database's two files";
+      continue;
+    }
     OpenDatabase(dir.file(c.name));
     EXPECT_EQ(GetPOD()->LockName(),
               dir.file(std::string(c.data).substr(0, strlen(c.data) - 4) + ".lck"));
@@ -126,10 +136,7 @@ TEST(OpenDatabase, NameVariants) {
 TEST(OpenDatabase, RefusalsLeaveNoDatabaseOpen) {
   TempDir dir;
   OpenDatabase(dir.file("first"));
-  // A non-ASCII name closes the database that was open.
-  EXPECT_THROW(OpenDatabase(dir.file("stüdy")), CNonASCIIDatabase);
-  EXPECT_EQ(GetPOD(), nullptr);
-  EXPECT_FALSE(fs::exists(dir.file("stüdy.mrb")));
+  CloseDatabase();
 
   // An existing data file without owner write permission.
   const std::string data = dir.file("first.mrb");
