@@ -8,6 +8,8 @@
 #include "CNGOControl.h"
 #include "CRSAControl.h"
 #include "SessionFixture.h"
+#include "vbDatabase.h"
+#include "vbRecordFields.h"
 
 using morvtest::LogCapture;
 
@@ -363,4 +365,36 @@ TEST(MethodControls, BlockLengths) {
   CANLControl a;
   a.RBONumPoints = 123456;
   EXPECT_EQ(a.ObjectLength(), 16u);
+}
+
+TEST(MethodControls, TailFieldsByOwnerVersion) {
+  // The four tail fields 7, 8, 9, 0 in a scratch block file, read as a task
+  // record of each version would read them.
+  morvtest::TempDir dir;
+  vbDatabase file;
+  file.Create(dir.file("blocks.vbd"), vbINT32(0), 'C');
+  const std::int32_t stored[4] = {1, 8, 1, 0}; // little-endian on the hosts we build for
+  struct Case {
+    int taskVersion, designVersion;
+    long method, points, save, seed;
+  };
+  const Case cases[] = {
+      {9, 0, 0, 1000, 0, 1},  {10, 0, 1, 8, 0, 1},  {14, 0, 1, 8, 0, 1}, {15, 0, 1, 8, 1, 1},
+      {17, 0, 1, 8, 1, 1},    {18, 0, 1, 8, 1, 0},  {0, 6, 0, 1000, 0, 1}, {0, 7, 1, 8, 0, 1},
+      {0, 12, 1, 8, 1, 1},    {0, 15, 1, 8, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.taskVersion << "/" << c.designVersion);
+    file.Write(stored, sizeof stored, vbINT32(40), false, true);
+    file.SeekTo(vbINT32(40));
+    vbFieldReader r(&file, sizeof stored, 0);
+    r.SetBlockVersions(c.taskVersion, c.designVersion);
+    CANLControl a;
+    a.Fields(r);
+    EXPECT_EQ(long(a.RBOMethod), c.method);
+    EXPECT_EQ(long(a.RBONumPoints), c.points);
+    EXPECT_EQ(long(a.RBOSimSaveFlag), c.save);
+    EXPECT_EQ(long(a.RBOFixedSeedFlag), c.seed);
+  }
+  file.Close();
 }
