@@ -1,0 +1,152 @@
+#include "CDResp.h"
+
+#include "CDCons.h"
+#include "TableSupport.h"
+
+using tables::CopyList;
+using tables::CopyRows;
+
+CDResp::CDResp(POD* pod) : vbRecord(pod) { SetDefaultAttributes(); }
+CDResp::CDResp(const POD* pod) : vbRecord(const_cast<POD*>(pod)) { SetDefaultAttributes(); }
+
+void CDResp::GetSeq(std::vector<int>& v) const { CopyList(v, m_vnSeq); }
+void CDResp::GetSeq(std::valarray<int>& v) const { CopyList(v, m_vnSeq); }
+void CDResp::SetSeq(const std::vector<int>& v) { CopyList(m_vnSeq, v); }
+void CDResp::GetType(std::vector<int>& v) const { CopyList(v, m_vnType); }
+void CDResp::GetType(std::valarray<int>& v) const { CopyList(v, m_vnType); }
+void CDResp::SetType(const std::vector<int>& v) { CopyList(m_vnType, v); }
+void CDResp::GetIndIDs(std::vector<int>& v) const { CopyList(v, m_vnIndIDs); }
+void CDResp::SetIndIDs(const std::vector<int>& v) { CopyList(m_vnIndIDs, v); }
+void CDResp::GetLinkIDs(std::vector<int>& v) const { CopyList(v, m_vnLinkIDs); }
+void CDResp::SetLinkIDs(const std::vector<int>& v) { CopyList(m_vnLinkIDs, v); }
+void CDResp::GetSynIDs(std::vector<int>& v) const { CopyList(v, m_vnSynIDs); }
+void CDResp::SetSynIDs(const std::vector<int>& v) { CopyList(m_vnSynIDs, v); }
+void CDResp::GetLinkRef(std::vector<int>& v) const { CopyList(v, m_vnLinkRef); }
+void CDResp::GetLinkRef(std::valarray<int>& v) const { CopyList(v, m_vnLinkRef); }
+void CDResp::SetLinkRef(const std::vector<int>& v) { CopyList(m_vnLinkRef, v); }
+void CDResp::GetSynRef(std::vector<int>& v) const { CopyList(v, m_vnSynRef); }
+void CDResp::GetSynRef(std::valarray<int>& v) const { CopyList(v, m_vnSynRef); }
+void CDResp::SetSynRef(const std::vector<int>& v) { CopyList(m_vnSynRef, v); }
+void CDResp::IsPassFail(std::vector<int>& v) const { CopyList(v, m_vnPassFail); }
+void CDResp::IsPassFail(std::valarray<int>& v) const { CopyList(v, m_vnPassFail); }
+void CDResp::SetIsPassFail(const std::vector<int>& v) { CopyList(m_vnPassFail, v); }
+void CDResp::GetRBOIndices(std::vector<int>& v) const { CopyList(v, m_vnRBOIndices); }
+void CDResp::GetRBOIndices(std::valarray<int>& v) const { CopyList(v, m_vnRBOIndices); }
+void CDResp::SetRBOIndices(const std::vector<int>& v) { CopyList(m_vnRBOIndices, v); }
+void CDResp::GetRBOParams(std::vector<int>& v) const { CopyList(v, m_vnRBOParams); }
+void CDResp::GetRBOParams(std::valarray<int>& v) const { CopyList(v, m_vnRBOParams); }
+void CDResp::SetRBOParams(const std::vector<int>& v) { CopyList(m_vnRBOParams, v); }
+
+void CDResp::GetLinkSubj(int i, std::vector<int>& row) const { tables::GetRow(m_mnLinkSubj, i, row); }
+void CDResp::SetLinkSubj(const std::vector<std::vector<int>>& rows) { CopyRows(m_mnLinkSubj, rows); }
+void CDResp::GetLinkSubjType(int i, std::vector<int>& row) const {
+  tables::GetRow(m_mnLinkType, i, row);
+}
+void CDResp::SetLinkSubjType(const std::vector<std::vector<int>>& rows) {
+  CopyRows(m_mnLinkType, rows);
+}
+void CDResp::GetSynSubj(int i, std::vector<int>& row) const { tables::GetRow(m_mnSynSubj, i, row); }
+void CDResp::SetSynSubj(const std::vector<std::vector<int>>& rows) { CopyRows(m_mnSynSubj, rows); }
+void CDResp::GetSynSubjType(int i, std::vector<int>& row) const {
+  tables::GetRow(m_mnSynType, i, row);
+}
+void CDResp::SetSynSubjType(const std::vector<std::vector<int>>& rows) {
+  CopyRows(m_mnSynType, rows);
+}
+void CDResp::GetSynSubjLength(int i, std::vector<int>& row) const {
+  tables::GetRow(m_mnSynLen, i, row);
+}
+void CDResp::SetSynSubjLength(const std::vector<std::vector<int>>& rows) {
+  CopyRows(m_mnSynLen, rows);
+}
+
+void CDResp::SetIndName(const std::string& name, int i) { tables::SetNameAt(IndName, name, i); }
+void CDResp::SetLinkName(const std::string& name, int i) { tables::SetNameAt(LinkName, name, i); }
+void CDResp::SetSynName(const std::string& name, int i) { tables::SetNameAt(SynName, name, i); }
+
+std::string CDResp::GetName(int type, int i) const {
+  switch (type) {
+  case 24: return tables::NameAt(IndName, i);
+  case 25: return tables::NameAt(LinkName, i);
+  case 26: return tables::NameAt(SynName, i);
+  default: return std::string();
+  }
+}
+
+int CDResp::NameCount(int type) const {
+  switch (type) {
+  case 24: return static_cast<int>(IndName.size());
+  case 25: return static_cast<int>(LinkName.size());
+  case 26: return static_cast<int>(SynName.size());
+  default: return 0;
+  }
+}
+
+void CDResp::IDRespObjects(std::vector<int>& last, std::vector<int>& count, std::vector<int>& seq,
+                           std::vector<int>& type, std::vector<int>& param) const {
+  vbTrail(__FILE__, __LINE__, [&] {
+    last.clear(), count.clear(), seq.clear(), type.clear(), param.clear();
+    const std::vector<int> ids =
+        tables::TransferIDs(m_vnSeq, m_vnType, 24, {&m_vnIndIDs, &m_vnLinkIDs, &m_vnSynIDs});
+    tables::GroupTransfer(ids, m_vnSeq, m_vnType, m_vnRBOParams, last, count, seq, type, param);
+  });
+}
+
+void CDResp::GetConstrBounds(std::vector<double>& indLower, std::vector<double>& indLowerScale,
+                             std::vector<double>& indUpper, std::vector<double>& indUpperScale,
+                             std::vector<double>& linkLower, std::vector<double>& linkLowerScale,
+                             std::vector<double>& linkUpper, std::vector<double>& linkUpperScale,
+                             std::vector<double>& synLower, std::vector<double>& synLowerScale,
+                             std::vector<double>& synUpper,
+                             std::vector<double>& synUpperScale) const {
+  vbTrail(__FILE__, __LINE__, [&] {
+    const CDCons cons = tables::Fetch<CDCons>(m_pDatabase, TaskID);
+    // One group of four outputs per response kind: lower, lower scale,
+    // upper, upper scale. Scale -1.0 marks a side without a constraint.
+    struct Side {
+      std::vector<double>*lower, *lowerScale, *upper, *upperScale;
+    };
+    const Side sides[3] = {{&indLower, &indLowerScale, &indUpper, &indUpperScale},
+                           {&linkLower, &linkLowerScale, &linkUpper, &linkUpperScale},
+                           {&synLower, &synLowerScale, &synUpper, &synUpperScale}};
+    const std::size_t sizes[3] = {m_vnIndIDs.size(), m_vnLinkIDs.size(), m_vnSynIDs.size()};
+    for (int k = 0; k < 3; ++k) {
+      sides[k].lower->resize(sizes[k], 0.0);
+      sides[k].upper->resize(sizes[k], 0.0);
+      sides[k].lowerScale->resize(sizes[k], -1.0);
+      sides[k].upperScale->resize(sizes[k], -1.0);
+    }
+    std::vector<int> subj, subjType, mult;
+    std::vector<double> bound, scale;
+    cons.GetSubj(subj), cons.GetSubjType(subjType), cons.GetMult(mult);
+    cons.GetBound(bound), cons.GetScale(scale);
+    for (std::size_t c = 0; c < subj.size(); ++c) {
+      const int type = tables::At(subjType, static_cast<long>(c), -1);
+      if (type == 21 || type == 22)
+        continue;
+      if (type < 24 || type > 26)
+        throw CInvalidType(__FILE__, __LINE__);
+      const Side& side = sides[type - 24];
+      // A subject outside its kind, or a constraint whose lists are cut
+      // short, names no response: it is passed over rather than written
+      // outside the outputs.
+      const int s = subj[c];
+      if (s < 0 || static_cast<std::size_t>(s) >= sizes[type - 24] || c >= mult.size() ||
+          c >= bound.size() || c >= scale.size())
+        continue;
+      const bool lower = mult[c] < 1;
+      (*(lower ? side.lower : side.upper))[static_cast<std::size_t>(s)] = bound[c];
+      (*(lower ? side.lowerScale : side.upperScale))[static_cast<std::size_t>(s)] = scale[c];
+    }
+  });
+}
+
+void CDResp::Dump(POD* pod, FILE* out, int task) {
+  vbTrail(__FILE__, __LINE__, [&] {
+    vbReportScope scope(pod);
+    CDResp table(pod);
+    table.TaskID = task;
+    if (table.GetObject() && !table.m_vnSeq.empty())
+      table.Report(out);
+  });
+}

@@ -1,0 +1,148 @@
+// A task's own copy of its responses: one record per task, keyed by the task
+// ID. Three kinds, told by subject type: 24 independent, 25 linked, 26
+// synthetic. Seq/Type give the transfer order (entry t is entry Seq[t] of the
+// lists of kind Type[t]); the per-kind lists hold what belongs to each
+// response. Nothing here keeps the lists consistent; the task set-up does.
+//
+// Record body (after the object header; list = uint32 count + items):
+//
+//   version (4)  TaskID
+//   Seq Type IndIDs LinkIDs SynIDs                   int lists     all
+//   IndName LinkName SynName                         name lists    all
+//   LinkRef SynRef                                   int lists     all
+//   PassFail                                         int list      v2+
+//   LinkSubj LinkSubjType SynSubj SynSubjType        row lists     all
+//   SynSubjLength                                    row list      v4+
+//   RBOIndices RBOParams                             int lists     v3+
+//
+// A list an older record lacks keeps what the object held, except the
+// argument lengths, which become 1 for every argument (v<4). Write always
+// writes version 4.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <valarray>
+#include <vector>
+
+#include "vbRecord.h"
+
+class CDResp : public vbRecord<CDResp> {
+public:
+  static constexpr const vbRecordClass& kClass = registry::CDResp;
+  static constexpr int m_nDRESP_ID = registry::CDResp.id;
+  static constexpr int m_nDRESP_INDX = registry::CDResp.slot;
+  static constexpr int m_nDRESP_VER = registry::CDResp.version;
+  static inline const std::string m_strCLASS_NAME = registry::CDResp.name;
+
+  explicit CDResp(POD* pod);
+  explicit CDResp(const POD* pod);
+  void SetDefaultAttributes() { TaskID = 0; }
+
+  vbINT32 TaskID;
+  // Read directly by the constraint and objective reports.
+  std::vector<std::string> IndName, LinkName, SynName;
+
+  void GetSeq(std::vector<int>& v) const;
+  void GetSeq(std::valarray<int>& v) const;
+  void SetSeq(const std::vector<int>& v);
+  void GetType(std::vector<int>& v) const;
+  void GetType(std::valarray<int>& v) const;
+  void SetType(const std::vector<int>& v);
+  void GetIndIDs(std::vector<int>& v) const;
+  void SetIndIDs(const std::vector<int>& v);
+  void GetLinkIDs(std::vector<int>& v) const;
+  void SetLinkIDs(const std::vector<int>& v);
+  void GetSynIDs(std::vector<int>& v) const;
+  void SetSynIDs(const std::vector<int>& v);
+  void GetLinkRef(std::vector<int>& v) const;
+  void GetLinkRef(std::valarray<int>& v) const;
+  void SetLinkRef(const std::vector<int>& v);
+  void GetSynRef(std::vector<int>& v) const;
+  void GetSynRef(std::valarray<int>& v) const;
+  void SetSynRef(const std::vector<int>& v);
+  // Pass/fail flags of the independent responses (1 pass/fail, 0 ordinary).
+  void IsPassFail(std::vector<int>& v) const;
+  void IsPassFail(std::valarray<int>& v) const;
+  void SetIsPassFail(const std::vector<int>& v);
+  void GetRBOIndices(std::vector<int>& v) const;
+  void GetRBOIndices(std::valarray<int>& v) const;
+  void SetRBOIndices(const std::vector<int>& v);
+  void GetRBOParams(std::vector<int>& v) const;
+  void GetRBOParams(std::valarray<int>& v) const;
+  void SetRBOParams(const std::vector<int>& v);
+
+  // Argument rows: the getters copy row i (an index outside the rows leaves
+  // row unchanged), the setters replace all rows.
+  void GetLinkSubj(int i, std::vector<int>& row) const;
+  void SetLinkSubj(const std::vector<std::vector<int>>& rows);
+  void GetLinkSubjType(int i, std::vector<int>& row) const;
+  void SetLinkSubjType(const std::vector<std::vector<int>>& rows);
+  void GetSynSubj(int i, std::vector<int>& row) const;
+  void SetSynSubj(const std::vector<std::vector<int>>& rows);
+  void GetSynSubjType(int i, std::vector<int>& row) const;
+  void SetSynSubjType(const std::vector<std::vector<int>>& rows);
+  void GetSynSubjLength(int i, std::vector<int>& row) const;
+  void SetSynSubjLength(const std::vector<std::vector<int>>& rows);
+
+  // Replace name i, or insert it at i (appending at i == count).
+  void SetIndName(const std::string& name, int i);
+  void SetLinkName(const std::string& name, int i);
+  void SetSynName(const std::string& name, int i);
+  // Name i of kind type (24..26); empty for any other type.
+  std::string GetName(int type, int i) const;
+  // Number of names of kind type; 0 for any other type.
+  int NameCount(int type) const;
+
+  // Groups the transfer entries by the response record behind them (see
+  // CDVar::IDInputObjects). A type outside 24..26 throws CInvalidType.
+  void IDRespObjects(std::vector<int>& last, std::vector<int>& count, std::vector<int>& seq,
+                     std::vector<int>& type, std::vector<int>& param) const;
+
+  // Bounds and scale factors of every response from the task's constraint
+  // table, per kind: lower bound, lower scale, upper bound, upper scale. The
+  // outputs are resized to their kind's length (new bounds 0.0, new scales
+  // -1.0: no constraint on that side). CGetObject when the task has no
+  // constraint table; CInvalidType for a constraint on a subject type other
+  // than 21, 22, 24, 25, 26 (constraints on design variables are passed over).
+  void GetConstrBounds(std::vector<double>& indLower, std::vector<double>& indLowerScale,
+                       std::vector<double>& indUpper, std::vector<double>& indUpperScale,
+                       std::vector<double>& linkLower, std::vector<double>& linkLowerScale,
+                       std::vector<double>& linkUpper, std::vector<double>& linkUpperScale,
+                       std::vector<double>& synLower, std::vector<double>& synLowerScale,
+                       std::vector<double>& synUpper, std::vector<double>& synUpperScale) const;
+
+  // The design-response section of the task's report; nothing when the task
+  // has no response table or it has no entry.
+  static void Dump(POD* pod, FILE* out, int task);
+
+  std::array<vbINT32*, 3> KeyFields() { return {&TaskID, nullptr, nullptr}; }
+  template <class V> void Fields(V& v);
+
+private:
+  void Report(FILE* out) const;
+
+  std::vector<vbINT32> m_vnSeq, m_vnType, m_vnIndIDs, m_vnLinkIDs, m_vnSynIDs;
+  std::vector<vbINT32> m_vnLinkRef, m_vnSynRef, m_vnPassFail;
+  std::vector<std::vector<vbINT32>> m_mnLinkSubj, m_mnLinkType, m_mnSynSubj, m_mnSynType,
+      m_mnSynLen;
+  std::vector<vbINT32> m_vnRBOIndices, m_vnRBOParams;
+};
+
+template <class V> void CDResp::Fields(V& v) {
+  v(TaskID);
+  v(m_vnSeq), v(m_vnType), v(m_vnIndIDs), v(m_vnLinkIDs), v(m_vnSynIDs);
+  v(IndName), v(LinkName), v(SynName);
+  v(m_vnLinkRef), v(m_vnSynRef);
+  if (v.Since(2)) v(m_vnPassFail);
+  v(m_mnLinkSubj), v(m_mnLinkType), v(m_mnSynSubj), v(m_mnSynType);
+  if (v.Since(4)) v(m_mnSynLen);
+  if (v.Since(3)) v(m_vnRBOIndices), v(m_vnRBOParams);
+  if constexpr (V::kReading) {
+    if (!v.Since(4)) {
+      m_mnSynLen.resize(m_mnSynType.size());
+      for (std::size_t i = 0; i < m_mnSynType.size(); ++i)
+        m_mnSynLen[i].assign(m_mnSynType[i].size(), vbINT32(1));
+    }
+  }
+}

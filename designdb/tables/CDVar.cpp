@@ -1,0 +1,160 @@
+#include "CDVar.h"
+
+#include "TableSupport.h"
+
+#include "CDEqn.h"
+#include "CDLink.h"
+#include "CDSet.h"
+
+using tables::CopyList;
+using tables::CopyRows;
+
+CDVar::CDVar(POD* pod) : vbRecord(pod) { SetDefaultAttributes(); }
+CDVar::CDVar(const POD* pod) : vbRecord(const_cast<POD*>(pod)) { SetDefaultAttributes(); }
+
+// Accessors: whole lists copied to and from plain containers.
+void CDVar::GetSeq(std::vector<int>& v) const { CopyList(v, m_vnSeq); }
+void CDVar::GetSeq(std::valarray<int>& v) const { CopyList(v, m_vnSeq); }
+void CDVar::SetSeq(const std::vector<int>& v) { CopyList(m_vnSeq, v); }
+void CDVar::GetType(std::vector<int>& v) const { CopyList(v, m_vnType); }
+void CDVar::GetType(std::valarray<int>& v) const { CopyList(v, m_vnType); }
+void CDVar::SetType(const std::vector<int>& v) { CopyList(m_vnType, v); }
+
+void CDVar::GetIndIDs(std::vector<int>& v) const { CopyList(v, m_vnIndIDs); }
+void CDVar::SetIndIDs(const std::vector<int>& v) { CopyList(m_vnIndIDs, v); }
+void CDVar::GetLinkIDs(std::vector<int>& v) const { CopyList(v, m_vnLinkIDs); }
+void CDVar::SetLinkIDs(const std::vector<int>& v) { CopyList(m_vnLinkIDs, v); }
+void CDVar::GetSynIDs(std::vector<int>& v) const { CopyList(v, m_vnSynIDs); }
+void CDVar::SetSynIDs(const std::vector<int>& v) { CopyList(m_vnSynIDs, v); }
+void CDVar::GetConstIDs(std::vector<int>& v) const { CopyList(v, m_vnConstIDs); }
+void CDVar::SetConstIDs(const std::vector<int>& v) { CopyList(m_vnConstIDs, v); }
+
+void CDVar::GetLowerUser(std::vector<double>& v) const { CopyList(v, m_vdLowerUser); }
+void CDVar::GetLowerUser(std::valarray<double>& v) const { CopyList(v, m_vdLowerUser); }
+void CDVar::SetLowerUser(const std::vector<double>& v) { CopyList(m_vdLowerUser, v); }
+void CDVar::SetLowerUser(const std::valarray<double>& v) { CopyList(m_vdLowerUser, v); }
+void CDVar::GetLower(std::vector<double>& v) const { CopyList(v, m_vdLower); }
+void CDVar::GetLower(std::valarray<double>& v) const { CopyList(v, m_vdLower); }
+void CDVar::SetLower(const std::vector<double>& v) { CopyList(m_vdLower, v); }
+void CDVar::SetLower(const std::valarray<double>& v) { CopyList(m_vdLower, v); }
+void CDVar::GetUpperUser(std::vector<double>& v) const { CopyList(v, m_vdUpperUser); }
+void CDVar::GetUpperUser(std::valarray<double>& v) const { CopyList(v, m_vdUpperUser); }
+void CDVar::SetUpperUser(const std::vector<double>& v) { CopyList(m_vdUpperUser, v); }
+void CDVar::SetUpperUser(const std::valarray<double>& v) { CopyList(m_vdUpperUser, v); }
+void CDVar::GetUpper(std::vector<double>& v) const { CopyList(v, m_vdUpper); }
+void CDVar::GetUpper(std::valarray<double>& v) const { CopyList(v, m_vdUpper); }
+void CDVar::SetUpper(const std::vector<double>& v) { CopyList(m_vdUpper, v); }
+void CDVar::SetUpper(const std::valarray<double>& v) { CopyList(m_vdUpper, v); }
+void CDVar::GetScaleUser(std::vector<double>& v) const { CopyList(v, m_vdScaleUser); }
+void CDVar::GetScaleUser(std::valarray<double>& v) const { CopyList(v, m_vdScaleUser); }
+void CDVar::SetScaleUser(const std::vector<double>& v) { CopyList(m_vdScaleUser, v); }
+void CDVar::SetScaleUser(const std::valarray<double>& v) { CopyList(m_vdScaleUser, v); }
+
+void CDVar::GetLinkLower(std::valarray<double>& v) const { CopyList(v, m_vdLinkLower); }
+void CDVar::SetLinkLower(const std::valarray<double>& v) { CopyList(m_vdLinkLower, v); }
+void CDVar::GetLinkUpper(std::valarray<double>& v) const { CopyList(v, m_vdLinkUpper); }
+void CDVar::SetLinkUpper(const std::valarray<double>& v) { CopyList(m_vdLinkUpper, v); }
+void CDVar::GetSynLower(std::valarray<double>& v) const { CopyList(v, m_vdSynLower); }
+void CDVar::SetSynLower(const std::valarray<double>& v) { CopyList(m_vdSynLower, v); }
+void CDVar::GetSynUpper(std::valarray<double>& v) const { CopyList(v, m_vdSynUpper); }
+void CDVar::SetSynUpper(const std::valarray<double>& v) { CopyList(m_vdSynUpper, v); }
+void CDVar::GetConstLower(std::valarray<double>& v) const { CopyList(v, m_vdConstLower); }
+void CDVar::SetConstLower(const std::valarray<double>& v) { CopyList(m_vdConstLower, v); }
+void CDVar::GetConstUpper(std::valarray<double>& v) const { CopyList(v, m_vdConstUpper); }
+void CDVar::SetConstUpper(const std::valarray<double>& v) { CopyList(m_vdConstUpper, v); }
+
+void CDVar::GetIndName(std::vector<std::string>& v) const { v = m_vsIndName; }
+void CDVar::SetIndName(const std::vector<std::string>& v) { m_vsIndName = v; }
+void CDVar::SetIndName(const std::string& name, int i) { tables::SetNameAt(m_vsIndName, name, i); }
+void CDVar::GetConstName(std::vector<std::string>& v) const { v = m_vsConstName; }
+void CDVar::SetConstName(const std::vector<std::string>& v) { m_vsConstName = v; }
+void CDVar::SetConstName(const std::string& name, int i) {
+  tables::SetNameAt(m_vsConstName, name, i);
+}
+void CDVar::SetLinkName(const std::string& name, int i) { tables::SetNameAt(m_vsLinkName, name, i); }
+void CDVar::SetSynName(const std::string& name, int i) { tables::SetNameAt(m_vsSynName, name, i); }
+
+std::string CDVar::GetName(int type, int i) const {
+  switch (type) {
+  case 20: return tables::NameAt(m_vsIndName, i);
+  case 21: return tables::NameAt(m_vsLinkName, i);
+  case 22: return tables::NameAt(m_vsSynName, i);
+  case 23: return tables::NameAt(m_vsConstName, i);
+  default: return std::string();
+  }
+}
+
+int CDVar::NameCount(int type) const {
+  switch (type) {
+  case 20: return static_cast<int>(m_vsIndName.size());
+  case 21: return static_cast<int>(m_vsLinkName.size());
+  case 22: return static_cast<int>(m_vsSynName.size());
+  case 23: return static_cast<int>(m_vsConstName.size());
+  default: return 0;
+  }
+}
+
+void CDVar::GetConstRef(std::valarray<int>& v) const { CopyList(v, m_vnConstRef); }
+void CDVar::SetConstRef(const std::valarray<int>& v) { CopyList(m_vnConstRef, v); }
+void CDVar::GetLinkRef(std::vector<int>& v) const { CopyList(v, m_vnLinkRef); }
+void CDVar::GetLinkRef(std::valarray<int>& v) const { CopyList(v, m_vnLinkRef); }
+void CDVar::SetLinkRef(const std::valarray<int>& v) { CopyList(m_vnLinkRef, v); }
+void CDVar::GetSynRef(std::vector<int>& v) const { CopyList(v, m_vnSynRef); }
+void CDVar::GetSynRef(std::valarray<int>& v) const { CopyList(v, m_vnSynRef); }
+void CDVar::SetSynRef(const std::valarray<int>& v) { CopyList(m_vnSynRef, v); }
+void CDVar::GetDiscreteRef(std::vector<int>& v) const { CopyList(v, m_vnDiscreteRef); }
+void CDVar::GetDiscreteRef(std::valarray<int>& v) const { CopyList(v, m_vnDiscreteRef); }
+void CDVar::SetDiscreteRef(const std::valarray<int>& v) { CopyList(m_vnDiscreteRef, v); }
+
+void CDVar::GetLinkSubj(int i, std::vector<int>& row) const { tables::GetRow(m_mnLinkSubj, i, row); }
+void CDVar::SetLinkSubj(const std::vector<std::vector<int>>& rows) { CopyRows(m_mnLinkSubj, rows); }
+void CDVar::GetLinkSubjType(int i, std::vector<int>& row) const {
+  tables::GetRow(m_mnLinkType, i, row);
+}
+void CDVar::SetLinkSubjType(const std::vector<std::vector<int>>& rows) {
+  CopyRows(m_mnLinkType, rows);
+}
+void CDVar::GetSynSubj(int i, std::vector<int>& row) const { tables::GetRow(m_mnSynSubj, i, row); }
+void CDVar::SetSynSubj(const std::vector<std::vector<int>>& rows) { CopyRows(m_mnSynSubj, rows); }
+void CDVar::GetSynSubjType(int i, std::vector<int>& row) const {
+  tables::GetRow(m_mnSynType, i, row);
+}
+void CDVar::SetSynSubjType(const std::vector<std::vector<int>>& rows) {
+  CopyRows(m_mnSynType, rows);
+}
+void CDVar::GetSynSubjLength(int i, std::vector<int>& row) const {
+  tables::GetRow(m_mnSynLen, i, row);
+}
+void CDVar::SetSynSubjLength(const std::vector<std::vector<int>>& rows) {
+  CopyRows(m_mnSynLen, rows);
+}
+
+void CDVar::GetRBOIndices(std::vector<int>& v) const { CopyList(v, m_vnRBOIndices); }
+void CDVar::GetRBOIndices(std::valarray<int>& v) const { CopyList(v, m_vnRBOIndices); }
+void CDVar::SetRBOIndices(const std::vector<int>& v) { CopyList(m_vnRBOIndices, v); }
+void CDVar::GetRBOParams(std::vector<int>& v) const { CopyList(v, m_vnRBOParams); }
+void CDVar::GetRBOParams(std::valarray<int>& v) const { CopyList(v, m_vnRBOParams); }
+void CDVar::SetRBOParams(const std::vector<int>& v) { CopyList(m_vnRBOParams, v); }
+void CDVar::GetRBODists(std::vector<int>& v) const { CopyList(v, m_vnRBODists); }
+void CDVar::GetRBODists(std::valarray<int>& v) const { CopyList(v, m_vnRBODists); }
+void CDVar::SetRBODists(const std::vector<int>& v) { CopyList(m_vnRBODists, v); }
+
+void CDVar::IDInputObjects(std::vector<int>& last, std::vector<int>& count, std::vector<int>& seq,
+                           std::vector<int>& type, std::vector<int>& param) const {
+  vbTrail(__FILE__, __LINE__, [&] {
+    last.clear(), count.clear(), seq.clear(), type.clear(), param.clear();
+    const std::vector<int> ids = tables::TransferIDs(
+        m_vnSeq, m_vnType, 20, {&m_vnIndIDs, &m_vnLinkIDs, &m_vnSynIDs, &m_vnConstIDs});
+    tables::GroupTransfer(ids, m_vnSeq, m_vnType, m_vnRBOParams, last, count, seq, type, param);
+  });
+}
+
+void CDVar::Dump(POD* pod, FILE* out, const int task) {
+  vbTrail(__FILE__, __LINE__, [&] {
+    vbReportScope scope(pod);
+    CDVar table(pod);
+    table.TaskID = task;
+    if (table.GetObject())
+      table.Report(out);
+  });
+}
