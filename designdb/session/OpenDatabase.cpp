@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <sys/stat.h>
 
 #include "CDBCtrl.h"
@@ -76,7 +77,11 @@ int GetDBVersion(const std::string& dataFileName) {
     struct stat st;
     if (!Exists(dataFileName, st))
       return -1;
-    CLock lock(pPOD, 0);
+    // Under the open database's lock; with none open there is no lock to
+    // take, and the header is read as it stands.
+    std::optional<CLock> lock;
+    if (pPOD)
+      lock.emplace(pPOD, 0);
     FILE* f = fopen(dataFileName.c_str(), "r+b");
     if (!f)
       throw CFileOpen(__FILE__, __LINE__);

@@ -92,6 +92,9 @@ TEST_F(IdAllocator, MissingRecordOrDatabase) {
   EXPECT_THROW(ctrl.GetInputID(false), CObjectNotFound);
   EXPECT_THROW(ctrl.GetTaskID(false), CObjectNotFound);
   EXPECT_EQ(morvtest::Captured([&](FILE* f) { CDBCtrl::Dump(m_pod, f); }), "");
+  Reopen(); // opening puts a missing singleton back with its defaults
+  CDBCtrl again(m_pod);
+  EXPECT_EQ(again.GetInputID(false), 1);
   CDBCtrl none(static_cast<POD*>(nullptr));
   EXPECT_THROW(none.GetRespID(true), CNoDatabaseOpen);
   EXPECT_THROW(CDBCtrl::Dump(nullptr, stdout), CNullPtr);

@@ -166,6 +166,7 @@ TEST(OpenDatabase, VersionQueries) {
   OpenDatabase(dir.file("study"));
   EXPECT_EQ(GetDBVersion(dir.file("study.mrb")), 3001);
   CloseDatabase();
+  EXPECT_EQ(GetDBVersion(dir.file("study.mrb")), 3001) << "no database open: no lock needed";
   int major = 0, minor = 0, patch = -1;
   GetMorvBaseVersion(&major, &minor, &patch);
   EXPECT_EQ(major, 6);
