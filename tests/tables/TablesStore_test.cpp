@@ -274,6 +274,21 @@ TEST_F(TableRoundTrips, KeysAndMissingRecords) {
   EXPECT_EQ(subj, std::vector<int>{1});
 }
 
+TEST_F(TableRoundTrips, IndexCheckAndRebuildCountEveryTable) {
+  StoreFixtureTask(m_pod, 1);
+  StoreFixtureTask(m_pod, 2);
+  struct Case {
+    const char* what;
+    int (*rebuild)(POD*, bool);
+  };
+  const Case cases[] = {{"CDVar", CDVar::RebuildIndex},   {"CDResp", CDResp::RebuildIndex},
+                        {"CDCons", CDCons::RebuildIndex}, {"CDObj", CDObj::RebuildIndex},
+                        {"CDLink", CDLink::RebuildIndex}, {"CDEqn", CDEqn::RebuildIndex},
+                        {"CDSet", CDSet::RebuildIndex}};
+  for (const Case& c : cases)
+    EXPECT_EQ(c.rebuild(m_pod, false), 2) << c.what;
+}
+
 using ConstraintBounds = TablesTest;
 
 TEST_F(ConstraintBounds, EachSideOfEachResponse) {
