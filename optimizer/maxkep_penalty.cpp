@@ -408,8 +408,8 @@ void mkp204_(const Run& R) {
   qold = q;
   for (int i = 1; i <= n; ++i) {
     real s = -S(i);
-    if ((F(i) == -1 && s < 0.0_r) || (F(i) == 1 && s > 0.0_r) || F(i) == 2) s = 0.0_r;
-    S(i) = s;
+    if ((F(i) == -1 && s < 0.0_r) || (F(i) == 1 && s > 0.0_r) || F(i) == 2 || s == 0.0_r) s = 0.0_r;
+    S(i) = s; // never -0: the listing shows the direction
   }
   mkp402_(n, S, R.r(rs::DirFactor));
 }

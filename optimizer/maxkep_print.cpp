@@ -266,6 +266,7 @@ void mkp503_(const Run& R) {
     static const char* const kDisc[5] = {"XL", "XDL", "X", "XDU", "XU"};
     for (const char* h : continuous ? kCont : kDisc)
       if (h) head += right(std::string(h) + sp(5), 14);
+    head.erase(head.find_last_not_of(' ') + 1);
     put(iw, head);
     for (int i = 1; i <= n; ++i) {
       std::string row = sp(2) + fI(i, 5) + sp(2) + fE(R.XL(i), 14, 5);
