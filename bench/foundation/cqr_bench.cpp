@@ -7,6 +7,7 @@
 // square roots of the weights while copying, allocates its copies and
 // workspace, queries the workspace size every time and copies the solution
 // and the diagonal of R out. The ratio of the two times is CQR's overhead.
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -99,6 +100,8 @@ void Sizes(benchmark::internal::Benchmark* b) {
     for (int p : {10, 30, 100})
       b->Args({n, p});
   b->Unit(benchmark::kMicrosecond);
+  // On a shared machine the fastest repetition is the steadiest figure.
+  b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 }
 
 BENCHMARK(BM_DirectDgels)->Apply(Sizes);
