@@ -122,8 +122,8 @@ void kep504_(int NDV, int NCON, RVec WK, RVec X, RVec XL, RVec XU, RVec G, real 
 }
 
 void kep506_(int ITER, int NDV, int NCON, int JWRITE, real OBJ, RVec X, RVec SCALE, RVec G) {
-  put(JWRITE, " " + fI(ITER, 10) + fI(NDV, 10) + fI(NCON, 10));
-  put(JWRITE, " " + fZ(OBJ, 15, 8));
+  put(JWRITE, sp(1) + fI(ITER, 10) + fI(NDV, 10) + fI(NCON, 10));
+  put(JWRITE, sp(1) + fZ(OBJ, 15, 8));
   auto lines = [&](int n, auto value) {
     for (int first = 1; first <= n; first += 5) {
       std::string s = " ";

@@ -270,8 +270,10 @@ TEST(UncEntry, RefusesArraysWithoutARun) {
     EXPECT_NE(text.find("DIMENSIONED SIZE OF WK OR IWK IS TOO SMALL"), std::string::npos);
     EXPECT_NE(text.find("<<DISASTER ERROR>>"), std::string::npos);
   }
-  // A started run whose layout copy was overwritten.
+  // A started run whose layout copy was overwritten (its message goes to a
+  // unit with no file).
   Session s;
+  s.iprm[4] = 77;
   s.call();
   ASSERT_EQ(s.info, 1);
   s.iwk[static_cast<size_t>(s.iwk[s.nriwk - 1] + 5)] += 3;
