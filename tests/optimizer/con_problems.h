@@ -297,7 +297,7 @@ inline double maxConstraint(const ConProblem& p, const double* x) {
 }
 
 inline std::vector<ConProblem> textbookSet() {
-  return {rosenSuzuki(), hs21(), hs35(), hs71(), hs76(), threeBarTruss(), cantilever(5, 65419.5)};
+  return {rosenSuzuki(), hs21(), hs35(), hs71(), hs76(), threeBarTruss(), cantilever(5, 65419.54)};
 }
 
 } // namespace contest
