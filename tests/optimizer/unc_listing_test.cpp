@@ -1,6 +1,8 @@
 // The printed listing of whole unconstrained runs at every print level,
 // compared with golden text (one golden file per precision, because the last
 // digits of the printed reals differ).
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "KepDriver.h"
@@ -71,6 +73,35 @@ TEST(UncListing, EveryPrintLevel) {
     ASSERT_TRUE(r.finished);
     EXPECT_TRUE(morvtest::MatchesGolden(
         std::string("optimizer/unc_listing_") + c.name + "_" + kPrecision + ".txt", r.listing));
+  }
+}
+
+// The design history on unit JWRITE: the start (iteration 0) and every
+// iteration, the objective with the engine's sign (negated for a maximization).
+TEST(UncListing, DesignHistory) {
+  for (int minmax : {0, 1}) {
+    SCOPED_TRACE(minmax);
+    Problem p = BoundedQuadratic();
+    if (minmax > 0) {
+      auto eval = p.eval;
+      p.eval = [eval](const Vec& x, Vec& g) { return -eval(x, g); };
+    }
+    morvtest::TempDir dir(false);
+    const std::string path = dir.file("history.txt");
+    ASSERT_EQ(OpenFortFile(36, path.c_str()), 0);
+    kepdrv::Options o;
+    o.minmax = minmax;
+    o.iprm[12] = 36;
+    const auto r = kepdrv::Run(p, o);
+    ASSERT_EQ(CloseFortFile(36), 0);
+    ASSERT_TRUE(r.finished);
+    const std::string text = morvtest::ReadFile(path);
+    EXPECT_TRUE(morvtest::MatchesGolden(std::string("optimizer/unc_design_history_") +
+                                            (minmax ? "max_" : "min_") + kPrecision + ".txt",
+                                        text));
+    // One record (three lines: counts, objective, design) per iteration and the start.
+    const long lines = std::count(text.begin(), text.end(), '\n');
+    EXPECT_EQ(lines, 3 * (r.lastIteration + 1));
   }
 }
 
