@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "MorvErr.h"
+#include "vbLogged.h"
 
 namespace {
 constexpr int kMinOrder = 5;
@@ -26,84 +27,104 @@ void BtreeNode::CheckPosition(int pos, int limit) const {
 }
 
 void BtreeNode::SetKeyCount(int n) {
-  if (n < 0 || n > m_nMaxKeys) throw CFileCorrupt(__FILE__, __LINE__);
-  m_nKeyCount = n;
+  vbLogged(__FILE__, __LINE__, [&] {
+    if (n < 0 || n > m_nMaxKeys) throw CFileCorrupt(__FILE__, __LINE__);
+    m_nKeyCount = n;
+  });
 }
 
 vbINT32 BtreeNode::GetBranch(int pos) const {
-  if (pos < 0) return m_nLeftChild;
-  CheckPosition(pos, m_nKeyCount - 1);
-  vbINT32 b;
-  std::memcpy(&b, Entry(pos), kBranchSize);
-  return b;
+  return vbLogged(__FILE__, __LINE__, [&]() -> vbINT32 {
+    if (pos < 0) return m_nLeftChild;
+    CheckPosition(pos, m_nKeyCount - 1);
+    vbINT32 b;
+    std::memcpy(&b, Entry(pos), kBranchSize);
+    return b;
+  });
 }
 
 void BtreeNode::SetBranch(int pos, vbINT32 branch) {
-  if (pos < 0) {
-    m_nLeftChild = branch;
-    return;
-  }
-  CheckPosition(pos, m_nKeyCount - 1);
-  std::memcpy(Entry(pos), &branch, kBranchSize);
+  vbLogged(__FILE__, __LINE__, [&] {
+    if (pos < 0) {
+      m_nLeftChild = branch;
+      return;
+    }
+    CheckPosition(pos, m_nKeyCount - 1);
+    std::memcpy(Entry(pos), &branch, kBranchSize);
+  });
 }
 
 int BtreeNode::FindKeyLocation(const DatabaseKeyB& key, DatabaseKeyB& entryKey, int& pos) const {
-  for (pos = m_nKeyCount - 1; pos >= 0; --pos) {
-    LoadKey(entryKey, pos);
-    if (key > entryKey) return 1;
-    if (key == entryKey) return 0;
-  }
-  pos = -1;
-  return -1;
+  return vbLogged(__FILE__, __LINE__, [&]() -> int {
+    for (pos = m_nKeyCount - 1; pos >= 0; --pos) {
+      LoadKey(entryKey, pos);
+      if (key > entryKey) return 1;
+      if (key == entryKey) return 0;
+    }
+    pos = -1;
+    return -1;
+  });
 }
 
 void BtreeNode::LoadKey(DatabaseKeyB& key, int pos) const {
-  CheckPosition(pos, m_nKeyCount - 1);
-  vbINT32 b;
-  std::memcpy(&b, Entry(pos), kBranchSize);
-  key.SetBranch(b);
-  std::memcpy(key.KeyBytes(), Entry(pos) + kBranchSize, m_nEntrySize - kBranchSize);
+  vbLogged(__FILE__, __LINE__, [&] {
+    CheckPosition(pos, m_nKeyCount - 1);
+    vbINT32 b;
+    std::memcpy(&b, Entry(pos), kBranchSize);
+    key.SetBranch(b);
+    std::memcpy(key.KeyBytes(), Entry(pos) + kBranchSize, m_nEntrySize - kBranchSize);
+  });
 }
 
 void BtreeNode::OverWriteDatabaseKey(const DatabaseKeyB& key, int pos) {
-  CheckPosition(pos, m_nKeyCount - 1);
-  const vbINT32 b = key.GetBranch();
-  std::memcpy(Entry(pos), &b, kBranchSize);
-  std::memcpy(Entry(pos) + kBranchSize, key.KeyBytes(), m_nEntrySize - kBranchSize);
+  vbLogged(__FILE__, __LINE__, [&] {
+    CheckPosition(pos, m_nKeyCount - 1);
+    const vbINT32 b = key.GetBranch();
+    std::memcpy(Entry(pos), &b, kBranchSize);
+    std::memcpy(Entry(pos) + kBranchSize, key.KeyBytes(), m_nEntrySize - kBranchSize);
+  });
 }
 
 void BtreeNode::InsertDatabaseKey(const DatabaseKeyB& key, int pos) {
-  if (m_nKeyCount >= m_nMaxKeys) throw CFileCorrupt(__FILE__, __LINE__);
-  CheckPosition(pos, m_nKeyCount);
-  std::memmove(Entry(pos + 1), Entry(pos),
-               static_cast<std::size_t>(m_nKeyCount - pos) * m_nEntrySize);
-  ++m_nKeyCount;
-  OverWriteDatabaseKey(key, pos);
+  vbLogged(__FILE__, __LINE__, [&] {
+    if (m_nKeyCount >= m_nMaxKeys) throw CFileCorrupt(__FILE__, __LINE__);
+    CheckPosition(pos, m_nKeyCount);
+    std::memmove(Entry(pos + 1), Entry(pos),
+                 static_cast<std::size_t>(m_nKeyCount - pos) * m_nEntrySize);
+    ++m_nKeyCount;
+    OverWriteDatabaseKey(key, pos);
+  });
 }
 
 void BtreeNode::DeleteDatabaseKey(int pos) {
-  CheckPosition(pos, m_nKeyCount - 1);
-  --m_nKeyCount;
-  std::memmove(Entry(pos), Entry(pos + 1),
-               static_cast<std::size_t>(m_nKeyCount - pos) * m_nEntrySize);
+  vbLogged(__FILE__, __LINE__, [&] {
+    CheckPosition(pos, m_nKeyCount - 1);
+    --m_nKeyCount;
+    std::memmove(Entry(pos), Entry(pos + 1),
+                 static_cast<std::size_t>(m_nKeyCount - pos) * m_nEntrySize);
+  });
 }
 
 void BtreeNode::SplitNode(BtreeNode& sibling, int split) {
-  CheckPosition(split, m_nKeyCount);
-  const int moved = m_nKeyCount - split;
-  if (moved > sibling.m_nMaxKeys || sibling.m_nEntrySize != m_nEntrySize)
-    throw CFileCorrupt(__FILE__, __LINE__);
-  std::memcpy(sibling.Entry(0), Entry(split), static_cast<std::size_t>(moved) * m_nEntrySize);
-  sibling.m_nKeyCount = moved;
-  m_nKeyCount = split;
+  vbLogged(__FILE__, __LINE__, [&] {
+    CheckPosition(split, m_nKeyCount);
+    const int moved = m_nKeyCount - split;
+    if (moved > sibling.m_nMaxKeys || sibling.m_nEntrySize != m_nEntrySize)
+      throw CFileCorrupt(__FILE__, __LINE__);
+    std::memcpy(sibling.Entry(0), Entry(split), static_cast<std::size_t>(moved) * m_nEntrySize);
+    sibling.m_nKeyCount = moved;
+    m_nKeyCount = split;
+  });
 }
 
 void BtreeNode::MergeNode(const BtreeNode& other) {
-  if (m_nKeyCount + other.m_nKeyCount > m_nMaxKeys || other.m_nEntrySize != m_nEntrySize)
-    throw CFileCorrupt(__FILE__, __LINE__);
-  std::memcpy(Entry(m_nKeyCount), other.Entry(0),
-              static_cast<std::size_t>(other.m_nKeyCount) * m_nEntrySize);
-  m_nKeyCount += other.m_nKeyCount;
+  vbLogged(__FILE__, __LINE__, [&] {
+    if (m_nKeyCount + other.m_nKeyCount > m_nMaxKeys || other.m_nEntrySize != m_nEntrySize)
+      throw CFileCorrupt(__FILE__, __LINE__);
+    std::memcpy(Entry(m_nKeyCount), other.Entry(0),
+                static_cast<std::size_t>(other.m_nKeyCount) * m_nEntrySize);
+    m_nKeyCount += other.m_nKeyCount;
+  });
 }
 
 unsigned BtreeNode::SizeOfBtreeNode() const {

@@ -264,78 +264,82 @@ bool vBtree::Insert(DatabaseKeyB& key, DatabaseKeyB& compare, bool flush) {
 }
 
 void vBtree::InsertDatabaseKey(DatabaseKeyB& key, DatabaseKeyB& compare) {
-  key.SetBranch(0);
-  BtreeStack path;
-  Descend(key, [&](vbINT32 address, BtreeNode&, int r, int) {
-    if (r == 0) throw CDuplicateEntry(__FILE__, __LINE__); // the stack clears itself
-    if (path.Push(address) == nullptr) throw CStackFull(__FILE__, __LINE__);
-    return false;
-  });
+  vbLogged(__FILE__, __LINE__, [&] {
+    key.SetBranch(0);
+    BtreeStack path;
+    Descend(key, [&](vbINT32 address, BtreeNode&, int r, int) {
+      if (r == 0) throw CDuplicateEntry(__FILE__, __LINE__); // the stack clears itself
+      if (path.Push(address) == nullptr) throw CStackFull(__FILE__, __LINE__);
+      return false;
+    });
 
-  // ins: the key going into the current level; spare: free storage of the
-  // same key class for the key promoted out of a split. They swap roles.
-  DatabaseKeyB* ins = &key;
-  DatabaseKeyB* spare = &compare;
-  BtreeNode node(m_header.Order, m_header.EntrySize);
-  EntryKey entry(m_nKeySize);
-  for (;;) {
-    const vbINT32 address = path.Pop();
-    if (address == 0) throw CFileInsertion(__FILE__, __LINE__);
-    ReadNode(node, address);
-    int pos = -1;
-    node.FindKeyLocation(*ins, entry, pos);
-    const int p = pos + 1;
-    if (node.GetKeyCount() < node.GetMaxKeys()) {
-      node.InsertDatabaseKey(*ins, p);
-      WriteNode(node, address);
-      m_header.KeyCount++;
+    // ins: the key going into the current level; spare: free storage of the
+    // same key class for the key promoted out of a split. They swap roles.
+    DatabaseKeyB* ins = &key;
+    DatabaseKeyB* spare = &compare;
+    BtreeNode node(m_header.Order, m_header.EntrySize);
+    EntryKey entry(m_nKeySize);
+    for (;;) {
+      const vbINT32 address = path.Pop();
+      if (address == 0) throw CFileInsertion(__FILE__, __LINE__);
+      ReadNode(node, address);
+      int pos = -1;
+      node.FindKeyLocation(*ins, entry, pos);
+      const int p = pos + 1;
+      if (node.GetKeyCount() < node.GetMaxKeys()) {
+        node.InsertDatabaseKey(*ins, p);
+        WriteNode(node, address);
+        m_header.KeyCount++;
+        Changed();
+        return;
+      }
+      const vbINT32 sibAddress = AllocNode();
+      if (sibAddress == 0) throw CMemoryAlloc(__FILE__, __LINE__);
+      m_header.NodeCount++;
       Changed();
-      return;
+      // The full node plus the new key end as half | one promoted | rest. The
+      // three cases are told apart by the middle position s; a key going left
+      // splits one entry earlier so the left half ends with s keys too.
+      const int s = node.GetMaxKeys() / 2;
+      BtreeNode sibling(m_header.Order, m_header.EntrySize);
+      node.SplitNode(sibling, p < s ? s - 1 : s);
+      if (p > s) {
+        sibling.LoadKey(*spare, 0);
+        sibling.DeleteDatabaseKey(0);
+        sibling.InsertDatabaseKey(*ins, p - s - 1);
+        std::swap(ins, spare);
+      } else if (p < s) {
+        node.InsertDatabaseKey(*ins, p);
+        sibling.LoadKey(*spare, 0);
+        sibling.DeleteDatabaseKey(0);
+        std::swap(ins, spare);
+      } // p == s: the new key itself goes up
+      sibling.SetLeftChild(ins->GetBranch());
+      ins->SetBranch(sibAddress);
+      WriteNode(sibling, sibAddress);
+      WriteNode(node, address);
+      if (address == m_header.Root) {
+        GrowNewRoot(*ins);
+        m_header.KeyCount++;
+        return;
+      }
     }
-    const vbINT32 sibAddress = AllocNode();
-    if (sibAddress == 0) throw CMemoryAlloc(__FILE__, __LINE__);
-    m_header.NodeCount++;
-    Changed();
-    // The full node plus the new key end as half | one promoted | rest. The
-    // three cases are told apart by the middle position s; a key going left
-    // splits one entry earlier so the left half ends with s keys too.
-    const int s = node.GetMaxKeys() / 2;
-    BtreeNode sibling(m_header.Order, m_header.EntrySize);
-    node.SplitNode(sibling, p < s ? s - 1 : s);
-    if (p > s) {
-      sibling.LoadKey(*spare, 0);
-      sibling.DeleteDatabaseKey(0);
-      sibling.InsertDatabaseKey(*ins, p - s - 1);
-      std::swap(ins, spare);
-    } else if (p < s) {
-      node.InsertDatabaseKey(*ins, p);
-      sibling.LoadKey(*spare, 0);
-      sibling.DeleteDatabaseKey(0);
-      std::swap(ins, spare);
-    } // p == s: the new key itself goes up
-    sibling.SetLeftChild(ins->GetBranch());
-    ins->SetBranch(sibAddress);
-    WriteNode(sibling, sibAddress);
-    WriteNode(node, address);
-    if (address == m_header.Root) {
-      GrowNewRoot(*ins);
-      m_header.KeyCount++;
-      return;
-    }
-  }
+  });
 }
 
 void vBtree::GrowNewRoot(const DatabaseKeyB& promoted) {
-  const vbINT32 address = AllocNode();
-  if (address == 0) throw CBlockAlloc(__FILE__, __LINE__);
-  m_header.NodeCount++;
-  m_header.Height++;
-  BtreeNode root(m_header.Order, m_header.EntrySize);
-  root.SetLeftChild(m_header.Root);
-  root.InsertDatabaseKey(promoted, 0);
-  WriteNode(root, address);
-  m_header.Root = address;
-  Changed();
+  vbLogged(__FILE__, __LINE__, [&] {
+    const vbINT32 address = AllocNode();
+    if (address == 0) throw CBlockAlloc(__FILE__, __LINE__);
+    m_header.NodeCount++;
+    m_header.Height++;
+    BtreeNode root(m_header.Order, m_header.EntrySize);
+    root.SetLeftChild(m_header.Root);
+    root.InsertDatabaseKey(promoted, 0);
+    WriteNode(root, address);
+    m_header.Root = address;
+    Changed();
+  });
 }
 
 // ---------------------------------------------------------------- deletion
@@ -357,249 +361,263 @@ bool vBtree::LazyDelete(DatabaseKeyB& key, DatabaseKeyB& compare, bool flush) {
 }
 
 void vBtree::DeleteDatabaseKey(DatabaseKeyB& key, DatabaseKeyB& compare) {
-  key.SetBranch(0);
-  // The ancestors of the node to inspect, nearest on top.
-  BtreeStack path;
-  BtreeNode x(m_header.Order, m_header.EntrySize);
-  vbINT32 xAddress = 0;
-  int xPos = -1;
-  Descend(key, [&](vbINT32 address, BtreeNode& node, int r, int pos) {
-    if (r == 0) {
-      xAddress = address;
-      xPos = pos;
-      return true;
+  vbLogged(__FILE__, __LINE__, [&] {
+    key.SetBranch(0);
+    // The ancestors of the node to inspect, nearest on top.
+    BtreeStack path;
+    BtreeNode x(m_header.Order, m_header.EntrySize);
+    vbINT32 xAddress = 0;
+    int xPos = -1;
+    Descend(key, [&](vbINT32 address, BtreeNode& node, int r, int pos) {
+      if (r == 0) {
+        xAddress = address;
+        xPos = pos;
+        return true;
+      }
+      if (node.GetBranch(pos) == 0) return true; // not in the tree
+      if (path.Push(address) == nullptr) throw CMemoryAlloc(__FILE__, __LINE__);
+      return false;
+    });
+    if (xAddress == 0) throw CObjectNotFound(__FILE__, __LINE__);
+    ReadNode(x, xAddress);
+
+    BtreeNode leaf(m_header.Order, m_header.EntrySize);
+    BtreeNode* inspected = &x;
+    vbINT32 inspectedAddress = xAddress;
+    const vbINT32 right = x.GetBranch(xPos);
+    if (right == 0) {
+      x.DeleteDatabaseKey(xPos);
+      WriteNode(x, xAddress);
+    } else {
+      // Replace the entry by its successor, the first key of the leftmost leaf
+      // of its right subtree.
+      compare.SetBranch(right);
+      if (path.Push(xAddress) == nullptr) throw CMemoryAlloc(__FILE__, __LINE__);
+      vbINT32 cur = right;
+      long depth = 1;
+      for (;;) {
+        CheckDepth(++depth);
+        ReadNode(leaf, cur);
+        if (leaf.GetLeftChild() == 0) break;
+        if (path.Push(cur) == nullptr) throw CMemoryAlloc(__FILE__, __LINE__);
+        cur = leaf.GetLeftChild();
+      }
+      if (leaf.GetKeyCount() == 0) throw CFileCorrupt(__FILE__, __LINE__);
+      leaf.LoadKey(key, 0);
+      leaf.DeleteDatabaseKey(0);
+      key.SetBranch(compare.GetBranch());
+      x.OverWriteDatabaseKey(key, xPos);
+      WriteNode(x, xAddress);
+      WriteNode(leaf, cur);
+      inspected = &leaf;
+      inspectedAddress = cur;
     }
-    if (node.GetBranch(pos) == 0) return true; // not in the tree
-    if (path.Push(address) == nullptr) throw CMemoryAlloc(__FILE__, __LINE__);
-    return false;
+    m_header.KeyCount--;
+    Changed();
+
+    // Walk back up while the node just changed is under-full.
+    BtreeNode parent(m_header.Order, m_header.EntrySize);
+    BtreeNode upper(m_header.Order, m_header.EntrySize);
+    EntryKey entry(m_nKeySize);
+    BtreeNode* child = inspected;
+    vbINT32 childAddress = inspectedAddress;
+    BtreeNode* spareNode = &parent;
+    while (child->GetKeyCount() < Underflow() && childAddress != m_header.Root) {
+      const vbINT32 parentAddress = path.Pop();
+      if (parentAddress == 0) break;
+      BtreeNode& p = *spareNode;
+      ReadNode(p, parentAddress);
+      int pos = -1;
+      p.FindKeyLocation(key, entry, pos);
+      InsertBalance(p, pos);
+      child = &p;
+      childAddress = parentAddress;
+      spareNode = (spareNode == &parent) ? &upper : &parent;
+    }
+    path.Clear();
+    CollapseRoot();
   });
-  if (xAddress == 0) throw CObjectNotFound(__FILE__, __LINE__);
-  ReadNode(x, xAddress);
-
-  BtreeNode leaf(m_header.Order, m_header.EntrySize);
-  BtreeNode* inspected = &x;
-  vbINT32 inspectedAddress = xAddress;
-  const vbINT32 right = x.GetBranch(xPos);
-  if (right == 0) {
-    x.DeleteDatabaseKey(xPos);
-    WriteNode(x, xAddress);
-  } else {
-    // Replace the entry by its successor, the first key of the leftmost leaf
-    // of its right subtree.
-    compare.SetBranch(right);
-    if (path.Push(xAddress) == nullptr) throw CMemoryAlloc(__FILE__, __LINE__);
-    vbINT32 cur = right;
-    long depth = 1;
-    for (;;) {
-      CheckDepth(++depth);
-      ReadNode(leaf, cur);
-      if (leaf.GetLeftChild() == 0) break;
-      if (path.Push(cur) == nullptr) throw CMemoryAlloc(__FILE__, __LINE__);
-      cur = leaf.GetLeftChild();
-    }
-    if (leaf.GetKeyCount() == 0) throw CFileCorrupt(__FILE__, __LINE__);
-    leaf.LoadKey(key, 0);
-    leaf.DeleteDatabaseKey(0);
-    key.SetBranch(compare.GetBranch());
-    x.OverWriteDatabaseKey(key, xPos);
-    WriteNode(x, xAddress);
-    WriteNode(leaf, cur);
-    inspected = &leaf;
-    inspectedAddress = cur;
-  }
-  m_header.KeyCount--;
-  Changed();
-
-  // Walk back up while the node just changed is under-full.
-  BtreeNode parent(m_header.Order, m_header.EntrySize);
-  BtreeNode upper(m_header.Order, m_header.EntrySize);
-  EntryKey entry(m_nKeySize);
-  BtreeNode* child = inspected;
-  vbINT32 childAddress = inspectedAddress;
-  BtreeNode* spareNode = &parent;
-  while (child->GetKeyCount() < Underflow() && childAddress != m_header.Root) {
-    const vbINT32 parentAddress = path.Pop();
-    if (parentAddress == 0) break;
-    BtreeNode& p = *spareNode;
-    ReadNode(p, parentAddress);
-    int pos = -1;
-    p.FindKeyLocation(key, entry, pos);
-    InsertBalance(p, pos);
-    child = &p;
-    childAddress = parentAddress;
-    spareNode = (spareNode == &parent) ? &upper : &parent;
-  }
-  path.Clear();
-  CollapseRoot();
 }
 
 void vBtree::CollapseRoot() {
-  BtreeNode root(m_header.Order, m_header.EntrySize);
-  ReadNode(root, m_header.Root);
-  if (root.GetKeyCount() != 0 || m_header.Height <= 1 || root.GetLeftChild() == 0) return;
-  const vbINT32 old = m_header.Root;
-  m_header.Root = root.GetLeftChild();
-  m_header.NodeCount--;
-  m_header.Height--;
-  Changed();
-  FreeNode(old);
+  vbLogged(__FILE__, __LINE__, [&] {
+    BtreeNode root(m_header.Order, m_header.EntrySize);
+    ReadNode(root, m_header.Root);
+    if (root.GetKeyCount() != 0 || m_header.Height <= 1 || root.GetLeftChild() == 0) return;
+    const vbINT32 old = m_header.Root;
+    m_header.Root = root.GetLeftChild();
+    m_header.NodeCount--;
+    m_header.Height--;
+    Changed();
+    FreeNode(old);
+  });
 }
 
 void vBtree::InsertBalance(BtreeNode& parent, int pos) {
-  const int n = parent.GetKeyCount();
-  if (n == 0) return; // nothing to borrow through
-  const int m = Underflow();
-  BtreeNode sibling(m_header.Order, m_header.EntrySize);
-  auto canLend = [&](int childPos) {
-    ReadNode(sibling, parent.GetBranch(childPos));
-    return sibling.GetKeyCount() > m;
-  };
-  if (pos < 0) {
-    if (canLend(0))
-      InsertLeftRotation(parent, 0);
-    else
-      Merge(parent, 0);
-  } else if (pos >= n - 1) {
-    if (canLend(pos - 1))
-      InsertRightRotation(parent, pos);
-    else
-      Merge(parent, pos);
-  } else {
-    if (canLend(pos - 1))
-      InsertRightRotation(parent, pos);
-    else if (canLend(pos + 1))
-      InsertLeftRotation(parent, pos + 1);
-    else
-      Merge(parent, pos);
-  }
+  vbLogged(__FILE__, __LINE__, [&] {
+    const int n = parent.GetKeyCount();
+    if (n == 0) return; // nothing to borrow through
+    const int m = Underflow();
+    BtreeNode sibling(m_header.Order, m_header.EntrySize);
+    auto canLend = [&](int childPos) {
+      ReadNode(sibling, parent.GetBranch(childPos));
+      return sibling.GetKeyCount() > m;
+    };
+    if (pos < 0) {
+      if (canLend(0))
+        InsertLeftRotation(parent, 0);
+      else
+        Merge(parent, 0);
+    } else if (pos >= n - 1) {
+      if (canLend(pos - 1))
+        InsertRightRotation(parent, pos);
+      else
+        Merge(parent, pos);
+    } else {
+      if (canLend(pos - 1))
+        InsertRightRotation(parent, pos);
+      else if (canLend(pos + 1))
+        InsertLeftRotation(parent, pos + 1);
+      else
+        Merge(parent, pos);
+    }
+  });
 }
 
 // At position i: R = child i, L = child i - 1 (child -1 is the left child),
 // separator = parent entry i.
 void vBtree::InsertLeftRotation(BtreeNode& parent, int i) {
-  BtreeNode left(m_header.Order, m_header.EntrySize), right(m_header.Order, m_header.EntrySize);
-  const vbINT32 leftAddress = parent.GetBranch(i - 1), rightAddress = parent.GetBranch(i);
-  ReadNode(left, leftAddress);
-  ReadNode(right, rightAddress);
-  if (right.GetKeyCount() == 0) throw CFileCorrupt(__FILE__, __LINE__);
-  EntryKey k(m_nKeySize);
-  parent.LoadKey(k, i);
-  k.SetBranch(right.GetLeftChild());
-  left.InsertDatabaseKey(k, left.GetKeyCount());
-  right.SetLeftChild(right.GetBranch(0));
-  right.LoadKey(k, 0);
-  k.SetBranch(rightAddress);
-  parent.OverWriteDatabaseKey(k, i);
-  right.DeleteDatabaseKey(0);
-  WriteNode(parent, parent.GetAddress());
-  WriteNode(left, leftAddress);
-  WriteNode(right, rightAddress);
+  vbLogged(__FILE__, __LINE__, [&] {
+    BtreeNode left(m_header.Order, m_header.EntrySize), right(m_header.Order, m_header.EntrySize);
+    const vbINT32 leftAddress = parent.GetBranch(i - 1), rightAddress = parent.GetBranch(i);
+    ReadNode(left, leftAddress);
+    ReadNode(right, rightAddress);
+    if (right.GetKeyCount() == 0) throw CFileCorrupt(__FILE__, __LINE__);
+    EntryKey k(m_nKeySize);
+    parent.LoadKey(k, i);
+    k.SetBranch(right.GetLeftChild());
+    left.InsertDatabaseKey(k, left.GetKeyCount());
+    right.SetLeftChild(right.GetBranch(0));
+    right.LoadKey(k, 0);
+    k.SetBranch(rightAddress);
+    parent.OverWriteDatabaseKey(k, i);
+    right.DeleteDatabaseKey(0);
+    WriteNode(parent, parent.GetAddress());
+    WriteNode(left, leftAddress);
+    WriteNode(right, rightAddress);
+  });
 }
 
 void vBtree::InsertRightRotation(BtreeNode& parent, int i) {
-  BtreeNode left(m_header.Order, m_header.EntrySize), right(m_header.Order, m_header.EntrySize);
-  const vbINT32 leftAddress = parent.GetBranch(i - 1), rightAddress = parent.GetBranch(i);
-  ReadNode(left, leftAddress);
-  ReadNode(right, rightAddress);
-  const int last = left.GetKeyCount() - 1;
-  if (last < 0) throw CFileCorrupt(__FILE__, __LINE__);
-  EntryKey k(m_nKeySize);
-  parent.LoadKey(k, i);
-  k.SetBranch(right.GetLeftChild());
-  right.InsertDatabaseKey(k, 0);
-  right.SetLeftChild(left.GetBranch(last));
-  left.LoadKey(k, last);
-  k.SetBranch(rightAddress);
-  parent.OverWriteDatabaseKey(k, i);
-  left.DeleteDatabaseKey(last);
-  WriteNode(parent, parent.GetAddress());
-  WriteNode(left, leftAddress);
-  WriteNode(right, rightAddress);
+  vbLogged(__FILE__, __LINE__, [&] {
+    BtreeNode left(m_header.Order, m_header.EntrySize), right(m_header.Order, m_header.EntrySize);
+    const vbINT32 leftAddress = parent.GetBranch(i - 1), rightAddress = parent.GetBranch(i);
+    ReadNode(left, leftAddress);
+    ReadNode(right, rightAddress);
+    const int last = left.GetKeyCount() - 1;
+    if (last < 0) throw CFileCorrupt(__FILE__, __LINE__);
+    EntryKey k(m_nKeySize);
+    parent.LoadKey(k, i);
+    k.SetBranch(right.GetLeftChild());
+    right.InsertDatabaseKey(k, 0);
+    right.SetLeftChild(left.GetBranch(last));
+    left.LoadKey(k, last);
+    k.SetBranch(rightAddress);
+    parent.OverWriteDatabaseKey(k, i);
+    left.DeleteDatabaseKey(last);
+    WriteNode(parent, parent.GetAddress());
+    WriteNode(left, leftAddress);
+    WriteNode(right, rightAddress);
+  });
 }
 
 void vBtree::Merge(BtreeNode& parent, int i) {
-  BtreeNode left(m_header.Order, m_header.EntrySize), right(m_header.Order, m_header.EntrySize);
-  const vbINT32 leftAddress = parent.GetBranch(i - 1), rightAddress = parent.GetBranch(i);
-  ReadNode(left, leftAddress);
-  ReadNode(right, rightAddress);
-  EntryKey k(m_nKeySize);
-  parent.LoadKey(k, i);
-  k.SetBranch(right.GetLeftChild());
-  left.InsertDatabaseKey(k, left.GetKeyCount());
-  parent.DeleteDatabaseKey(i);
-  left.MergeNode(right);
-  FreeNode(rightAddress);
-  m_header.NodeCount--;
-  Changed();
-  WriteNode(parent, parent.GetAddress());
-  WriteNode(left, leftAddress);
+  vbLogged(__FILE__, __LINE__, [&] {
+    BtreeNode left(m_header.Order, m_header.EntrySize), right(m_header.Order, m_header.EntrySize);
+    const vbINT32 leftAddress = parent.GetBranch(i - 1), rightAddress = parent.GetBranch(i);
+    ReadNode(left, leftAddress);
+    ReadNode(right, rightAddress);
+    EntryKey k(m_nKeySize);
+    parent.LoadKey(k, i);
+    k.SetBranch(right.GetLeftChild());
+    left.InsertDatabaseKey(k, left.GetKeyCount());
+    parent.DeleteDatabaseKey(i);
+    left.MergeNode(right);
+    FreeNode(rightAddress);
+    m_header.NodeCount--;
+    Changed();
+    WriteNode(parent, parent.GetAddress());
+    WriteNode(left, leftAddress);
+  });
 }
 
 // Deletion without rebalancing: nodes may stay under-full. Emptied nodes at
 // the bottom of the replacement path are freed and unhooked from their
 // parents, so no freed block stays referenced.
 void vBtree::LazyDeleteDatabaseKey(DatabaseKeyB& key, DatabaseKeyB&) {
-  key.SetBranch(0);
-  BtreeNode x(m_header.Order, m_header.EntrySize);
-  vbINT32 xAddress = 0;
-  int xPos = -1;
-  Descend(key, [&](vbINT32 address, BtreeNode&, int r, int pos) {
-    if (r != 0) return false;
-    xAddress = address;
-    xPos = pos;
-    return true;
-  });
-  if (xAddress == 0) throw CObjectNotFound(__FILE__, __LINE__);
-  ReadNode(x, xAddress);
-  const vbINT32 right = x.GetBranch(xPos);
-  if (right == 0) {
-    x.DeleteDatabaseKey(xPos);
-    WriteNode(x, xAddress);
-    m_header.KeyCount--;
-    Changed();
-    CollapseRoot();
-    return;
-  }
-  BtreeStack path; // the leftmost path of the right subtree, deepest on top
-  BtreeNode node(m_header.Order, m_header.EntrySize);
-  vbINT32 cur = right;
-  long depth = 1;
-  while (cur != 0) {
-    CheckDepth(++depth);
-    if (path.Push(cur) == nullptr) throw CMemoryAlloc(__FILE__, __LINE__);
-    ReadNode(node, cur);
-    cur = node.GetLeftChild();
-  }
-  vbINT32 bottom = path.Pop();
-  ReadNode(node, bottom);
-  while (node.GetKeyCount() == 0) {
-    FreeNode(bottom);
-    m_header.NodeCount--;
-    Changed();
-    const vbINT32 above = path.Pop();
-    if (above == 0) {
-      // The whole right subtree was empty: the entry goes with it.
+  vbLogged(__FILE__, __LINE__, [&] {
+    key.SetBranch(0);
+    BtreeNode x(m_header.Order, m_header.EntrySize);
+    vbINT32 xAddress = 0;
+    int xPos = -1;
+    Descend(key, [&](vbINT32 address, BtreeNode&, int r, int pos) {
+      if (r != 0) return false;
+      xAddress = address;
+      xPos = pos;
+      return true;
+    });
+    if (xAddress == 0) throw CObjectNotFound(__FILE__, __LINE__);
+    ReadNode(x, xAddress);
+    const vbINT32 right = x.GetBranch(xPos);
+    if (right == 0) {
       x.DeleteDatabaseKey(xPos);
       WriteNode(x, xAddress);
       m_header.KeyCount--;
+      Changed();
       CollapseRoot();
       return;
     }
-    ReadNode(node, above);
-    node.SetLeftChild(0);
-    WriteNode(node, above);
-    bottom = above;
-  }
-  EntryKey k(m_nKeySize);
-  node.LoadKey(k, 0);
-  k.SetBranch(x.GetBranch(xPos));
-  node.SetLeftChild(node.GetBranch(0));
-  node.DeleteDatabaseKey(0);
-  x.OverWriteDatabaseKey(k, xPos);
-  WriteNode(x, xAddress);
-  WriteNode(node, bottom);
-  m_header.KeyCount--;
-  Changed();
+    BtreeStack path; // the leftmost path of the right subtree, deepest on top
+    BtreeNode node(m_header.Order, m_header.EntrySize);
+    vbINT32 cur = right;
+    long depth = 1;
+    while (cur != 0) {
+      CheckDepth(++depth);
+      if (path.Push(cur) == nullptr) throw CMemoryAlloc(__FILE__, __LINE__);
+      ReadNode(node, cur);
+      cur = node.GetLeftChild();
+    }
+    vbINT32 bottom = path.Pop();
+    ReadNode(node, bottom);
+    while (node.GetKeyCount() == 0) {
+      FreeNode(bottom);
+      m_header.NodeCount--;
+      Changed();
+      const vbINT32 above = path.Pop();
+      if (above == 0) {
+        // The whole right subtree was empty: the entry goes with it.
+        x.DeleteDatabaseKey(xPos);
+        WriteNode(x, xAddress);
+        m_header.KeyCount--;
+        CollapseRoot();
+        return;
+      }
+      ReadNode(node, above);
+      node.SetLeftChild(0);
+      WriteNode(node, above);
+      bottom = above;
+    }
+    EntryKey k(m_nKeySize);
+    node.LoadKey(k, 0);
+    k.SetBranch(x.GetBranch(xPos));
+    node.SetLeftChild(node.GetBranch(0));
+    node.DeleteDatabaseKey(0);
+    x.OverWriteDatabaseKey(k, xPos);
+    WriteNode(x, xAddress);
+    WriteNode(node, bottom);
+    m_header.KeyCount--;
+    Changed();
+  });
 }
 
 // ---------------------------------------------------------------- traversal
