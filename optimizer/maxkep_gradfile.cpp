@@ -138,7 +138,17 @@ void printGradient(const Run& R, int j, RVec grad) {
 void mkp008_(RVec GRAD, int NDV, int ID, int UNIT, int IWRITE, int IPRINT, int& IERR) {
   (void)IPRINT; // the failure lines are printed at every level
   for (int i = 1; i <= NDV; ++i) GRAD(i) = 0.0_r;
+  int nr = 0;
+  mkpReadGradient(GRAD, NDV, ID, UNIT, IWRITE, IERR, IVec(), 0, nr);
+  // Whatever was read of a bad gradient is not used.
+  if (IERR != 0)
+    for (int i = 1; i <= NDV; ++i) GRAD(i) = 0.0_r;
+}
+
+void mkpReadGradient(RVec GRAD, int NDV, int ID, int UNIT, int IWRITE, int& IERR, IVec RANGES,
+                     int CAP, int& NR) {
   IERR = 6;
+  NR = 0;
   std::FILE* f = unitFile(UNIT);
   if (!f) {
     readError(IWRITE, ID, UNIT);
@@ -180,6 +190,17 @@ void mkp008_(RVec GRAD, int NDV, int ID, int UNIT, int IWRITE, int IPRINT, int& 
         failed = true;
         break;
       }
+      // Ranges in ascending order without overlap are remembered; anything
+      // else (or too many) makes the gradient count as dense.
+      if (NR >= 0) {
+        if (NR < CAP && (NR == 0 || i1 > RANGES(2 * NR))) {
+          RANGES(2 * NR + 1) = i1;
+          RANGES(2 * NR + 2) = i2;
+          ++NR;
+        } else {
+          NR = -1;
+        }
+      }
     }
     if (failed) break;
     if (id == ID) {
@@ -187,8 +208,6 @@ void mkp008_(RVec GRAD, int NDV, int ID, int UNIT, int IWRITE, int IPRINT, int& 
       return;
     }
   }
-  // Whatever was read of a bad gradient is not used.
-  for (int i = 1; i <= NDV; ++i) GRAD(i) = 0.0_r;
   readError(IWRITE, ID, UNIT);
 }
 
@@ -249,31 +268,57 @@ int mkp004_(const Run& R, bool START, bool SUM) {
     for (int i = 1; i <= n; ++i) R.ACC(i) = sum ? 0.0_r : R.DFK(i);
   }
   const real rp = R.r(rs::Rp);
+  // With the file every gradient is read into block 1, which is cleared once
+  // and afterwards only where a gradient was read: a constraint gradient with
+  // few nonzero ranges costs its ranges, not NDV.
+  const int cap = std::max(n, R.ncon);
+  if (file)
+    for (int i = 1; i <= n; ++i) R.GB(i) = 0.0_r;
   for (int k = 1; k <= ngt; ++k) {
     const int j = R.LIST(k);
     RVec grad = R.GB.from(1 + (file ? 0 : (k - 1) * n));
+    int nr = -1; // dense
     if (file) {
       int ierr = 0;
-      mkp008_(grad, n, j, unit, iw, R.iprint, ierr);
+      mkpReadGradient(grad, n, j, unit, iw, ierr, R.SCR, cap, nr);
       if (ierr) return ierr;
     }
+    auto ranges = [&](auto&& body) {
+      if (nr < 0) {
+        body(1, n);
+      } else {
+        for (int q = 1; q <= nr; ++q) body(R.SCR(2 * q - 1), R.SCR(2 * q));
+      }
+    };
     if (R.iprint >= 6) printGradient(R, j, grad);
     if (sum) {
-      for (int i = 1; i <= n; ++i) R.ACC(i) += grad(i);
-      continue;
+      ranges([&](int a, int b) {
+        for (int i = a; i <= b; ++i) R.ACC(i) += grad(i);
+      });
+    } else {
+      real gg = 0.0_r, dot = 0.0_r;
+      ranges([&](int a, int b) {
+        for (int i = a; i <= b; ++i) {
+          gg += grad(i) * grad(i);
+          dot += R.DFK(i) * grad(i);
+        }
+      });
+      const real gnorm = std::sqrt(gg);
+      const real c = dot / (dfNorm * gnorm + 1.0e-4_r);
+      R.PEN(j) = std::max(0.01_r, -c * dfNorm / (gnorm + 1.0e-4_r));
+      const real g = R.G(j);
+      const real viol = std::max(0.0_r, g);
+      if (R.PEN(j) * rp * viol * viol > 0.0_r) {
+        const real f = 2.0_r * rp * R.PEN(j) * g;
+        ranges([&](int a, int b) {
+          for (int i = a; i <= b; ++i) R.ACC(i) += f * grad(i);
+        });
+      }
     }
-    real gg = 0.0_r, dot = 0.0_r;
-    mkp403_(n, grad, grad, gg);
-    mkp403_(n, R.DFK, grad, dot);
-    const real gnorm = std::sqrt(gg);
-    const real c = dot / (dfNorm * gnorm + 1.0e-4_r);
-    R.PEN(j) = std::max(0.01_r, -c * dfNorm / (gnorm + 1.0e-4_r));
-    const real g = R.G(j);
-    const real viol = std::max(0.0_r, g);
-    if (R.PEN(j) * rp * viol * viol > 0.0_r) {
-      const real f = 2.0_r * rp * R.PEN(j) * g;
-      for (int i = 1; i <= n; ++i) R.ACC(i) += f * grad(i);
-    }
+    if (file)
+      ranges([&](int a, int b) {
+        for (int i = a; i <= b; ++i) grad(i) = 0.0_r;
+      });
   }
   return nextPass(R);
 }

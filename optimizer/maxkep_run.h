@@ -165,6 +165,11 @@ void mkp405_(int N, RVec X, real ALPHA, RVec S, RVec Y);
 // of the gradient of the pseudo-objective.
 int mkp004_(const Run& R, bool START, bool SUM);
 void mkp008_(RVec GRAD, int NDV, int ID, int UNIT, int IWRITE, int IPRINT, int& IERR);
+// mkp008_ without clearing GRAD first; the ranges read are stored as pairs in
+// RANGES (room for CAP pairs) and counted in NR, or NR = -1 when they were not
+// ascending and disjoint or did not fit.
+void mkpReadGradient(RVec GRAD, int NDV, int ID, int UNIT, int IWRITE, int& IERR, IVec RANGES,
+                     int CAP, int& NR);
 
 // ---- Printed output (maxkep_print.cpp) ----
 void mkp500_(RVec V, int N, int IWRITE, int MODE, RVec SCAL);
