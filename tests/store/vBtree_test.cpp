@@ -357,6 +357,26 @@ TEST_F(Tree, DamagedIndexIsRefused) {
   }
 }
 
+TEST_F(Tree, TestTreeComparesTheStoredHeader) {
+  Make(32);
+  for (long v = 1; v <= 5; ++v) Add(v);
+  tree->Flush();
+  EXPECT_EQ(tree->TestTree(false), 0);
+  // Another writer's header: key count (field 3) and height (field 5) differ.
+  const vbINT32 keys = 9, height = 4;
+  file.Write(&keys, 4, kHeaderAddress + 8, false, true);
+  file.Write(&height, 4, kHeaderAddress + 16, false, true);
+  EXPECT_EQ(tree->TestTree(false), 5);
+  EXPECT_EQ(tree->GetKeyCount(), 5);
+  EXPECT_EQ(tree->TestTree(true), 5); // and adopts the stored header
+  EXPECT_EQ(tree->GetKeyCount(), 9);
+  EXPECT_EQ(tree->TestTree(false), 0);
+  // ReInit with flush writes the memory copy first, so nothing changes.
+  tree->ReInit(true);
+  EXPECT_EQ(tree->GetHeight(), 4);
+  EXPECT_THROW(tree->InitBtree(nullptr, 0, kHeaderAddress), CBadObjectAddress);
+}
+
 TEST(BtreeParts, SmallOrderIsRaisedAndStackIsLifo) {
   BtreeNode n(3, 76);
   EXPECT_EQ(n.GetMaxKeys(), 4);
