@@ -1,5 +1,8 @@
 // CAuxiliary: argument counting, discrete-set members, older records, the
 // scans and the "Auxiliary Objects" report.
+#include "CDEqn.h"
+#include "CDLink.h"
+#include "CDSet.h"
 #include "LegacyWriter.h"
 #include "study_fixture.h"
 
@@ -82,6 +85,32 @@ TEST_F(AuxRecord, LinkAndEquationRoundTrip) {
   copy.GetLink(coef);
   EXPECT_EQ(coef.size(), 3u);
   EXPECT_EQ(long(copy.DB_ID), 6);
+}
+
+// Make Task hands stored auxiliary objects whole to the task tables.
+TEST_F(AuxRecord, TaskTablesTakeStoredObjects) {
+  Store(m_pod, Aux{.id = 4, .type = CAuxiliary::kLink, .values = {1, 2}, .name = "lk"});
+  Store(m_pod, Aux{.id = 5, .type = CAuxiliary::kEquation, .args = "a", .name = "f", .body = "a*2"});
+  Store(m_pod, Aux{.id = 6, .type = CAuxiliary::kDiscreteSet, .values = {9, 7}, .name = "s"});
+  CAuxiliary link(m_pod), eqn(m_pod), set(m_pod);
+  ASSERT_TRUE(study::Fetch(link, 4));
+  ASSERT_TRUE(study::Fetch(eqn, 5));
+  ASSERT_TRUE(study::Fetch(set, 6));
+  CDLink links(m_pod);
+  links.AddLink(link);
+  std::vector<double> coef;
+  links.GetCoef(0, coef);
+  EXPECT_EQ(coef, (std::vector<double>{1, 2}));
+  CDEqn eqns(m_pod);
+  eqns.AddEqn(eqn);
+  std::vector<int> ids;
+  eqns.GetAuxID(ids);
+  EXPECT_EQ(ids, (std::vector<int>{5}));
+  CDSet sets(m_pod);
+  sets.AddSet(set);
+  std::vector<std::vector<double>> rows;
+  sets.GetSets(rows);
+  EXPECT_EQ(rows, (std::vector<std::vector<double>>{{7, 9}}));
 }
 
 TEST_F(AuxRecord, VersionOneHasNoIndex) {

@@ -158,6 +158,7 @@ TEST_F(InputRecord, ScansFollowStorageOrder) {
   for (int id : {7, 3, 12, 5}) Store(m_pod, In{.id = id, .name = "x"});
   CInput::GetAllInputIDs(m_pod, ids);
   EXPECT_EQ(ids, (std::vector<int>{7, 3, 12, 5}));
+  EXPECT_EQ(CInput::RebuildIndex(m_pod, false), 4);
 
   CInput::SyncInput(m_pod, {5, 7, 40});
   CInput::GetAllInputIDs(m_pod, ids);
