@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -174,6 +175,43 @@ TEST(MaxkepGradients, GradientFileRoundTripMatchesGradientsInWk) {
     EXPECT_EQ(onFile.obj, inWk.obj);
     // All listed constraints in one request each time.
     EXPECT_EQ(onFile.requested, inWk.requested);
+  }
+}
+
+// Constraint gradients on the file as their nonzero ranges (ascending, or
+// in any order) give the same run as dense gradients in WK.
+TEST(MaxkepGradients, SparseRangesOnTheFile) {
+  const Problem p = mkprob::RosenSuzuki();
+  Options o;
+  o.iprm[0] = 3;
+  const Result inWk = mkdrv::Run(p, o);
+  for (bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed);
+    // The gradient callback builds the file contents, which the driver then
+    // writes for the same request.
+    auto contents = std::make_shared<std::vector<FileGradient>>();
+    Problem q = p;
+    q.gradient = [p, contents, reversed](const Vec& x, Vec& df, const std::vector<int>& w,
+                                         std::vector<Vec>& dg) {
+      p.gradient(x, df, w, dg);
+      contents->assign(1, mkdrv::Whole(0, df));
+      for (size_t k = 0; k < w.size(); ++k) {
+        FileGradient g;
+        g.id = w[k];
+        const std::pair<std::pair<int, int>, Vec> lo{{1, 2}, {dg[k][0], dg[k][1]}};
+        const std::pair<std::pair<int, int>, Vec> hi{{3, 4}, {dg[k][2], dg[k][3]}};
+        g.ranges = reversed ? decltype(g.ranges){hi, lo} : decltype(g.ranges){lo, hi};
+        contents->push_back(g);
+      }
+    };
+    Options f;
+    f.fileUnit = 47;
+    f.fileContents = [contents](const std::vector<int>&) { return *contents; };
+    const Result onFile = mkdrv::Run(q, f);
+    ASSERT_TRUE(onFile.finished);
+    EXPECT_EQ(onFile.status, 0);
+    EXPECT_EQ(onFile.x, inWk.x);
+    EXPECT_EQ(onFile.obj, inWk.obj);
   }
 }
 
