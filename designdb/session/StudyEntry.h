@@ -82,10 +82,13 @@ void CheckDatabase(const POD* pod);
 
 // Visits every stored record of the class in storage order (the data-file
 // scan, not key order); visit(rec) returns false to stop. The caller holds
-// the lock.
+// the lock. Every record is read into a freshly constructed object, so a
+// field that an older record version lacks has its default, never the value
+// of the record visited before it.
 template <class Rec, class F> void ForEachStored(POD* pod, F&& visit) {
-  Rec rec(pod);
-  for (vbINT32 at = rec.FirstObject(vbINT32(0)); long(at) != 0; at = rec.NextObject(at)) {
+  Rec cursor(pod);
+  for (vbINT32 at = cursor.FirstObject(vbINT32(0)); long(at) != 0; at = cursor.NextObject(at)) {
+    Rec rec(pod);
     rec.ReadObject(at);
     if (!visit(rec))
       return;
@@ -137,6 +140,7 @@ template <class Rec, class Drop> bool RemoveStored(POD* pod, Drop drop) {
 template <class Rec> bool Fetch(Rec& rec, long id) {
   if (id <= 0 || id > 0x7fffffffL)
     return false;
+  rec = Rec(rec.GetDatabase()); // nothing left over from an earlier read
   rec.DB_ID = id;
   return rec.GetObject();
 }

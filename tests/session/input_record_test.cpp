@@ -94,9 +94,9 @@ TEST_F(InputRecord, DefaultsLengthAndRoundTrip) {
 }
 
 // The fields of an input record as older versions wrote them.
-RecordBytes OldInput(int version) {
+RecordBytes OldInput(int version, int id = 21) {
   RecordBytes b;
-  b.Int(21).Str("old").Str("").Int(0).Int(3).Int(2).Int(CInput::kLinked).Int(6);
+  b.Int(id).Str("old").Str("").Int(0).Int(3).Int(2).Int(CInput::kIndependent).Int(6);
   b.Ints({-1, -2}).Ints({0, 1});
   if (version >= 4)
     b.Ints({1, 1});
@@ -149,6 +149,16 @@ TEST_F(InputRecord, OlderVersionsReadWithDefaults) {
   std::vector<int> len;
   again.GetLen(len);
   EXPECT_EQ(len.size(), 2u);
+}
+
+// A scan reads every record into a fresh object: a version-2 record behind
+// a scaled version-4 record is not scaled.
+TEST_F(InputRecord, MixedVersionsInOneScan) {
+  StoreRecord(m_pod, registry::CInput, 4, {21, 0, 0}, OldInput(4, 21));
+  StoreRecord(m_pod, registry::CInput, 2, {22, 0, 0}, OldInput(2, 22));
+  const std::string text = Captured([&](FILE* f) { CInput::Dump(m_pod, f); });
+  EXPECT_NE(text.find("   21         old      0.7500\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("   22         old      0.7500\n"), std::string::npos) << text;
 }
 
 TEST_F(InputRecord, ScansFollowStorageOrder) {
