@@ -428,11 +428,20 @@ private:
     if (METHOD <= 1 && NCON > 0) {
       // Spread the multipliers that the feasible-directions method left at
       // the end of the constraint-gradient block to the constraints' numbers.
+      // They are first gathered into the work vector at P9 (NDV + NCON words,
+      // free at the end of a run): with many constraints their place can lie
+      // inside WK(1 ... NCON), which is cleared before they are spread.
       const int first = P(3) - IPRM(16);
+      const int count = std::min(es.nac + es.nvc, NCON);
+      RVec held = WK.from(P(9));
+      for (int i = 1; i <= count; ++i) {
+        const int from = first + i - 1;
+        held(i) = (from >= 1 && from <= NRWK) ? WK(from) : 0.0_r;
+      }
       for (int j = 1; j <= NCON; ++j) WK(j) = 0.0_r;
-      for (int i = 1; i <= es.nac + es.nvc; ++i) {
-        const int j = IWK(i), from = first + i - 1;
-        if (j >= 1 && j <= NCON && from > NCON && from <= NRWK) WK(j) = WK(from);
+      for (int i = 1; i <= count; ++i) {
+        const int j = IWK(i);
+        if (j >= 1 && j <= NCON) WK(j) = held(i);
       }
     }
     if (IPRINT > 0) {

@@ -295,6 +295,45 @@ TEST(UncEntry, ReportedStorageIsEnough) {
   EXPECT_EQ(s.iprm[17], 0);
 }
 
+// With many constraints and the smallest WK, the multipliers the
+// feasible-directions method leaves lie inside WK(1 ... NCON); the end of the
+// run still spreads each to its constraint's number.
+TEST(UncEntry, MultipliersSpreadWithSmallStorage) {
+  const int ncon = 60;
+  kepdrv::Problem p;
+  p.ndv = 2;
+  p.ncon = ncon;
+  // min (x1-2)^2 + (x2-2)^2 with x1 + x2 <= 2 (constraint 60, active at
+  // (1, 1) with multiplier 2) and 59 looser copies of it.
+  p.eval = [](const Vec& x, Vec& g) {
+    for (int k = 1; k <= ncon; ++k) g[k - 1] = (x[0] + x[1] - 2 - real(ncon - k) * 0.5f) / 2;
+    return (x[0] - 2) * (x[0] - 2) + (x[1] - 2) * (x[1] - 2);
+  };
+  p.gradient = [](const Vec& x, Vec& df, const std::vector<int>& wanted, std::vector<Vec>& dg) {
+    df[0] = 2 * (x[0] - 2);
+    df[1] = 2 * (x[1] - 2);
+    for (size_t k = 0; k < wanted.size(); ++k) dg[k] = {0.5f, 0.5f};
+  };
+  p.x0 = {0, 0};
+  p.xl = {-10, -10};
+  p.xu = {10, 10};
+  kepdrv::Options o;
+  o.iprm[0] = 1;
+  int zero = 0, wkmin, wkdes, wkmax, niwk, nstore = 0, ngmax = 0, maxint = 0, spare = 0, flag = 0;
+  int ndv = 2, nc = ncon, method = 0;
+  kepstr_(&ndv, &nc, &method, &zero, &wkmin, &wkdes, &wkmax, &niwk, &nstore, &ngmax, p.xl.data(),
+          p.xu.data(), &maxint, &spare, &flag);
+  o.nrwk = wkmin;
+  o.nriwk = niwk;
+  const auto r = kepdrv::Run(p, o);
+  ASSERT_TRUE(r.finished);
+  EXPECT_NEAR(r.x[0], 1, kepdrv::Tol(1e-2, 1e-3));
+  EXPECT_NEAR(r.x[1], 1, kepdrv::Tol(1e-2, 1e-3));
+  // Constraint 60 is g/2, so its multiplier is 4; the others are 0.
+  EXPECT_NEAR(r.wk[ncon - 1], 4, kepdrv::Tol(5e-2, 1e-2));
+  for (int j = 0; j < ncon - 1; ++j) EXPECT_EQ(r.wk[static_cast<size_t>(j)], 0) << "constraint " << j + 1;
+}
+
 TEST(UncEntry, FiniteDifferenceCountsAndProgress) {
   auto quad = [](const Vec& x, Vec&) {
     return (x[0] - 1) * (x[0] - 1) + 3 * (x[1] + 2) * (x[1] + 2) + (x[2] - 0.5f) * (x[2] - 0.5f);
