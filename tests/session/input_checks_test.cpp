@@ -227,7 +227,9 @@ TEST_F(InputChecks, EmptyStudyPassesAndMissingDesignControlThrows) {
   ASSERT_TRUE(dc.RemoveObject());
   LogCapture log;
   EXPECT_THROW(CInput::CheckInputs(m_pod), CObjectNotFound);
-  EXPECT_NE(log.Text().find("Object not found"), std::string::npos);
+  // Logged where it is thrown and once more by the check it leaves.
+  EXPECT_NE(log.Text().find("Object not found in session/InputChecks.cpp"), std::string::npos)
+      << log.Text();
   EXPECT_THROW(CInput::CheckInputs(nullptr), CNullPtr);
 }
 

@@ -154,7 +154,9 @@ TEST_F(RespChecks, EmptyStudyPassesAndMissingDesignControlThrows) {
   ASSERT_TRUE(dc.RemoveObject());
   LogCapture log;
   EXPECT_THROW(CResp::CheckResps(m_pod), CObjectNotFound);
-  EXPECT_NE(log.Text().find("Object not found"), std::string::npos);
+  // Logged where it is thrown and once more by the check it leaves.
+  EXPECT_NE(log.Text().find("Object not found in session/RespChecks.cpp"), std::string::npos)
+      << log.Text();
 }
 
 } // namespace
