@@ -29,8 +29,8 @@ struct RunOutcome {
   std::vector<double> x, lambda;
 };
 
-RunOutcome Solve(const ConProblem& p, int method, bool maximize, int igrad = 1) {
-  kepdrv::Options o;
+RunOutcome Solve(const ConProblem& p, int method, bool maximize, int igrad = 1,
+                 kepdrv::Options o = {}) {
   o.method = method;
   o.minmax = maximize ? 1 : 0;
   o.iprm[0] = igrad;
@@ -102,6 +102,60 @@ TEST(ConProblems, InfeasibleStart) {
       EXPECT_NEAR(c.p.f(o.x.data()), c.p.fstar, 1e-2 * std::fmax(1.0, std::fabs(c.p.fstar)));
       EXPECT_LE(contest::maxConstraint(c.p, o.x.data()), o.r.rprm[1] + 1e-5);
     }
+  }
+}
+
+// Far more constraints than variables: the point of a 200-sided polygon
+// nearest to (2, 2), on the face whose normal points at it. Some fifteen
+// faces stay within the constraint tolerance, so the caller gives room for
+// 30 retained constraints (NGMAX) and their gradients (NSTORE); the
+// multipliers are returned into WK(1 ... 200), past the place where the
+// engine keeps them during the run.
+TEST(ConProblems, ManyMoreConstraintsThanVariables) {
+  ConProblem p;
+  p.name = "polygon";
+  p.ndv = 2;
+  p.ncon = 200;
+  p.x0 = {0, 0};
+  p.xl = {-10, -10};
+  p.xu = {10, 10};
+  const double step = 2 * std::acos(-1.0) / 200;
+  p.f = [](const double* x) { return (x[0] - 2) * (x[0] - 2) + (x[1] - 2) * (x[1] - 2); };
+  p.g = [step](const double* x, double* g) {
+    for (int k = 0; k < 200; ++k) g[k] = std::cos(step * (k + 1)) * x[0] + std::sin(step * (k + 1)) * x[1] - 1;
+  };
+  p.df = [](const double* x, double* d) {
+    d[0] = 2 * (x[0] - 2);
+    d[1] = 2 * (x[1] - 2);
+  };
+  p.dg = [step](const double*, double* d) {
+    for (int k = 0; k < 200; ++k) {
+      d[2 * k] = std::cos(step * (k + 1));
+      d[2 * k + 1] = std::sin(step * (k + 1));
+    }
+  };
+  const double h = std::sqrt(0.5);
+  p.fstar = 2 * (2 - h) * (2 - h);
+  for (const MethodCase& m : kMethods) {
+    SCOPED_TRACE(m.name);
+    kepdrv::Options room;
+    room.iprm[5] = 30;    // NGMAX
+    room.iprm[14] = 2000; // NSTORE
+    room.nrwk = 8000;
+    room.nriwk = 1000;
+    const RunOutcome o = Solve(p, m.method, false, 1, room);
+    ASSERT_TRUE(o.r.finished);
+    EXPECT_EQ(o.r.status, 0);
+    EXPECT_NEAR(p.f(o.x.data()), p.fstar, 5e-3 * p.fstar);
+    EXPECT_LE(contest::maxConstraint(p, o.x.data()), o.r.rprm[1] + 1e-5);
+    // The face k = 25 carries the multiplier 2 * (2 - h) * sqrt(2) (its
+    // gradient has unit length); neighbours may share it.
+    double sum = 0;
+    for (double l : o.lambda) sum += l;
+    EXPECT_NEAR(sum, 2 * (2 - h) * std::sqrt(2.0), 0.05 * 3.66);
+    double weight = 0;
+    EXPECT_LT(contest::stationarityResidual(p, o.x, o.lambda, weight), m.stationarity);
+    EXPECT_GT(weight, 0.05);
   }
 }
 
