@@ -65,6 +65,21 @@ TEST(ConProblems, TextbookOptimaWithEveryMethod) {
       }
 }
 
+// The cantilever beam with more segments: 20 and 40 variables, 21 and 41
+// constraints (optima from a converged reference solution).
+TEST(ConProblems, CantileverWithMoreSegments) {
+  const ConProblem set[] = {contest::cantilever(10, 64244.29), contest::cantilever(20, 63841.64)};
+  for (const ConProblem& p : set)
+    for (const MethodCase& m : kMethods) {
+      SCOPED_TRACE(p.name + " " + m.name);
+      const RunOutcome o = Solve(p, m.method, false);
+      ASSERT_TRUE(o.r.finished);
+      EXPECT_EQ(o.r.status, 0);
+      EXPECT_NEAR(p.f(o.x.data()), p.fstar, 5e-3 * p.fstar);
+      EXPECT_LE(contest::maxConstraint(p, o.x.data()), o.r.rprm[1] + kepdrv::Tol(1e-5, 1e-9));
+    }
+}
+
 // The engine's own finite differences (forward and central) instead of the
 // caller's gradients reach the same optima.
 TEST(ConProblems, FiniteDifferenceGradients) {
