@@ -7,6 +7,7 @@
 #include "CDBCtrl.h"
 #include "CDesignControl.h"
 #include "CGPoint.h"
+#include "MorvBaseKey.h"
 #include "MorvErr.h"
 #include "RecordRegistry.h"
 #include "SessionFixture.h"
@@ -192,4 +193,34 @@ TEST(OpenDatabase, SecondOpenClosesTheFirst) {
   CloseDatabase();
   CloseDatabase(); // nothing open: nothing happens
   EXPECT_FALSE(IsOpen());
+}
+
+TEST(OpenDatabase, PODWithoutIndexAndSecondOpen) {
+  TempDir dir;
+  {
+    // Opened without index: no slot table, and keyed operations refuse.
+    POD pod(dir.file("plain.mrb"));
+    MorvBaseKey key;
+    pod.Open(dir.file("plain.mrb"), dir.file("plain.mrx"), key, vbINT32(32), vbDBReadWrite, 0,
+             vbINT32(0), 25);
+    EXPECT_EQ(pod.Slots(), nullptr);
+    EXPECT_EQ(pod.Index(0), nullptr);
+    EXPECT_FALSE(pod.RebuildIndex());
+    EXPECT_FALSE(fs::exists(dir.file("plain.mrx")));
+    EXPECT_THROW(pod.CreateIndex(dir.file("plain.mrx"), key, vbINT32(32)), CNoIndexSystem);
+    CDBCtrl ctrl(&pod);
+    EXPECT_THROW(ctrl.FindObject(), CNoIndex);
+    EXPECT_THROW(CDBCtrl::RebuildIndex(&pod, false), CNoIndex);
+  }
+  OpenDatabase(dir.file("study"));
+  CloseDatabase();
+  // A POD that opened existing files refuses a second Open.
+  MorvBaseKey key;
+  POD again(dir.file("study.mrb"));
+  again.Open(dir.file("study.mrb"), dir.file("study.mrx"), key, vbINT32(32), vbDBReadWrite, 1,
+             vbINT32(0), 25);
+  EXPECT_TRUE(again.OpenedExisting());
+  EXPECT_THROW(again.Open(dir.file("study.mrb"), dir.file("study.mrx"), key, vbINT32(32),
+                          vbDBReadWrite, 1, vbINT32(0), 25),
+               CDatabaseOpen);
 }
