@@ -174,6 +174,52 @@ TEST(ConProblems, ManyMoreConstraintsThanVariables) {
   }
 }
 
+// The combined entry allkep_ with METHOD below 4 is kep_: the same run to the
+// last bit.
+TEST(ConProblems, ThroughTheCombinedEntry) {
+  const ConProblem p = contest::rosenSuzuki();
+  for (const MethodCase& m : kMethods) {
+    SCOPED_TRACE(m.name);
+    kepdrv::Options o;
+    o.allkep = true;
+    const RunOutcome a = Solve(p, m.method, false), b = Solve(p, m.method, false, 1, o);
+    ASSERT_TRUE(b.r.finished);
+    EXPECT_EQ(a.r.x, b.r.x);
+    EXPECT_EQ(a.lambda, b.lambda);
+    EXPECT_EQ(a.r.evaluations, b.r.evaluations);
+  }
+}
+
+// Parameters that change the methods' paths still lead to the optimum:
+// nearly active constraints retained (IGMAX), push-off of active constraints
+// (THETA0), no scaling (ISCAL < 0), a tighter tolerance band (CT, CTMIN),
+// one-sided sequential convergence (ITRMST), shorter move limits (RMVLMZ).
+TEST(ConProblems, ParametersThatChangeThePath) {
+  struct Case {
+    const char* what;
+    int rslot, islot; // 1-based slots, 0: none
+    double rvalue;
+    int ivalue;
+  };
+  const Case cases[] = {{"IGMAX 1", 0, 7, 0, 1},        {"THETA0 1", 14, 0, 1.0, 0},
+                        {"ISCAL -1", 0, 2, 0, -1},      {"CT -0.1", 1, 0, -0.1, 0},
+                        {"CTMIN 0.0005", 2, 0, 5e-4, 0}, {"ITRMST 4", 0, 9, 0, 4},
+                        {"RMVLMZ 0.1", 11, 0, 0.1, 0}};
+  const ConProblem p = contest::rosenSuzuki();
+  for (const Case& c : cases)
+    for (const MethodCase& m : kMethods) {
+      SCOPED_TRACE(std::string(c.what) + " " + m.name);
+      kepdrv::Options o;
+      if (c.rslot) o.rprm[c.rslot - 1] = static_cast<kepdrv::real>(c.rvalue);
+      if (c.islot) o.iprm[c.islot - 1] = c.ivalue;
+      const RunOutcome r = Solve(p, m.method, false, 1, o);
+      ASSERT_TRUE(r.r.finished);
+      EXPECT_EQ(r.r.status, 0);
+      EXPECT_NEAR(p.f(r.x.data()), p.fstar, 5e-3 * std::fabs(p.fstar));
+      EXPECT_LE(contest::maxConstraint(p, r.x.data()), r.r.rprm[1] + 1e-5);
+    }
+}
+
 // The iteration number the dispatch publishes: -1 on calls that complete no
 // iteration, the final count on the last call, and never decreasing.
 TEST(ConProblems, IterationNumberProgress) {
