@@ -1,9 +1,6 @@
 // CInput::CheckInputs: the rules an input must pass before Make Task builds a
 // task from the study. Errors make the result false and the checks go on;
-// warnings leave the result as it is. The log texts are an interface (the
-// front end and the users' scripts look for them).
-#include <cstdlib>
-
+// warnings leave the result as it is. The log texts are an interface.
 #include "CAuxiliary.h"
 #include "CDesignControl.h"
 #include "CInput.h"
