@@ -55,6 +55,7 @@ TEST(MaxkepSetup, ExactlyTheReportedStorageRuns) {
   for (int less : {0, 1}) {
     Options o;
     o.iprm[0] = 1;
+    o.iprm[6] = 99; // a unit with no file: the failure listing is dropped
     o.nrwk = 12 * 4 + 3 * 3 + 4 + 40 - less;
     const Result r = mkdrv::Run(mkprob::RosenSuzuki(), o);
     ASSERT_TRUE(r.finished);
@@ -172,6 +173,7 @@ TEST(MaxkepSetup, RestartAndRefusedCalls) {
   std::vector<int> iwk = first.iwk;
   std::array<real, 20> rprm{};
   std::array<int, 20> iprm{};
+  iprm[6] = 99; // a unit with no file: listings are dropped
   Vec x = p.x0, xl = p.xl, xu = p.xu, g(1, 0), dscrt(1, 0);
   std::vector<int> idscrt(4, 0);
   real obj = 0;
@@ -208,6 +210,7 @@ TEST(MaxkepSetup, RestartAndRefusedCalls) {
   // After a gradient-file error the run cannot be resumed either.
   Options f;
   f.fileUnit = 55;
+  f.iprm[6] = 99;
   f.fileContents = [](const std::vector<int>&) {
     return std::vector<mkdrv::FileGradient>{mkdrv::Whole(9, {1, 1})};
   };
