@@ -155,7 +155,24 @@ void writeGradients(std::FILE* f, const Beam& bm, const Vec& x, const int* wante
   if (::ftruncate(::fileno(f), std::ftell(f)) != 0) return;
 }
 
+// Peak resident memory since the last resetPeakRss (VmHWM; Linux clears it
+// when "5" is written to clear_refs), else the process-wide peak.
+void resetPeakRss() {
+  if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", f);
+    std::fclose(f);
+  }
+}
+
 long peakRssKb() {
+  long kb = -1;
+  if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+      if (std::sscanf(line, "VmHWM: %ld", &kb) == 1) break;
+    std::fclose(f);
+  }
+  if (kb >= 0) return kb;
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return u.ru_maxrss;
@@ -235,8 +252,11 @@ Outcome runBeam(int segments) {
 void BM_CantileverBeam(benchmark::State& state) {
   const int segments = static_cast<int>(state.range(0));
   Outcome o;
+  long peak = 0;
   for (auto _ : state) {
+    resetPeakRss();
     o = runBeam(segments);
+    peak = peakRssKb();
     state.SetIterationTime(o.engineSeconds);
   }
   const double iterations = std::max(o.gradientRequests, 1);
@@ -247,7 +267,7 @@ void BM_CantileverBeam(benchmark::State& state) {
   state.counters["ms_per_iter"] = 1e3 * o.engineSeconds / iterations;
   state.counters["us_per_iter_per_var"] = 1e6 * o.engineSeconds / iterations / (2 * segments);
   state.counters["work_MB"] = o.workBytes / 1048576.0;
-  state.counters["peak_RSS_MB"] = peakRssKb() / 1024.0;
+  state.counters["peak_RSS_MB"] = peak / 1024.0;
   state.counters["V"] = o.volume;
   state.counters["V_star"] = o.optimum;
   state.counters["rel_err"] = (o.volume - o.optimum) / o.optimum;
