@@ -283,6 +283,10 @@ TEST_F(BlockFile, FailuresThrowTheirClass) {
 
 TEST_F(BlockFile, ReadOnlyStore) {
   db.Alloc(10, vbDBFirstFit);
+  const vbINT32 freed = db.Alloc(10, vbDBFirstFit);
+  db.Delete(freed, false);
+  const vbUINT32 bad(7ul);
+  db.Write(&bad, 4, freed - 28, false, true); // damaged free block
   db.Close();
   const auto before = Bytes(path);
   vbDatabase ro;
@@ -291,6 +295,9 @@ TEST_F(BlockFile, ReadOnlyStore) {
   EXPECT_THROW(ro.Alloc(10, vbDBFirstFit), CFileNotWriteable);
   EXPECT_THROW(ro.Delete(68, false), CFileNotWriteable);
   EXPECT_EQ(ro.VBTotal(), 1);
+  vbINT32 d, r;
+  EXPECT_EQ(ro.VBDeleted(&d, &r), -1);
+  EXPECT_EQ(ro.GetVBDFreeSpace(), -1); // marked in memory only
   ro.Close(); // writes nothing back
   EXPECT_FALSE(ro.IsOpen());
   EXPECT_EQ(Bytes(path), before);
