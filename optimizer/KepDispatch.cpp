@@ -1,22 +1,12 @@
 #include "KepDispatch.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "KepConstrained.h"
-#include "KepFormat.h"
 #include "KepUnconstrained.h"
-#include "KepUnits.h"
 
 namespace kep {
-
-void kepMethodMissing(int IWRITE, const char* what, int& STATUS) {
-  blank(IWRITE);
-  put(IWRITE, sp(2) + what + " IS NOT AVAILABLE IN THIS BUILD");
-  blank(IWRITE);
-  put(IWRITE, sp(6) + "<<DISASTER ERROR>>");
-  put(IWRITE, sp(4) + "OPTIMIZATION TERMINATED");
-  STATUS = kStatusMethodMissing;
-}
 
 void kep208_(real OBJ, real OBJOLD, real DREL, real DABS, int& NREL, int& NABS) {
   const real d = std::max(std::abs(OBJOLD), 1.0e-10_r);

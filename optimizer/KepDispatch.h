@@ -37,13 +37,3 @@ void kep200_(int& INFO, int NDV, int NCON, int IPRINT, real& OBJ, RVec X, RVec X
 void kep208_(real OBJ, real OBJOLD, real DREL, real DABS, int& NREL, int& NABS);
 
 } // namespace kep
-
-namespace kep {
-
-// Ends a run for a method this build does not provide: prints why (whatever
-// IPRINT is, like the storage failures), sets the status and returns nothing
-// else. Used only at a method call site that has no method behind it.
-constexpr int kStatusMethodMissing = 4;
-void kepMethodMissing(int IWRITE, const char* what, int& STATUS);
-
-} // namespace kep
