@@ -375,6 +375,35 @@ TEST(UncEntry, FiniteDifferenceCountsAndProgress) {
   }
 }
 
+// One gradient by differences costs NDV extra evaluations (2*NDV central):
+// on a linear objective the differences are exact, so the one search of an
+// ITMAX = 1 run is the same in every mode.
+TEST(UncEntry, CostOfAFiniteDifferenceGradient) {
+  kepdrv::Problem p;
+  p.ndv = 3;
+  p.eval = [](const Vec& x, Vec&) { return 3 * x[0] - 2 * x[1] + x[2]; };
+  p.gradient = [](const Vec&, Vec& df, const std::vector<int>&, std::vector<Vec>&) {
+    df = {3, -2, 1};
+  };
+  p.x0 = {0.25f, 0.5f, 0.125f};
+  p.xl = {-1, -1, -1};
+  p.xu = {1, 1, 1};
+  int evals[3];
+  const int igrads[3] = {1, 0, -1};
+  for (int k = 0; k < 3; ++k) {
+    kepdrv::Options o;
+    o.iprm[0] = igrads[k];
+    o.iprm[1] = -1;
+    o.iprm[2] = 1;
+    const auto r = kepdrv::Run(p, o);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.gradients, igrads[k] > 0 ? 1 : 0);
+    evals[k] = r.evaluations;
+  }
+  EXPECT_EQ(evals[1] - evals[0], 3);
+  EXPECT_EQ(evals[2] - evals[0], 6);
+}
+
 TEST(UncEntry, AllkepBelowFourIsKepAndAboveFourDoesNothing) {
   kepdrv::Problem p;
   p.ndv = 2;
