@@ -187,6 +187,32 @@ TEST(MaxkepSolve, DiscreteVariablesReachTheDiscreteOptimum) {
   }
 }
 
+TEST(MaxkepSolve, DiscreteCyclesThroughAllkep) {
+  // NDISCR comes from the caller's IPRM(16); IDSCRT and DSCRT pass through.
+  const Problem p = mkprob::Quadratic({2.4f, 5.5f}, {0, 1}, {-10, 0}, {10, 10});
+  kepdrv::Problem q;
+  q.ndv = 2;
+  q.ncon = 0;
+  q.eval = p.eval;
+  q.gradient = p.gradient;
+  q.x0 = p.x0;
+  q.xl = p.xl;
+  q.xu = p.xu;
+  kepdrv::Options o;
+  o.allkep = true;
+  o.method = 4;
+  o.iprm[15] = 2; // NDISCR
+  o.idscrt = {-1, 1, 0, 4};
+  o.dscrt = {1, 2, 4, 8};
+  const kepdrv::Result a = kepdrv::Run(q, o);
+  ASSERT_TRUE(a.finished);
+  EXPECT_EQ(a.status, 0);
+  EXPECT_NEAR(a.x[0], 2, 1e-3);
+  EXPECT_NEAR(a.x[1], 4, 1e-3);
+  EXPECT_EQ(a.iprm[15], 2);
+  EXPECT_NE(std::find(a.iprmTrace.begin(), a.iprmTrace.end(), -2), a.iprmTrace.end());
+}
+
 TEST(MaxkepSolve, ProgressSignalCountsOuterIterations) {
   const Result r = mkdrv::Run(mkprob::HS21(), Options());
   ASSERT_TRUE(r.finished);
