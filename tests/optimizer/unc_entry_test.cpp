@@ -135,6 +135,21 @@ TEST(UncEntry, ParameterCorrectionsOfTheFirstCall) {
   }
 }
 
+// The CTMIN floor compares with the 4-byte value of 1.0E-6 widened, and
+// assigns exactly 1.0E-6.
+TEST(UncEntry, CtminFloorComparesWithTheWidenedConstant) {
+  struct Case {
+    double given, want;
+  };
+  const Case cases[] = {{9.0e-7, 1.0e-6}, {9.99999999e-7, 9.99999999e-7}, {2.0e-6, 2.0e-6}};
+  for (const Case& c : cases) {
+    Session s;
+    s.rprm[1] = real(c.given);
+    s.call();
+    EXPECT_EQ(s.rprm[1], real(c.want)) << c.given;
+  }
+}
+
 TEST(UncEntry, IntegerDefaults) {
   Session s;
   s.ndv = 3;

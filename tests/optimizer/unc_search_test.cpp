@@ -236,6 +236,20 @@ TEST(UncSearch, ScaleFactors) {
   EXPECT_NEAR(x[1], 6, 1e-5);
 }
 
+// The floor of the scale factors compares with the 4-byte value of 0.01: in
+// the double build a factor just below 0.01 (but above that value) stands.
+TEST(UncSearch, ScaleFloorComparesWithTheWidenedConstant) {
+  real x[2] = {real(100.000001), 1000}, scale[2], none[1] = {0};
+  kep004_(1, 2, 0, RVec(x), RVec(none), RVec(none), RVec(scale), 0, RVec(none), 6);
+#ifdef KEP_DOUBLE
+  EXPECT_EQ(scale[0], 1 / real(100.000001));
+  EXPECT_LT(scale[0], 0.01);
+#else
+  EXPECT_EQ(scale[0], real(0.01));
+#endif
+  EXPECT_EQ(scale[1], real(0.01)); // below the floor: exactly 0.01
+}
+
 TEST(UncSearch, BoundFlags) {
   struct Case {
     real x, lo, hi;
