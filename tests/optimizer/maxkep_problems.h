@@ -102,6 +102,32 @@ inline Problem HS35() {
   return p;
 }
 
+// Hock-Schittkowski 76: f* = -4.6818182 at (0.2727273, 2.0909091, 0, 0.5454545).
+inline Problem HS76() {
+  Problem p;
+  p.ndv = 4;
+  p.ncon = 3;
+  p.eval = [](const Vec& x, Vec& g) {
+    g[0] = (x[0] + 2 * x[1] + x[2] + x[3] - 5) / 5;
+    g[1] = (3 * x[0] + x[1] + 2 * x[2] - x[3] - 4) / 4;
+    g[2] = (1.5f - x[1] - 4 * x[2]) / 1.5f;
+    return x[0] * x[0] + 0.5f * x[1] * x[1] + x[2] * x[2] + 0.5f * x[3] * x[3] - x[0] * x[2] +
+           x[2] * x[3] - x[0] - 3 * x[1] + x[2] - x[3];
+  };
+  p.gradient = [](const Vec& x, Vec& df, const std::vector<int>& w, std::vector<Vec>& dg) {
+    df = {2 * x[0] - x[2] - 1, x[1] - 3, 2 * x[2] - x[0] + x[3] + 1, x[3] + x[2] - 1};
+    for (size_t k = 0; k < w.size(); ++k) {
+      if (w[k] == 1) dg[k] = {0.2f, 0.4f, 0.2f, 0.2f};
+      if (w[k] == 2) dg[k] = {0.75f, 0.25f, 0.5f, -0.25f};
+      if (w[k] == 3) dg[k] = {0, -1 / 1.5f, -4 / 1.5f, 0};
+    }
+  };
+  p.x0 = {0.5f, 0.5f, 0.5f, 0.5f};
+  p.xl = {0, 0, 0, 0};
+  p.xu = {10, 10, 10, 10};
+  return p;
+}
+
 // Three-bar truss (areas A1 = A3, A2; unit load, stress limit 2): minimum
 // volume 2*sqrt(2)*A1 + A2 = 2.6390 at (0.7887, 0.4082).
 inline Problem ThreeBarTruss() {

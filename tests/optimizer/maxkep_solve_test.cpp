@@ -35,6 +35,7 @@ const Case kContinuous[] = {
     {"RosenSuzuki", mkprob::RosenSuzuki, {0, 1, 2, -1}, -44.0, 0.1, 0.1},
     {"HS21", mkprob::HS21, {2, 0}, -99.96, 1e-3, 1e-3},
     {"HS35", mkprob::HS35, {4.0 / 3, 7.0 / 9, 4.0 / 9}, 1.0 / 9, 2e-3, 0.05},
+    {"HS76", mkprob::HS76, {0.2727273, 2.0909091, 0, 0.5454545}, -4.6818182, 0.01, 0.06},
     {"ThreeBarTruss", mkprob::ThreeBarTruss, {0.7887, 0.4082}, 2.6390, 2e-3, 5e-3},
 };
 
