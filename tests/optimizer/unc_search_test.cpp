@@ -12,6 +12,7 @@
 #include "KepLayout.h"
 #include "KepSearch.h"
 #include "KepUnconstrained.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ struct SearchBed {
   real& s(int i) { return wk[static_cast<size_t>(p(6) + i - 2)]; }
 
   // Runs a whole search; f and gfun evaluate at x. Returns the trial steps.
+  int trace = 0; // IPRNT2 of the search
   std::vector<real> run(const std::function<real(const std::vector<real>&)>& f,
                         const std::function<void(const std::vector<real>&, std::vector<real>&)>& gfun,
                         real& alpha, real alpmax, real slope, real& obj) {
@@ -53,7 +55,7 @@ struct SearchBed {
     for (int guard = 0; guard < 100; ++guard) {
       kep100_(igoto, ndv, ncon, obj, RVec(x.data()), RVec(xl.data()), RVec(xu.data()),
               RVec(g.data()), RVec(wk.data()), IVec(iwk.data()), alpha, alpmax, RVec(rprm.data()),
-              IVec(iprm.data()), p, 0, slope, 0, ncon);
+              IVec(iprm.data()), p, trace, slope, 0, ncon);
       if (igoto == 0) break;
       trials.push_back(alpha);
       obj = f(x);
@@ -117,6 +119,25 @@ TEST(UncSearch, ConstrainedCrossingLimitsTheStep) {
   EXPECT_NEAR(alpha, 0.5, 1e-6);             // nothing beyond the crossing is accepted
   EXPECT_NEAR(obj, -0.5, 1e-6);
   EXPECT_LE(b.g[0], 0.003f);
+}
+
+// The full trace of a constrained search (IPRNT2 = 2).
+TEST(UncSearch, ConstrainedSearchTrace) {
+  morvtest::TempDir dir(false);
+  const std::string path = dir.file("trace.txt");
+  ASSERT_EQ(OpenFortFile(37, path.c_str()), 0);
+  SearchBed b(1, 1, -1.0e30f, 1.0e30f);
+  b.s(1) = 1;
+  b.iprm[4] = 37;
+  b.trace = 2;
+  real alpha = 1, obj;
+  b.run([](const std::vector<real>& x) { return 2 - x[0]; },
+        [](const std::vector<real>& x, std::vector<real>& g) { g[0] = x[0] - 0.5f; }, alpha, 10, -1,
+        obj);
+  EXPECT_NEAR(alpha, 0.5, 1e-6);
+  ASSERT_EQ(CloseFortFile(37), 0);
+  EXPECT_TRUE(morvtest::MatchesGolden("optimizer/unc_search_constrained_trace.txt",
+                                      morvtest::ReadFile(path)));
 }
 
 TEST(UncSearch, LargestStepAndTrialPoint) {
