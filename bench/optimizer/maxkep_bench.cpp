@@ -4,10 +4,11 @@
 // deflection). Gradients go through the gradient file, each constraint
 // gradient as its nonzero index ranges.
 //
-// Reported per N: engine time per iteration of the unconstrained
-// sub-problem (time inside maxkep_ only; evaluations and gradient writing
-// excluded), the work arrays, the peak resident memory, and the volume found
-// against the analytic optimum.
+// Reported per N: engine time (inside maxkep_ only; evaluations and gradient
+// writing excluded) per iteration of the unconstrained sub-problem (one
+// gradient request, its values and its one-dimensional search) and per outer
+// iteration, the work arrays WK + IWK, the peak resident memory of the run
+// and the volume found against the analytic optimum.
 //
 // The tip-deflection limit is set to twice the deflection of the analytic
 // design, so the optimum is the separable one: each segment at minimum area
@@ -219,8 +220,7 @@ Outcome runBeam(int segments) {
 
   std::array<real, 20> rprm{};
   std::array<int, 20> iprm{};
-  iprm[10] = unit; // IGRAD
-  iprm[2] = 20;    // JTMAX
+  iprm[10] = unit; // IGRAD; every other parameter takes its default
   int info = 0, iprint = 0, minmax = 0;
   std::vector<int> idscrt(static_cast<size_t>(2 * ndv), 0);
   real dscrt[1] = {0};
@@ -265,6 +265,7 @@ void BM_CantileverBeam(benchmark::State& state) {
   state.counters["grad_req"] = o.gradientRequests;
   state.counters["evals"] = o.evaluations;
   state.counters["ms_per_iter"] = 1e3 * o.engineSeconds / iterations;
+  state.counters["ms_per_outer"] = 1e3 * o.engineSeconds / std::max(o.outer, 1);
   state.counters["us_per_iter_per_var"] = 1e6 * o.engineSeconds / iterations / (2 * segments);
   state.counters["work_MB"] = o.workBytes / 1048576.0;
   state.counters["peak_RSS_MB"] = peak / 1024.0;
