@@ -50,7 +50,9 @@ void kep203_(int NDV, int NCON, int NCAP, int& NGT, RVec G, IVec LIST, real CT, 
 void kep220_(int NDV, RVec A, int& NGT, IVec LIST, int& NAC, int& NVC, RVec G, int IWRITE, int IPRINT,
              real CTMIN, RVec SC, int& IERR) {
   IERR = 0;
-  const int nt = NAC + NVC;
+  // The head never reaches past the list (NAC + NVC <= NGT holds unless a
+  // caller's values were not numbers).
+  const int nt = NAC + NVC < NGT ? NAC + NVC : NGT;
   int removed = 0;
   auto drop = [&](int k) {
     if (G(LIST(k)) <= CTMIN)
@@ -124,13 +126,21 @@ void kep221_(int& NGT, IVec LIST, RVec G, int K, int& NAC, int& NVC, real CT, re
   for (int n = NGT - K; n > 0; --n) {
     int kb = 0;
     real gb = 1.0e30_r;
-    for (int k = 1; k <= NGT; ++k)
-      if (LIST(k) != 0 && G(LIST(k)) < gb) {
-        gb = G(LIST(k));
+    for (int k = 1; k <= NGT; ++k) {
+      if (LIST(k) == 0) continue;
+      const real g = G(LIST(k));
+      if (g != g) { // a value that is not a number goes first, as kep203_ counted it violated
+        gb = g;
+        kb = k;
+        break;
+      }
+      if (g < gb) {
+        gb = g;
         kb = k;
       }
+    }
     if (kb == 0) break;
-    if (gb > CTMIN)
+    if (!(gb <= CTMIN))
       --NVC;
     else if (gb >= CT)
       --NAC;

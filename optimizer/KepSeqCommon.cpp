@@ -34,6 +34,16 @@ RprmOverride::~RprmOverride() {
   for (int k = m_n - 1; k >= 0; --k) m_rprm(m_slot[k]) = m_old[k];
 }
 
+void seqRetainedList(MfdProblem& pb, real THR, int NGMAX, real CT, int& NGT) {
+  const KepLayout& P = *pb.P;
+  kep302_(pb.NCON, THR, NGMAX, pb.G, pb.LIST, NGT);
+  const int columns = (P(3) - P(2)) / pb.NDV;
+  if (NGT <= columns) return;
+  for (int k = columns + 1; k <= NGT; ++k)
+    if (pb.G(pb.LIST(k)) >= CT) pb.IPRM(18) = 3;
+  NGT = columns > 0 ? columns : 0;
+}
+
 void printRetained(int IWRITE, int NDV, int NCON, int NGT, IVec LIST, RVec DF, RVec GS, RVec SCALE,
                    const char* HEADING, int WIDTH) {
   kep502_(3, DF, NDV, IWRITE, 1, SCALE);

@@ -33,6 +33,13 @@ private:
   real m_old[4] = {};
 };
 
+// The sequential methods' retained list: kep302_ with THR and the NGMAX of
+// the layout, then cut to the gradient columns the constraint-gradient block
+// holds (the caller writes one column per retained constraint there; a block
+// cut short by the caller's storage holds fewer than NGMAX). Dropping an
+// active or violated constraint (G >= CT) sets IPRM(18) = 3.
+void seqRetainedList(MfdProblem& pb, real THR, int NGMAX, real CT, int& NGT);
+
 // The objective gradient, the retained list seven to a line and each retained
 // gradient under HEADING with its number as [int WIDTH].
 void printRetained(int IWRITE, int NDV, int NCON, int NGT, IVec LIST, RVec DF, RVec GS, RVec SCALE,

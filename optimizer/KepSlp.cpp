@@ -243,7 +243,7 @@ void kep300_(int& INFO, real& OBJ, int& NGT, int& NAC, int& NVC, MfdProblem& pb,
       }
       // With finite differences every gradient costs the same, so the most
       // critical constraints are retained whatever their values.
-      kep302_(NCON, IGRAD != 0 ? -0.5_r : -10000.0_r, NGMAXL, G, LIST, NGT);
+      seqRetainedList(pb, IGRAD != 0 ? -0.5_r : -10000.0_r, NGMAXL, CT, NGT);
       IGOTO = 1;
       INFO = 2;
       return;

@@ -331,7 +331,7 @@ void kep310_(int& INFO, real& OBJ, int& NGT, int& NAC, int& NVC, MfdProblem& pb,
           LAG(i) = l;
         }
       }
-      kep302_(NCON, -100000.0_r, NGMAXL, G, LIST, NGT);
+      seqRetainedList(pb, -100000.0_r, NGMAXL, CT, NGT);
       IPRM(20) = NGT;
       IGOTO = 1;
       INFO = 2;

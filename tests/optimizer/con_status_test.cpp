@@ -137,6 +137,43 @@ TEST(ConStatus, TooLittleStorageForTheActiveSet) {
   }
 }
 
+// The smallest storage the query reports: the constraint-gradient block
+// holds only a few of the retained gradients. The run may end early
+// (status 3), but every design it returns is evaluated as returned: no
+// gradient the caller writes may land on the engine's saved values.
+TEST(ConStatus, MinimumStorage) {
+  const ConProblem p = contest::cantilever(10, 64244.29);
+  for (int m : kMethods) {
+    SCOPED_TRACE(Name(m));
+    int ndv = p.ndv, ncon = p.ncon, method = m, zero = 0, wkmin = 0, wkdes = 0, wkmax = 0,
+        niwk = 0, nstore = 0, ngmax = 0, maxint = 0, spare = 0, flag = 0;
+    std::vector<kepdrv::real> xl(p.xl.begin(), p.xl.end()), xu(p.xu.begin(), p.xu.end());
+    kepstr_(&ndv, &ncon, &method, &zero, &wkmin, &wkdes, &wkmax, &niwk, &nstore, &ngmax, xl.data(),
+            xu.data(), &maxint, &spare, &flag);
+    ASSERT_LT(wkmin, wkdes);
+    const kepdrv::Result r = Solve(p, m, 0, 0, wkmin, niwk);
+    ASSERT_TRUE(r.finished);
+    EXPECT_TRUE(r.status == 0 || r.status == 3) << r.status;
+    ExpectEvaluatedDesign(p, r);
+  }
+}
+
+// A caller whose constraint values are not numbers: every method still ends
+// (within the driver's call limit) and touches nothing outside its arrays.
+TEST(ConStatus, ConstraintValuesThatAreNotNumbers) {
+  ConProblem p = ConstantSecond(std::nan(""));
+  p.dg = [](const double*, double* d) {
+    d[0] = d[1] = 1;
+    d[2] = 1;
+    d[3] = -1;
+  };
+  for (int m : kMethods) {
+    SCOPED_TRACE(Name(m));
+    const kepdrv::Result r = Solve(p, m);
+    EXPECT_TRUE(r.finished);
+  }
+}
+
 // A start at the optimum: the quadratic sub-problem's step is null and the
 // run ends at the evaluated start, not at start + step.
 TEST(ConStatus, SqpNullStepEndsAtTheBaseDesign) {
