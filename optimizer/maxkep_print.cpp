@@ -56,8 +56,11 @@ void discreteInformation(const Run& R) {
   put(iw, sp(2) + "THERE ARE" + fI(nsets, 5) + " DISCRETE SETS");
   if (nsets == 0) {
     blank(iw);
+    // "NDSCRT" (for NDISCR) is the listing's own text, kept as it is.
     put(iw, sp(2) + "WARNING: YOU HAVE SET NDSCRT.GT.0, BUT THERE ARE" + " NO DISCRETE SETS");
     put(iw, sp(2) + "DISCRETE VARIABLE OPTIMIZATION WILL" + " NOT BE PERFORMED");
+    // The discrete cycles still run as NDISCR asks: integer variables need
+    // no set.
     return;
   }
   blank(iw);
