@@ -61,6 +61,9 @@ Problem Seven() {
   return p;
 }
 
+// Two integer variables and no set: the listing warns of no discrete sets.
+Problem Integers() { return mkprob::Quadratic({2.4f, 3.6f}, {0, 0}, {-10, -10}, {10, 10}); }
+
 struct Case {
   const char* name;
   Problem (*make)();
@@ -107,6 +110,12 @@ TEST(MaxkepListing, GoldenListings) {
       {"maxkep_mixed_opening_iprint7", MixedDiscrete, [] {
          Options o = MixedOptions(7, 2);
          o.maxCalls = 2;
+         return o;
+       }(), false},
+      {"maxkep_integers_opening_iprint7", Integers, [] {
+         Options o = Level(7, 2);
+         o.iprm[9] = 1;
+         o.idscrt = {-1, -1, 0, 0};
          return o;
        }(), false},
       {"maxkep_seven_passes_iprint6", Seven, WithNgmax(Level(6, 6), 3), false},
