@@ -16,6 +16,22 @@
 // the library on their approximate sub-problems (linear or quadratic), with
 // the sub-problem's bounds, gradient and retained list in the places of the
 // real problem's (MfdProblem below).
+//
+// Where the pieces live:
+//   KepConstrained.cpp  kepConstrained (the dispatch's constrained branch),
+//                       report lines shared by the three methods
+//   KepMfd.cpp          kep201_ feasible directions, kep206_ gradient scales
+//   KepSlp.cpp          kep300_ linear programming steps, kep301_ (the LP by
+//                       feasible directions), kep302_ retained list
+//   KepSqp.cpp          kep310_, kep371_ (the QP by feasible directions),
+//                       kep372_..kep374_ merit and its models, kep377_ Hessian
+//   KepSeqCommon.*      what the two sequential methods share (final
+//                       multipliers, report head, retained list within the
+//                       block, temporary parameter values)
+//   KepDirection.*      kep209_..kep211_ direction-finding sub-problem
+//   KepConSets.*        kep203_, kep220_..kep222_ constraint sets, kep213_,
+//                       kep214_, kep205_ correction, kep204_, kep207_
+//   (kep202_, kep212_: KepActiveSet; kep208_: KepDispatch)
 #pragma once
 
 #include "KepDispatch.h"
