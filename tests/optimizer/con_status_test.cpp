@@ -158,6 +158,41 @@ TEST(ConStatus, MinimumStorage) {
   }
 }
 
+// Sequential linear programming on min -x with x far below its bound: each
+// step ends at the upper move limit, 0.4*max(1, x) at first, twice that
+// after two consecutive hits, three times from then on.
+TEST(ConStatus, SlpMoveLimitsWidenAfterRepeatedHits) {
+  ConProblem p;
+  p.name = "ramp";
+  p.ndv = 1;
+  p.ncon = 1;
+  p.x0 = {1};
+  p.xl = {0};
+  p.xu = {1e4};
+  p.f = [](const double* x) { return -x[0]; };
+  p.g = [](const double* x, double* g) { g[0] = x[0] / 1e4 - 1; };
+  p.df = [](const double*, double* d) { d[0] = -1; };
+  p.dg = [](const double*, double* d) { d[0] = 1e-4; };
+  kepdrv::Problem d = contest::toDriver(p);
+  std::vector<double> seen;
+  const auto eval = d.eval;
+  d.eval = [&seen, eval](const kepdrv::Vec& x, kepdrv::Vec& g) {
+    seen.push_back(x[0]);
+    return eval(x, g);
+  };
+  kepdrv::Options o;
+  o.method = 2;
+  o.iprm[0] = 1;
+  o.iprm[7] = 5; // JTMAX
+  const kepdrv::Result r = kepdrv::Run(d, o);
+  ASSERT_TRUE(r.finished);
+  const double expected[] = {1, 1.4, 1.4 + 0.56 * 2, 2.52 + 1.008 * 3, 5.544 + 2.2176 * 3,
+                             12.1968 + 4.87872 * 3};
+  ASSERT_EQ(seen.size(), std::size(expected));
+  for (size_t k = 0; k < seen.size(); ++k)
+    EXPECT_NEAR(seen[k], expected[k], kepdrv::Tol(1e-5, 1e-10) * expected[k]) << "evaluation " << k;
+}
+
 // A caller whose constraint values are not numbers: every method still ends
 // (within the driver's call limit) and touches nothing outside its arrays.
 TEST(ConStatus, ConstraintValuesThatAreNotNumbers) {
