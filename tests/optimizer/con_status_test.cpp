@@ -3,6 +3,7 @@
 // the design a failed or stalled run ends at (always an evaluated one), and
 // the ends without a status (null QP step, no change of the linear program,
 // an infeasible problem).
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -191,6 +192,52 @@ TEST(ConStatus, SlpMoveLimitsWidenAfterRepeatedHits) {
   ASSERT_EQ(seen.size(), std::size(expected));
   for (size_t k = 0; k < seen.size(); ++k)
     EXPECT_NEAR(seen[k], expected[k], kepdrv::Tol(1e-5, 1e-10) * expected[k]) << "evaluation " << k;
+}
+
+// After five iterations a step that raises the constraint violation is taken
+// back half way to the iteration's base design, and the move limit halves.
+TEST(ConStatus, SlpBacksUpHalfWay) {
+  ConProblem p;
+  p.name = "circle";
+  p.ndv = 2;
+  p.ncon = 1;
+  p.x0 = {0.1, 0.1};
+  p.xl = {-10, -10};
+  p.xu = {10, 10};
+  p.f = [](const double* x) { return -x[0] - 2 * x[1]; };
+  p.g = [](const double* x, double* g) { g[0] = x[0] * x[0] + x[1] * x[1] - 1; };
+  p.df = [](const double*, double* d) {
+    d[0] = -1;
+    d[1] = -2;
+  };
+  p.dg = [](const double* x, double* d) {
+    d[0] = 2 * x[0];
+    d[1] = 2 * x[1];
+  };
+  kepdrv::Problem d = contest::toDriver(p);
+  std::vector<std::array<double, 2>> seen;
+  const auto eval = d.eval;
+  d.eval = [&seen, eval](const kepdrv::Vec& x, kepdrv::Vec& g) {
+    seen.push_back({x[0], x[1]});
+    return eval(x, g);
+  };
+  kepdrv::Options o;
+  o.method = 2;
+  o.iprint = 3;
+  o.iprm[0] = 1;
+  o.listingUnit = 43;
+  const kepdrv::Result r = kepdrv::Run(d, o);
+  ASSERT_TRUE(r.finished);
+  const size_t msg = r.listing.find("  CONSTRAINT VIOLATION IS INCREASED.  MOVE HALF WAY\n");
+  ASSERT_NE(msg, std::string::npos);
+  EXPECT_NE(r.listing.find("RELATIVE MOVE LIMIT = 0.20000", msg), std::string::npos);
+  bool halfway = false;
+  for (size_t k = 2; k < seen.size() && !halfway; ++k)
+    halfway = std::fabs(seen[k][0] - (seen[k - 1][0] + seen[k - 2][0]) / 2) < 1e-6 &&
+              std::fabs(seen[k][1] - (seen[k - 1][1] + seen[k - 2][1]) / 2) < 1e-6;
+  EXPECT_TRUE(halfway);
+  std::vector<double> x(r.x.begin(), r.x.end());
+  EXPECT_NEAR(p.f(x.data()), -std::sqrt(5.0), 1e-2);
 }
 
 // A caller whose constraint values are not numbers: every method still ends
