@@ -8,6 +8,7 @@
 
 #include "KepConSets.h"
 #include "KepConstrained.h"
+#include "Kep.h"
 #include "KepDirection.h"
 #include "KepDriver.h"
 
@@ -255,6 +256,42 @@ TEST(ConSqp, MeritFunctionAndModels) {
       kep::kep374_(1, 0, V(g0), V(g1), V(g2), V(sl), 0.5f, 1, a2, V(one), phi);
     }
     EXPECT_NEAR(phi, c.expected, kepdrv::Tol(1e-5, 1e-12)) << c.sl << " " << c.alpha2;
+  }
+}
+
+// The penalty weights of the merit function start at min(abs(OBJ)/NDV + 0.1,
+// 100) for every constraint; read from the method's block (after the R
+// weights' place: G copy NCON words, packed H) when it first asks for
+// gradients.
+TEST(ConSqp, InitialPenaltyWeights) {
+  struct Case {
+    int ndv;
+    real obj;
+    double r0;
+  };
+  const Case cases[] = {{4, 10, 2.6}, {2, 1000, 100}, {3, 0, 0.1}, {2, -7, 3.6}};
+  for (const Case& c : cases) {
+    int ndv = c.ndv, ncon = 2, method = 3, iprint = 0, minmax = 0, info = 0, zero = 0;
+    int wkmin = 0, wkdes = 0, wkmax = 0, niwk = 0, nstore = 0, ngmax = 0, maxint = 0, spare = 0,
+        flag = 0;
+    RV x(ndv, 0), xl(ndv, -1), xu(ndv, 1), g(2, -1), rprm(20, 0);
+    IV iprm(20, 0);
+    iprm[0] = 1;
+    kepstr_(&ndv, &ncon, &method, &zero, &wkmin, &wkdes, &wkmax, &niwk, &nstore, &ngmax, xl.data(),
+            xu.data(), &maxint, &spare, &flag);
+    RV wk(wkdes, 0);
+    IV iwk(niwk, 0);
+    real obj = 0;
+    for (int call = 0; call < 2; ++call) {
+      kep_(&info, &method, &iprint, &ndv, &ncon, x.data(), xl.data(), xu.data(), &obj, &minmax,
+           g.data(), rprm.data(), iprm.data(), wk.data(), &wkdes, iwk.data(), &niwk);
+      obj = c.obj; // the evaluation the first call asks for
+    }
+    ASSERT_EQ(info, 2);
+    const int p34 = iwk[niwk - 1], p28 = iwk[p34 - 1 + 27];
+    const int r = p28 + ncon + ndv * (ndv + 1) / 2; // 1-based start of R
+    EXPECT_NEAR(wk[r - 1], c.r0, kTol * 100);
+    EXPECT_NEAR(wk[r], c.r0, kTol * 100);
   }
 }
 
