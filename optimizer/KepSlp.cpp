@@ -57,10 +57,13 @@ namespace {
 
 using detail::shown;
 
+// Fixed notation, 5 decimals in 8 columns; a value too wide shows as
+// asterisks, as the other fields do.
 std::string fixed85(real v) {
-  char buf[32];
+  char buf[64];
   std::snprintf(buf, sizeof buf, "%8.5f", static_cast<double>(v));
-  return buf;
+  std::string s = buf;
+  return s.size() > 8 ? std::string(8, '*') : s;
 }
 
 // New move-limit history code of a variable from its old code h and whether
