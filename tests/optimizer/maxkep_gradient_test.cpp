@@ -97,6 +97,37 @@ TEST(MaxkepGradients, PassesOfNgmaxAskThreeThreeOne) {
   EXPECT_NEAR(r7.x[0] + r7.x[1], 1.7, 0.01);
 }
 
+TEST(MaxkepGradients, IndividualPenaltiesFollowTheObjectiveGradient) {
+  // min x1 with x1 <= 0.5 (gradient along DF) and 2 x1 >= 3 (against DF),
+  // both violated at the start: after the first collection the first gets
+  // the floor 0.01, the second about |DF|/|grad g| = 0.5.
+  Problem p;
+  p.ndv = 2;
+  p.ncon = 2;
+  p.eval = [](const Vec& x, Vec& g) {
+    g[0] = x[0] - 0.5f;
+    g[1] = 3 - 2 * x[0];
+    return x[0];
+  };
+  p.gradient = [](const Vec&, Vec& df, const std::vector<int>& w, std::vector<Vec>& dg) {
+    df = {1, 0};
+    for (size_t k = 0; k < w.size(); ++k) dg[k] = w[k] == 1 ? Vec{1, 0} : Vec{-2, 0};
+  };
+  p.x0 = {1, 0};
+  p.xl = {-10, -10};
+  p.xu = {10, 10};
+  Options o;
+  o.maxCalls = 3; // start, first values, first gradients
+  const Result r = mkdrv::Run(p, o);
+  ASSERT_EQ(r.requested.size(), 1u);
+  EXPECT_EQ(r.requested[0], (std::vector<int>{1, 2}));
+  kep::KepLayout P;
+  kep::mkp::mkp002_(P, 2, 2, 2);
+  const real* pen = r.wk.data() + P(21) - 1;
+  EXPECT_FLOAT_EQ(pen[0], 0.01f);
+  EXPECT_NEAR(pen[1], 0.5, 1e-4);
+}
+
 TEST(MaxkepGradients, ShortWorkArrayAdjustsNgmax) {
   Options o;
   o.iprint = 1;
