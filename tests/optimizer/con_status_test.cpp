@@ -240,6 +240,22 @@ TEST(ConStatus, SlpBacksUpHalfWay) {
   EXPECT_NEAR(p.f(x.data()), -std::sqrt(5.0), 1e-2);
 }
 
+// The working constraint tolerance of feasible directions only moves from
+// CT toward zero by quarters and stops at -CTMIN: -0.03, -0.0075, -0.003.
+TEST(ConStatus, ConstraintToleranceReduction) {
+  for (const ConProblem& p : contest::textbookSet()) {
+    SCOPED_TRACE(p.name);
+    const kepdrv::Result r = Solve(p, 0, 1);
+    const size_t at = r.listing.find("CONSTRAINT TOLERANCE, CT =");
+    ASSERT_NE(at, std::string::npos);
+    double ct = 0;
+    ASSERT_EQ(std::sscanf(r.listing.c_str() + at, "CONSTRAINT TOLERANCE, CT =%lf", &ct), 1);
+    EXPECT_TRUE(std::fabs(ct + 0.03) < 1e-7 || std::fabs(ct + 0.0075) < 1e-7 ||
+                std::fabs(ct + 0.003) < 1e-7)
+        << ct;
+  }
+}
+
 // A caller whose constraint values are not numbers: every method still ends
 // (within the driver's call limit) and touches nothing outside its arrays.
 TEST(ConStatus, ConstraintValuesThatAreNotNumbers) {
