@@ -299,6 +299,9 @@ void kep201_(int& INFO, real& OBJ, int& NGT, int& NAC, int& NVC, MfdProblem& pb,
     }
 
     case Step::Penalty: {
+      // No direction-finding sub-problem here: the multipliers' place holds
+      // no multipliers of this list (the entry spreads it at the end).
+      for (int k = 1; k <= IPRM(16); ++k) WK(P(3) - k) = 0;
       // DF becomes the gradient of OBJ + PEN * sum of max(G, 0)**2.
       for (int k = 1; k <= count; ++k) {
         real gj = G(LIST(k));
