@@ -105,8 +105,10 @@ long long vbDatabase::MaxBlocks() const {
 
 bool vbDatabase::IsBlock(const vbBlockHeader& h, long long address) const {
   const long long length = static_cast<long long>(h.Length.PackBits());
+  // No block overlaps the file header, whatever a damaged heap start says;
+  // this also keeps 0 free to mean "no block" in the walks.
   return IsValid(h.CheckWord) && length >= MinBlockLength() && address >= Heap() &&
-         address + length <= Eof();
+         address >= FileHeaderSize() && address + length <= Eof();
 }
 
 // ---------------------------------------------------------------- file life
@@ -314,7 +316,15 @@ unsigned long vbDatabase::CalcChecksum(unsigned long n, vbINT32 address, int use
 }
 
 void vbDatabase::ReadFileHdr() {
-  vbLogged(__FILE__, __LINE__, [&] { Read(&m_header, sizeof m_header, vbStartOfFile); });
+  vbLogged(__FILE__, __LINE__, [&] {
+    Read(&m_header, sizeof m_header, vbStartOfFile);
+    // A store file is never shorter than its end of file (every allocation
+    // writes the block's last byte). A header that claims more is damaged;
+    // the store works with the bytes that are there rather than walking, or
+    // appending after, a stretch that does not exist.
+    const long size = vbdFPTRLength(m_pFile);
+    if (size >= 0 && Eof() > size) m_header.EndOfFile = size;
+  });
 }
 
 void vbDatabase::WriteFileHdr() {
@@ -474,7 +484,8 @@ vbINT32 vbDatabase::Alloc(unsigned long size, vbDatabaseReclaimMethod method) {
     }
     if (a == 0) {
       a = Eof();
-      if (a < Heap() || a + s > INT32_MAX) throw CBlockAlloc(__FILE__, __LINE__);
+      if (a < Heap() || a < FileHeaderSize() || a + s > INT32_MAX)
+        throw CBlockAlloc(__FILE__, __LINE__); // a damaged header: never write over it
       m_header.EndOfFile = static_cast<long>(a + s);
       const unsigned char zero = 0;
       Write(&zero, 1, static_cast<long>(a + s - 1), false, true); // gives the file its length
@@ -599,7 +610,7 @@ vbINT32 vbDatabase::FindFirstVB(vbINT32 address) {
     if (pos + hs >= eof || !m_bOpen) return 0;
     vbBlockHeader h;
     Read(&h, sizeof h, static_cast<long>(pos));
-    long long answer = IsBlock(h, pos) ? pos : 0;
+    long long answer = IsBlock(h, pos) ? pos : 0; // 0: none yet (no block lies at 0)
     if (answer == 0 && static_cast<long long>(h.Length.PackBits()) == pos) {
       // pos looks like a stored object (its header holds its own address):
       // the block after its block is the answer.

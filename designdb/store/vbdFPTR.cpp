@@ -60,6 +60,13 @@ long vbdFPTRTell(vbdFPTR* h) {
   return ftell(h->fp);
 }
 
+long vbdFPTRLength(vbdFPTR* h) {
+  if (h == nullptr || h->fp == nullptr) return -1;
+  struct stat st;
+  if (fstat(fileno(h->fp), &st) != 0) return -1;
+  return static_cast<long>(st.st_size);
+}
+
 bool vbdFPTRExists(const char* name) {
   struct stat st;
   return stat(name, &st) == 0;

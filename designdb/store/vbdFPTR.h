@@ -30,6 +30,10 @@ int vbdFPTRWrite(vbdFPTR* h, const void* buffer, unsigned long n);
 int vbdFPTRSeek(vbdFPTR* h, long offset, int mode);
 // The current position; -1 for a null handle.
 long vbdFPTRTell(vbdFPTR* h);
+// Size in bytes of the open stream's file as the system sees it (writes still
+// in the stream's buffer are not counted: call it after a positioning, which
+// flushes them); -1 for a null handle or when it cannot be read.
+long vbdFPTRLength(vbdFPTR* h);
 // True when the file's status can be read.
 bool vbdFPTRExists(const char* name);
 // Size in bytes; -1 when the file's status cannot be read.

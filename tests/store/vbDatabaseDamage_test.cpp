@@ -120,6 +120,40 @@ TEST_F(Damage, BrokenHeadersInsideBlocks) {
   }
 }
 
+TEST_F(Damage, DamagedFileHeader) {
+  const auto clean = Build(3);
+  struct Case {
+    const char* what;
+    std::size_t offset; // in the file header
+    std::uint32_t word;
+    long blocks;        // what VBTotal then finds
+  };
+  const Case cases[] = {
+      {"heap start 0", 8, 0u, 3},                  // no block may lie over the header
+      {"end of file far past the file", 4, 1u << 30, 3}, // worked with as the real end
+      {"heap start past the end", 8, 100000u, 0},
+      {"free list head inside the header", 0, 12u, 3},
+  };
+  for (const Case& c : cases) {
+    auto b = clean;
+    storetest::PutWord(b, c.offset, c.word);
+    storetest::WriteBytes(path, b);
+    vbDatabase db;
+    db.Open(path, vbDBReadWrite);
+    EXPECT_LE(db.GetEOF(), static_cast<long>(b.size())) << c.what;
+    EXPECT_EQ(db.VBTotal(), c.blocks) << c.what;
+    EXPECT_EQ(static_cast<long>(Walk(db).size()), c.blocks) << c.what;
+    try {
+      const vbINT32 o = db.Alloc(10, vbDBFirstFit);
+      EXPECT_GE(o, 40 + 28) << c.what;
+    } catch (const CBlockAlloc&) {
+      // refusing to allocate in a file whose heap cannot be trusted is fine
+    }
+    db.Close();
+    EXPECT_LT(Bytes(path).size(), 4096u) << c.what; // never grown to the claimed size
+  }
+}
+
 TEST_F(Damage, RandomOverwritesNeverHang) {
   const auto clean = Build(8);
   std::mt19937 rng(5);
