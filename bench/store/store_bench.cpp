@@ -39,13 +39,19 @@ std::vector<std::string> Keys(long n) {
 
 // A block file with one tree whose header lies in the static area.
 struct TreeFile {
+  std::string path;
   vbDatabase file;
   MorvBaseKey proto;
   std::unique_ptr<vBtree> tree;
-  explicit TreeFile(const std::string& path) {
+  explicit TreeFile(const std::string& name) : path(name) {
     file.Create(path, 40, 'C');
     tree = std::make_unique<vBtree>(proto, POD_DEFAULT_ORDER, 0);
     tree->InitBtree(&file, 1, 40);
+  }
+  ~TreeFile() {
+    tree.reset();
+    file.Close();
+    std::remove(path.c_str());
   }
   void Insert(const std::string& k, bool flush) {
     MorvBaseKey key(k.c_str(), 1, 3000), s;
@@ -151,6 +157,8 @@ void BM_AllocLongFreeList(benchmark::State& state) {
   for (std::size_t i = 0; i < small.size(); i += 2) db.Delete(small[i], false);
   for (auto _ : state) benchmark::DoNotOptimize(db.Alloc(100, vbDBFirstFit));
   state.SetItemsProcessed(state.iterations());
+  db.Close();
+  std::remove(TempFile("alloc.vbd").c_str());
 }
 
 // Churn: random allocations and deletions of mixed sizes around range(0)
@@ -169,6 +177,8 @@ void BM_AllocChurn(benchmark::State& state) {
   vbINT32 d, r;
   state.counters["free_list"] = static_cast<double>(db.VBDeleted(&d, &r));
   state.SetItemsProcessed(state.iterations());
+  db.Close();
+  std::remove(TempFile("churn.vbd").c_str());
 }
 
 struct QuietLog {
