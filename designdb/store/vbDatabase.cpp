@@ -42,7 +42,7 @@ bool IsFreeStatus(const vbBlockHeader& h) { return h.Status == kDeleted || h.Sta
 
 vbDatabase::vbDatabase()
     : m_sName(vbDefaultFileName), m_cRevision('C'), m_header(), m_pFile(nullptr),
-      m_nLastOp(kOpRead), m_bOpen(false), m_bReadable(false), m_bWriteable(false) {}
+      m_nLastOp(kOpRead), m_bOpen(false), m_bReadable(false), m_bWriteable(false), m_nFileSize(0) {}
 
 vbDatabase::~vbDatabase() {
   try {
@@ -99,7 +99,7 @@ long long vbDatabase::MinBlockLength() const {
 }
 
 long long vbDatabase::MaxBlocks() const {
-  const long long heap = Eof() - Heap();
+  const long long heap = ScanEnd() - Heap();
   return heap > 0 ? heap / MinBlockLength() : 0;
 }
 
@@ -131,6 +131,7 @@ void vbDatabase::Create(const std::string& name, vbINT32 staticSize, char revisi
     }
     m_bOpen = m_bReadable = m_bWriteable = true;
     m_sName = name;
+    m_nFileSize = 0;
     SetRevisionLetter(revision);
     m_nLastOp = kOpRead;
     try {
@@ -280,6 +281,7 @@ void vbDatabase::Write(const void* buffer, unsigned long n, vbINT32 address, boo
     const vbINT32 p = FilePosition();
     if (vbdFPTRWrite(m_pFile, buffer, n) != 0) throw CFileWrite(__FILE__, __LINE__);
     m_nLastOp = kOpWrite;
+    m_nFileSize = std::max(m_nFileSize, static_cast<long long>(p) + static_cast<long long>(n));
     if (flush) {
       if (vbdFPTRFlush(m_pFile) != 0) throw CFileWrite(__FILE__, __LINE__);
       Seek(0, vbDBSeekCurrent);
@@ -318,12 +320,10 @@ unsigned long vbDatabase::CalcChecksum(unsigned long n, vbINT32 address, int use
 void vbDatabase::ReadFileHdr() {
   vbLogged(__FILE__, __LINE__, [&] {
     Read(&m_header, sizeof m_header, vbStartOfFile);
-    // A store file is never shorter than its end of file (every allocation
-    // writes the block's last byte). A header that claims more is damaged;
-    // the store works with the bytes that are there rather than walking, or
-    // appending after, a stretch that does not exist.
+    // The positioned read has flushed this stream's writes, so the size the
+    // system reports is the whole file (another process's appends included).
     const long size = vbdFPTRLength(m_pFile);
-    if (size >= 0 && Eof() > size) m_header.EndOfFile = size;
+    m_nFileSize = size >= 0 ? size : Eof();
   });
 }
 
@@ -347,7 +347,7 @@ void vbDatabase::WriteBlockHdr(const vbBlockHeader& header, vbINT32 blockAddress
 
 bool vbDatabase::PeekBlockHdr(vbBlockHeader* header, long long address) {
   if (!m_bOpen || address < 0) return false;
-  if (address + static_cast<long long>(sizeof *header) > Eof()) return false;
+  if (address + static_cast<long long>(sizeof *header) > ScanEnd()) return false;
   Read(header, sizeof *header, static_cast<long>(address));
   return true;
 }
@@ -484,8 +484,13 @@ vbINT32 vbDatabase::Alloc(unsigned long size, vbDatabaseReclaimMethod method) {
     }
     if (a == 0) {
       a = Eof();
-      if (a < Heap() || a < FileHeaderSize() || a + s > INT32_MAX)
-        throw CBlockAlloc(__FILE__, __LINE__); // a damaged header: never write over it
+      // A damaged header (an end inside the header, or past the bytes the file
+      // has) must not make the store write over the header or grow the file
+      // by a stretch that was never written. Only the static area may still
+      // be unwritten: it comes into being with the first block.
+      if (a < Heap() || a < FileHeaderSize() || a > std::max(m_nFileSize, Heap()) ||
+          a + s > INT32_MAX)
+        throw CBlockAlloc(__FILE__, __LINE__);
       m_header.EndOfFile = static_cast<long>(a + s);
       const unsigned char zero = 0;
       Write(&zero, 1, static_cast<long>(a + s - 1), false, true); // gives the file its length
@@ -601,7 +606,7 @@ bool vbDatabase::ReadObjectChecksum(vbINT32 objectAddress, unsigned long* stored
 
 vbINT32 vbDatabase::FindFirstVB(vbINT32 address) {
   return vbLogged(__FILE__, __LINE__, [&]() -> vbINT32 {
-    const long long eof = Eof();
+    const long long eof = ScanEnd();
     const long long hs = VBHeaderSize();
     if (Heap() == Eof()) return 0;
     long long pos = (address == 0) ? Heap() : static_cast<long long>(address.PackBits());
@@ -683,7 +688,7 @@ vbINT32 vbDatabase::FindPrevVB(vbINT32 address) {
     const long long heap = Heap();
     if (heap == Eof() || address == 0) return 0;
     const long long p = static_cast<long long>(address) - VBHeaderSize();
-    if (!(heap < p && p <= Eof())) return 0;
+    if (!(heap < p && p <= ScanEnd())) return 0;
     // The bytes below p are read in pieces; each piece ends 3 bytes above the
     // last position examined so that a check word straddling two pieces is seen.
     unsigned char buffer[kPrevChunk];
@@ -723,7 +728,7 @@ vbINT32 vbDatabase::VBTotal() {
   return vbLogged(__FILE__, __LINE__, [&]() -> vbINT32 {
     long long pos = FindFirstVB(0);
     long n = 0;
-    while (pos != 0 && pos < Eof()) {
+    while (pos != 0 && pos < ScanEnd()) {
       if (!m_bOpen) break;
       vbBlockHeader h;
       if (!PeekBlockHdr(&h, pos)) break;

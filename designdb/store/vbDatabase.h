@@ -43,9 +43,13 @@
 //   - the free list ends in 0 and holds only 'D' and 'R' blocks; a walk that
 //     meets anything else, or takes more steps than blocks fit in the file,
 //     marks the list damaged (head -1): allocation then always appends;
+//   - no block lies over the file header, and walks never go past the bytes
+//     the file really has (a header may claim more); allocation refuses to
+//     append after such a header rather than grow the file to its claim;
 //   - every walk advances, so no file can make one run forever.
 #pragma once
 
+#include <algorithm>
 #include <string>
 
 #include "vbTypes.h"
@@ -227,6 +231,9 @@ private:
   bool IsRevision(char upper) const;
   long long Heap() const { return m_header.HeapStart.PackBits(); }
   long long Eof() const { return m_header.EndOfFile.PackBits(); }
+  // Where walks stop: the end of file, or the end of the bytes the file
+  // really has when a damaged header claims more.
+  long long ScanEnd() const { return std::min(Eof(), m_nFileSize); }
   void ResetClosed();
 
   std::string m_sName;
@@ -237,4 +244,7 @@ private:
   bool m_bOpen;
   bool m_bReadable;
   bool m_bWriteable;
+  // Bytes the file has: its size when the header was read, raised by every
+  // write since. A sound file is never shorter than its end of file.
+  long long m_nFileSize;
 };
