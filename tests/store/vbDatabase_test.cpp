@@ -445,6 +445,24 @@ TEST_F(BlockFile, WalksOverBlocksAndGarbage) {
   EXPECT_EQ(db.VBTotal(), 2);
 }
 
+TEST_F(BlockFile, UnbufferedStreamsWriteThrough) {
+  struct Case {
+    bool noBuf;
+    bool onDiskAtOnce;
+  };
+  for (const Case c : {Case{true, true}, Case{false, false}}) {
+    isNoBufSet = c.noBuf;
+    vbDatabase f;
+    const std::string p = dir.file(c.noBuf ? "nobuf.vbd" : "buf.vbd");
+    f.Create(p, 0, 'C');
+    f.Write("abc", 3, 40, false, false); // neither flushed nor read back
+    const auto b = Bytes(p);
+    EXPECT_EQ(b.size() == 43 && std::memcmp(b.data() + 40, "abc", 3) == 0, c.onDiskAtOnce)
+        << c.noBuf;
+  }
+  isNoBufSet = false;
+}
+
 TEST_F(BlockFile, DestructorClosesAndWritesTheHeader) {
   {
     vbDatabase f;
