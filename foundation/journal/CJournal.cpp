@@ -256,8 +256,17 @@ int CJournal::Warn(const char* format, va_list args) { return Tagged("\nWARN:  (
 void CJournal::Exception(bool isNew, const char* file, int line, const char* message) {
   // Written as plain text: a "%" in the message or the name stays as it is.
   std::string text = isNew ? "\nEXCEPTION: " : "\nEXCEPTION:     ";
-  text += "(" + TimeStamp() + ") " + (message ? message : "") + " in " + SourceName(file) +
-          " at line " + std::to_string(line) + "\n";
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a long
+  // chain of string additions at -O3.
+  text += "(";
+  text += TimeStamp();
+  text += ") ";
+  text += message ? message : "";
+  text += " in ";
+  text += SourceName(file);
+  text += " at line ";
+  text += std::to_string(line);
+  text += "\n";
   fputs(text.c_str(), fMLog);
   Flush(fMLog);
 }
