@@ -2,10 +2,6 @@
 // the design history on unit JWRITE, against golden text (one file per
 // method and precision: the last digits of the printed values differ between
 // the single and the double build).
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -14,12 +10,6 @@
 #include "con_driver.h"
 
 namespace {
-
-#ifdef KEP_DOUBLE
-const char* kPrecision = "double";
-#else
-const char* kPrecision = "single";
-#endif
 
 // (x1 - 2)^2 + (x2 - 1)^2 with x1^2 <= x2 and x1 + x2 <= 2: both constraints
 // active at the optimum (1, 1), multipliers 2/3 and 2/3.
@@ -49,15 +39,6 @@ contest::ConProblem TwoActive() {
   p.fstar = 1;
   p.xstar = {1, 1};
   return p;
-}
-
-std::string ReadAndRemove(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  in.close();
-  std::filesystem::remove(path);
-  return ss.str();
 }
 
 TEST(ConListing, EveryPrintLevelOfEveryMethod) {
@@ -95,9 +76,9 @@ TEST(ConListing, EveryPrintLevelOfEveryMethod) {
     const kepdrv::Result r = kepdrv::Run(contest::toDriver(p), o);
     CloseFortFile(42);
     ASSERT_TRUE(r.finished);
-    text += "===== JWRITE =====\n" + ReadAndRemove(history);
+    text += "===== JWRITE =====\n" + kepdrv::ReadAndRemove(history);
     EXPECT_TRUE(morvtest::MatchesGolden(
-        std::string("optimizer/con_listing_") + c.name + "_" + kPrecision + ".txt", text));
+        std::string("optimizer/con_listing_") + c.name + "_" + kepdrv::Precision() + ".txt", text));
   }
 }
 

@@ -91,7 +91,7 @@ TEST(MaxkepGradients, PassesOfNgmaxAskThreeThreeOne) {
   // Passes only split the requests: the same constraints in the same order,
   // the same design at the end.
   EXPECT_EQ(Flatten(r3.requested), Flatten(r7.requested));
-  EXPECT_GT(r3.gradientRequests, r7.gradientRequests);
+  EXPECT_GT(r3.gradients, r7.gradients);
   EXPECT_EQ(r3.x, r7.x);
   EXPECT_EQ(r3.obj, r7.obj);
   EXPECT_NEAR(r7.x[0] + r7.x[1], 1.7, 0.01);
@@ -280,7 +280,7 @@ TEST(MaxkepGradients, FileErrorsEndTheRun) {
     const Result r = mkdrv::Run(SevenConstraints(), o);
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.gradientRequests, 1);
+    EXPECT_EQ(r.gradients, 1);
     EXPECT_NE(r.listing.find("* * * * DISASTER ERROR * * * *"), std::string::npos);
     EXPECT_NE(r.listing.find(c.message), std::string::npos) << r.listing;
   }

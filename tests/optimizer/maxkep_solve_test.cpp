@@ -76,7 +76,7 @@ TEST(MaxkepSolve, ConstrainedSuiteDirectAndThroughAllkep) {
     ASSERT_TRUE(a.finished);
     EXPECT_EQ(a.status, 0);
     EXPECT_EQ(a.evaluations, r.evaluations);
-    EXPECT_EQ(a.gradients, r.gradientRequests);
+    EXPECT_EQ(a.gradients, r.gradients);
     for (int i = 0; i < p.ndv; ++i) EXPECT_EQ(a.x[i], r.x[i]);
     // Defaults written by maxkep_ reach the caller's slots of allkep_.
     EXPECT_FLOAT_EQ(a.rprm[1], 0.003f);  // CTMIN

@@ -14,11 +14,7 @@ using kepdrv::Problem;
 using kepdrv::Vec;
 using kepdrv::real;
 
-#ifdef KEP_DOUBLE
-const char* const kPrecision = "double";
-#else
-const char* const kPrecision = "single";
-#endif
+const char* const kPrecision = kepdrv::Precision();
 
 // A bounded quadratic whose optimum (x1 = 2 at its upper bound, x2 = -1) the
 // methods reach in a few iterations.
