@@ -94,8 +94,8 @@ int objectiveFromFile(const Run& R) {
 }
 
 void restore(const Run& R) {
-  mkp400_(R.ndv, R.XC, R.X);
-  if (R.ncon > 0) mkp400_(R.ncon, R.GC, R.G);
+  kep401_(R.ndv, R.XC, R.X);
+  if (R.ncon > 0) kep401_(R.ncon, R.GC, R.G);
   *R.obj = R.r(rs::ObjKeep);
 }
 
@@ -114,10 +114,10 @@ int nextPass(const Run& R) {
   if (pass > R.i(si::Passes)) {
     ngt = total;
     if (R.i(si::CollSum)) {
-      mkp400_(R.ndv, R.DFK, R.DF);
+      kep401_(R.ndv, R.DFK, R.DF);
     } else {
       mkpAddDiscreteGradient(R, R.ACC);
-      mkp400_(R.ndv, R.ACC, R.DF);
+      kep401_(R.ndv, R.ACC, R.DF);
     }
     R.i(si::Coll) = 0;
     return 0;
@@ -219,8 +219,8 @@ int mkp004_(const Run& R, bool START, bool SUM) {
   if (file) rewound(unit);
   if (START) {
     R.i(si::CollSum) = SUM ? 1 : 0;
-    mkp400_(n, R.X, R.XC);
-    if (R.ncon > 0) mkp400_(R.ncon, R.G, R.GC);
+    kep401_(n, R.X, R.XC);
+    if (R.ncon > 0) kep401_(R.ncon, R.G, R.GC);
     R.r(rs::ObjKeep) = *R.obj;
     if (R.ncon >= 1 && ngt > 0) {
       R.i(si::Passes) = file ? 1 : (ngt - 1) / R.ngmax() + 1;
@@ -250,9 +250,9 @@ int mkp004_(const Run& R, bool START, bool SUM) {
     if (const int e = objectiveFromFile(R)) return e;
   real& dfNorm = R.r(rs::DfNorm);
   if (R.i(si::Pass) == 1) {
-    mkp400_(n, R.DF, R.DFK);
+    kep401_(n, R.DF, R.DFK);
     real ss = 0.0_r;
-    mkp403_(n, R.DFK, R.DFK, ss);
+    kep404_(n, R.DFK, R.DFK, ss);
     dfNorm = std::sqrt(ss);
     if (R.iprint >= 6) {
       mkp501_(3, R.DFK, n, iw, 0, R.SCAL);

@@ -34,7 +34,7 @@ bool discreteAngle(const Run& R, int i, real x, real& theta, real& width) {
 void largestG(const Run& R, real& gmax, int& jmax) {
   gmax = 0.0_r;
   jmax = 0;
-  if (R.ncon > 0) mkp401_(R.ncon, R.G, gmax, jmax);
+  if (R.ncon > 0) kep402_(R.ncon, R.G, 0.0_r, gmax, jmax);
 }
 
 void printMaxConstraint(const Run& R, const char* label, const char* tail) {
@@ -42,6 +42,18 @@ void printMaxConstraint(const Run& R, const char* label, const char* tail) {
   int jmax;
   largestG(R, gmax, jmax);
   put(R.iwrite, sp(2) + label + fE(gmax, 13, 5) + tail + fI(jmax, 5));
+}
+
+// The iteration limit (named LIMIT) and convergence criteria met, one line
+// each, indented by four (the sub-problems' and the whole run's report).
+void putCriteria(int iw, bool atLimit, const char* limit, int krel, int kabs, int itrm) {
+  if (atLimit) put(iw, sp(4) + "NUMBER OF ITERATIONS = " + limit);
+  if (krel >= itrm)
+    put(iw, sp(4) + "RELATIVE CONVERGENCE CRITERION WAS MET FOR" + fI(itrm, 3) +
+                " CONSECUTIVE ITERATIONS");
+  if (kabs >= itrm)
+    put(iw, sp(4) + "ABSOLUTE CONVERGENCE CRITERION WAS MET FOR" + fI(itrm, 3) +
+                " CONSECUTIVE ITERATIONS");
 }
 
 void printVectorX(const Run& R) { mkp501_(1, R.XS, R.ndv, R.iwrite, 1, R.SCAL); }
@@ -55,14 +67,8 @@ int subEnd(const Run& R, int level) {
     put(iw, sp(2) + "--- SUB-PROBLEM OPTIMIZATION IS COMPLETE");
     blank(iw);
     put(iw, sp(2) + "TERMINATION CRITERIA");
-    const int itrmop = R.IPRM(6);
-    if (R.i(si::SubIter) >= R.IPRM(5)) put(iw, sp(4) + "NUMBER OF ITERATIONS = ITMAX");
-    if (R.i(si::SubKRel) >= itrmop)
-      put(iw, sp(4) + "RELATIVE CONVERGENCE CRITERION WAS MET FOR" + fI(itrmop, 3) +
-                  " CONSECUTIVE ITERATIONS");
-    if (R.i(si::SubKAbs) >= itrmop)
-      put(iw, sp(4) + "ABSOLUTE CONVERGENCE CRITERION WAS MET FOR" + fI(itrmop, 3) +
-                  " CONSECUTIVE ITERATIONS");
+    putCriteria(iw, R.i(si::SubIter) >= R.IPRM(5), "ITMAX", R.i(si::SubKRel), R.i(si::SubKAbs),
+                R.IPRM(6));
     if (R.r(rs::SubAlpMax) <= 1.0e-10_r) put(iw, sp(4) + "KUHN-TUCKER CONDITIONS ARE SATISFIED");
   }
   R.i(si::Sub) = 0;
@@ -96,7 +102,7 @@ int subDirection(const Run& R, real phi, int level) {
   int nb = 0, nv = 0;
   mkp202_(n, nb, nv, R.XS, R.XDL, R.XDU, R.FLAG, R.SCAL);
   mkp204_(R);
-  mkp403_(n, R.DF, R.S, slope);
+  kep404_(n, R.DF, R.S, slope);
   if (slope >= -1.0e-10_r && R.i(si::ICG) != 1) {
     if (nv == n) {
       alpmax = 0.0_r;
@@ -104,7 +110,7 @@ int subDirection(const Run& R, real phi, int level) {
     }
     R.i(si::ICG) = 0;
     mkp204_(R);
-    mkp403_(n, R.DF, R.S, slope);
+    kep404_(n, R.DF, R.S, slope);
   }
   if (level > 0) {
     mkp501_(12, R.DF, n, iw, 0, R.SCAL);
@@ -295,14 +301,7 @@ void finalReport(const Run& R) {
   }
   blank(iw);
   put(iw, sp(2) + "TERMINATION CRITERIA");
-  const int itrmst = R.IPRM(4);
-  if (R.i(si::Iter) >= R.IPRM(3)) put(iw, sp(4) + "NUMBER OF ITERATIONS = JTMAX");
-  if (R.i(si::KtRel) >= itrmst)
-    put(iw, sp(4) + "RELATIVE CONVERGENCE CRITERION WAS MET FOR" + fI(itrmst, 3) +
-                " CONSECUTIVE ITERATIONS");
-  if (R.i(si::KtAbs) >= itrmst)
-    put(iw, sp(4) + "ABSOLUTE CONVERGENCE CRITERION WAS MET FOR" + fI(itrmst, 3) +
-                " CONSECUTIVE ITERATIONS");
+  putCriteria(iw, R.i(si::Iter) >= R.IPRM(3), "JTMAX", R.i(si::KtRel), R.i(si::KtAbs), R.IPRM(4));
   if (nviol > 0) {
     blank(iw);
     put(iw, sp(2) + " * * * THE FINAL DESIGN VIOLATES CONSTRAINTS");
@@ -411,7 +410,7 @@ void mkp204_(const Run& R) {
     if ((F(i) == -1 && s < 0.0_r) || (F(i) == 1 && s > 0.0_r) || F(i) == 2 || s == 0.0_r) s = 0.0_r;
     S(i) = s; // never -0: the listing shows the direction
   }
-  mkp402_(n, S, R.r(rs::DirFactor));
+  kep403_(n, S, R.r(rs::DirFactor));
 }
 
 void mkp205_(real PHI, real SLOPE, real DOBJ1, real DOBJ2, int NDV, real DX1, real XMAX, RVec XS,

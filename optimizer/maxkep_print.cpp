@@ -21,7 +21,7 @@ std::string right(const std::string& s, int w) {
 void maxConstraintLine(const Run& R, const char* tail) {
   real gmax;
   int jmax;
-  mkp401_(R.ncon, R.G, gmax, jmax);
+  kep402_(R.ncon, R.G, 0.0_r, gmax, jmax);
   put(R.iwrite, sp(2) + "MAXIMUM CONSTRAINT VALUE =" + fE(gmax, 13, 5) + tail + fI(jmax, 5));
 }
 

@@ -40,6 +40,7 @@
 #pragma once
 
 #include "KepLayout.h"
+#include "KepPoly.h"
 #include "KepReal.h"
 
 namespace kep {
@@ -150,11 +151,9 @@ void mkp102_(int NCASE, real X1, real F1, real D1, real X2, real F2, real X3, re
 // Minimum of A0 + A1*x + A2*x^2 + A3*x^3 (NORD 2 or 3); -1.0E20 when none.
 real mkp103_(int NORD, real A0, real A1, real A2, real A3);
 void mkp104_(int N, RVec C, real x, real& P);
-void mkp400_(int N, RVec A, RVec B);
+// The copy, largest value, normalization and dot product of real vectors are
+// the engine's kep401_..kep404_ (KepPoly.h); what they lack is here.
 void mkp404_(int N, IVec A, IVec B);
-void mkp401_(int N, RVec A, real& AMAX, int& IMAX);
-void mkp402_(int N, RVec A, real& AMAX);
-void mkp403_(int N, RVec A, RVec B, real& SP);
 void mkp405_(int N, RVec X, real ALPHA, RVec S, RVec Y);
 
 // ---- Gradient collection (maxkep_gradfile.cpp) ----

@@ -123,10 +123,10 @@ void mkp107_(const Run& R, int& STATE, real& ALPHA, real ALPMAX, real& PHI, real
     bestAlpha = alpha;
     bestPhi = PHI;
     bestObj = *R.obj;
-    mkp400_(n, R.XS, R.XBEST);
+    kep401_(n, R.XS, R.XBEST);
     // The constraint values of the best point go with it, so that the next
     // gradient of PHI is formed from the values of the design it is taken at.
-    if (R.ncon > 0) mkp400_(R.ncon, R.G, R.GBEST);
+    if (R.ncon > 0) kep401_(R.ncon, R.G, R.GBEST);
   };
 
   bool more = false;
@@ -137,7 +137,7 @@ void mkp107_(const Run& R, int& STATE, real& ALPHA, real ALPMAX, real& PHI, real
   if (STATE == 0) {
     count = 1;
     keepBest(0.0_r);
-    mkp400_(n, R.XS, R.X0);
+    kep401_(n, R.XS, R.X0);
     R.r(rs::Phi0) = PHI;
     R.r(rs::Slope0) = SLOPE;
     R.r(rs::AlpMax) = ALPMAX;
@@ -180,8 +180,8 @@ void mkp107_(const Run& R, int& STATE, real& ALPHA, real ALPMAX, real& PHI, real
   ALPHA = bestAlpha;
   PHI = bestPhi;
   *R.obj = bestObj;
-  mkp400_(n, R.XBEST, R.XS);
-  if (R.ncon > 0) mkp400_(R.ncon, R.GBEST, R.G);
+  kep401_(n, R.XBEST, R.XS);
+  if (R.ncon > 0) kep401_(R.ncon, R.GBEST, R.G);
   STATE = 0;
 }
 
@@ -253,37 +253,8 @@ void mkp104_(int N, RVec C, real x, real& P) {
   }
 }
 
-void mkp400_(int N, RVec A, RVec B) {
-  for (int i = 1; i <= N; ++i) B(i) = A(i);
-}
-
 void mkp404_(int N, IVec A, IVec B) {
   for (int i = 1; i <= N; ++i) B(i) = A(i);
-}
-
-void mkp401_(int N, RVec A, real& AMAX, int& IMAX) {
-  AMAX = A(1);
-  IMAX = 1;
-  for (int i = 2; i <= N; ++i)
-    if (A(i) > AMAX) {
-      AMAX = A(i);
-      IMAX = i;
-    }
-}
-
-void mkp402_(int N, RVec A, real& AMAX) {
-  AMAX = 0.0_r;
-  for (int i = 1; i <= N; ++i) AMAX = std::max(AMAX, std::abs(A(i)));
-  if (AMAX > 1.0e-6_r) {
-    for (int i = 1; i <= N; ++i) A(i) /= AMAX;
-  } else {
-    AMAX = 0.0_r;
-  }
-}
-
-void mkp403_(int N, RVec A, RVec B, real& SP) {
-  SP = 0.0_r;
-  for (int i = 1; i <= N; ++i) SP += A(i) * B(i);
 }
 
 void mkp405_(int N, RVec X, real ALPHA, RVec S, RVec Y) {

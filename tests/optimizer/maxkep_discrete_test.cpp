@@ -240,21 +240,21 @@ TEST(MaxkepDiscrete, VectorHelpers) {
   Vec a = {1, 5, -7, 5};
   real amax;
   int imax;
-  mkp::mkp401_(4, RVec(a.data()), amax, imax);
+  kep::kep402_(4, RVec(a.data()), 0, amax, imax);
   EXPECT_EQ(amax, 5);
   EXPECT_EQ(imax, 2); // first on ties
-  mkp::mkp401_(1, RVec(a.data()), amax, imax);
+  kep::kep402_(1, RVec(a.data()), 0, amax, imax);
   EXPECT_EQ(imax, 1);
   Vec s = {2, -4};
-  mkp::mkp402_(2, RVec(s.data()), amax);
+  kep::kep403_(2, RVec(s.data()), amax);
   EXPECT_EQ(amax, 4);
   EXPECT_EQ(s, (Vec{0.5f, -1}));
   Vec tiny = {1e-7f, -1e-7f};
-  mkp::mkp402_(2, RVec(tiny.data()), amax);
+  kep::kep403_(2, RVec(tiny.data()), amax);
   EXPECT_EQ(amax, 0);
   EXPECT_EQ(tiny[0], 1e-7f);
   real sp;
-  mkp::mkp403_(2, RVec(s.data()), RVec(s.data()), sp);
+  kep::kep404_(2, RVec(s.data()), RVec(s.data()), sp);
   EXPECT_EQ(sp, 1.25f);
   Vec y(2);
   mkp::mkp405_(2, RVec(s.data()), 2, RVec(s.data()), RVec(y.data()));
