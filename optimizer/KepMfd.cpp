@@ -581,19 +581,13 @@ void kep201_(int& INFO, real& OBJ, int& NGT, int& NAC, int& NVC, MfdProblem& pb,
         putSideList(IWRITE, NDV, NSIDE, FLAGS, FINAL);
         blank(IWRITE);
         put(IWRITE, sp(2) + "TERMINATION CRITERIA");
-        auto line = [&](const std::string& t) {
-          blank(IWRITE);
-          put(IWRITE, sp(2) + t);
-        };
+        auto line = [&](const std::string& t) { printCriterion(IWRITE, t); };
         if (ITER >= ITMAX) line("NUMBER OF ITERATIONS = ITMAX");
         if (NVC > 0) {
           line(fI(ITER, 4) + " ITERATIONS FAILED TO PRODUCE A FEASIBLE DESIGN");
           put(IWRITE, sp(2) + "OPTIMIZATION TERMINATED");
         }
-        if (NREL >= ITRMOP)
-          line("RELATIVE CONVERGENCE CRITERION WAS MET FOR" + fI(ITRMOP, 3) + " CONSECUTIVE ITERATIONS");
-        if (NABS >= ITRMOP)
-          line("ABSOLUTE CONVERGENCE CRITERION WAS MET FOR" + fI(ITRMOP, 3) + " CONSECUTIVE ITERATIONS");
+        printConvergence(IWRITE, NREL, NABS, ITRMOP);
         if (ALPMAX <= 1.0e-6_r)
           line("MAXIMUM POSSIBLE MOVE =" + fE(ALPMAX, 13, 5) + " IS LESS THAN" + fE(1.0e-6_r, 13, 5));
         if (KTRES <= KTTOL)

@@ -135,6 +135,20 @@ void kep506_(int ITER, int NDV, int NCON, int JWRITE, real OBJ, RVec X, RVec SCA
   if (NCON >= 1) lines(NCON, [&](int i) { return G(i); });
 }
 
+void printCriterion(int IWRITE, const std::string& TEXT) {
+  blank(IWRITE);
+  put(IWRITE, sp(2) + TEXT);
+}
+
+void printConvergence(int IWRITE, int NREL, int NABS, int ITRM) {
+  if (NREL >= ITRM)
+    printCriterion(IWRITE, "RELATIVE CONVERGENCE CRITERION WAS MET FOR" + fI(ITRM, 3) +
+                               " CONSECUTIVE ITERATIONS");
+  if (NABS >= ITRM)
+    printCriterion(IWRITE, "ABSOLUTE CONVERGENCE CRITERION WAS MET FOR" + fI(ITRM, 3) +
+                               " CONSECUTIVE ITERATIONS");
+}
+
 void kep511_(int N, RVec H, int IWRITE) {
   blank(IWRITE);
   put(IWRITE, sp(2) + "HESSIAN MATRIX (LOWER HALF)");

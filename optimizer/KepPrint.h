@@ -2,6 +2,8 @@
 // numbered output unit (KepUnits.h) with the fields of KepFormat.h.
 #pragma once
 
+#include <string>
+
 #include "KepLayout.h"
 #include "KepReal.h"
 
@@ -22,6 +24,14 @@ void kep504_(int NDV, int NCON, RVec WK, RVec X, RVec XL, RVec XU, RVec G, real 
              int IWRITE, int STATUS);
 // Appends one design (unscaled) with its objective and constraints to JWRITE.
 void kep506_(int ITER, int NDV, int NCON, int JWRITE, real OBJ, RVec X, RVec SCALE, RVec G);
+// A line of the termination criteria of a final report: a blank line, then
+// TEXT indented by two.
+void printCriterion(int IWRITE, const std::string& TEXT);
+
+// The convergence criteria met: NREL relative and NABS absolute consecutive
+// iterations against ITRM, as criterion lines.
+void printConvergence(int IWRITE, int NREL, int NABS, int ITRM);
+
 // Packed symmetric matrix, lower half by rows.
 void kep511_(int N, RVec H, int IWRITE);
 

@@ -404,15 +404,9 @@ void kep300_(int& INFO, real& OBJ, int& NGT, int& NAC, int& NVC, MfdProblem& pb,
       if (IPRINT != 0) {
         SeqReport rep{"NUMBER OF CONSTRAINED MINIMIZATIONS =", KSLP, CT, NAC, NVC, S.i[ms::NSide]};
         reportHead(IWRITE, rep, pb);
-        auto line = [&](const std::string& t) {
-          blank(IWRITE);
-          put(IWRITE, sp(2) + t);
-        };
+        auto line = [&](const std::string& t) { printCriterion(IWRITE, t); };
         if (KSLP >= JTMAX) line("NUMBER OF ITERATIONS = JTMAX");
-        if (NREL >= ITRMST)
-          line("RELATIVE CONVERGENCE CRITERION WAS MET FOR" + fI(ITRMST, 3) + " CONSECUTIVE ITERATIONS");
-        if (NABS >= ITRMST)
-          line("ABSOLUTE CONVERGENCE CRITERION WAS MET FOR" + fI(ITRMST, 3) + " CONSECUTIVE ITERATIONS");
+        printConvergence(IWRITE, NREL, NABS, ITRMST);
         if (noChange) line("SUB-PROBLEM PRODUCED NO CHANGE");
       }
       IGOTO = 0;

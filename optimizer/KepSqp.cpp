@@ -547,15 +547,9 @@ void kep310_(int& INFO, real& OBJ, int& NGT, int& NAC, int& NVC, MfdProblem& pb,
       if (IPRINT != 0) {
         SeqReport rep{"NUMBER OF CONSTRAINED MINIMIZATIONS =", KSQP, CT, NAC, NVC, S.i[ms::NSide]};
         reportHead(IWRITE, rep, pb);
-        auto line = [&](const std::string& t) {
-          blank(IWRITE);
-          put(IWRITE, sp(2) + t);
-        };
+        auto line = [&](const std::string& t) { printCriterion(IWRITE, t); };
         if (KSQP >= JTMAX) line("NUMBER OF ITERATIONS = JTMAX");
-        if (NREL >= ITRMST)
-          line("RELATIVE CONVERGENCE CRITERION WAS MET FOR" + fI(ITRMST, 3) + " CONSECUTIVE ITERATIONS");
-        if (NABS >= ITRMST)
-          line("ABSOLUTE CONVERGENCE CRITERION WAS MET FOR" + fI(ITRMST, 3) + " CONSECUTIVE ITERATIONS");
+        printConvergence(IWRITE, NREL, NABS, ITRMST);
         if (ALPHA <= 0) line("UNABLE TO MAKE PROGRESS");
         if (SMAX <= 1.0e-4_r)
           line("MAXIMUM S-VECTOR COMPONENT =" + fE(SMAX, 12, 5) + " IS LESS THAN" + fE(1.0e-4_r, 12, 5));

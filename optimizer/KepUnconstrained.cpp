@@ -164,14 +164,7 @@ private:
         blank(iw);
         line("NUMBER OF ITERATIONS = ITMAX");
       }
-      if (icrel >= itrmop) {
-        blank(iw);
-        line("RELATIVE CONVERGENCE CRITERION WAS MET FOR" + fI(itrmop, 3) + " CONSECUTIVE ITERATIONS");
-      }
-      if (icabs >= itrmop) {
-        blank(iw);
-        line("ABSOLUTE CONVERGENCE CRITERION WAS MET FOR" + fI(itrmop, 3) + " CONSECUTIVE ITERATIONS");
-      }
+      printConvergence(iw, icrel, icabs, itrmop);
       if (alpmax <= kEps) {
         blank(iw);
         line("KUHN-TUCKER CONDITIONS ARE SATISFIED");
