@@ -18,6 +18,8 @@
 #include <benchmark/benchmark.h>
 #include <nlopt.h>
 
+#include "BenchTable.h"
+
 #include "../../tests/optimizer/con_problems.h"
 #include "Kep.h"
 
@@ -120,10 +122,7 @@ Outcome SolveNlopt(const ConProblem& p, nlopt_algorithm algorithm) {
   return o;
 }
 
-std::map<std::pair<std::string, std::string>, Outcome>& Table() {
-  static std::map<std::pair<std::string, std::string>, Outcome> t;
-  return t;
-}
+std::map<kepbench::Key, Outcome>& Table() { return kepbench::Table<Outcome>(); }
 
 void Record(const std::string& problem, const std::string& solver, Outcome o,
             benchmark::State& state) {
@@ -148,47 +147,24 @@ void BM_Nlopt(benchmark::State& state, const ConProblem& p, nlopt_algorithm a,
 
 // Runs the SciPy script once and adds its lines to the table.
 void AddScipy() {
-  const std::string cmd =
-      std::string(KEP_BENCH_PYTHON) + " " + KEP_BENCH_DIR + "/con_scipy.py 2>/dev/null";
-  std::FILE* pipe = ::popen(cmd.c_str(), "r");
-  if (!pipe) return;
-  char line[512];
-  while (std::fgets(line, sizeof line, pipe)) {
+  kepbench::RunScript("con_scipy.py", [](const std::string& line) {
     std::istringstream in(line);
     std::string name;
     Outcome o;
     if (in >> name >> o.fevals >> o.gevals >> o.ferr >> o.gmax >> o.seconds)
       Table()[{name, "SciPy SLSQP"}] = o;
-  }
-  ::pclose(pipe);
+  });
 }
 
 void PrintTable(const std::map<std::string, double>& times) {
   std::printf("\n%-16s %-12s %8s %8s %13s %11s %12s\n", "problem", "solver", "f evals", "g evals",
               "f-f*", "max g", "time/solve");
-  std::string last;
-  for (const auto& [key, o] : Table()) {
-    if (!last.empty() && key.first != last) std::printf("\n");
-    last = key.first;
-    double seconds = o.seconds;
-    auto t = times.find(key.first + "/" + key.second);
-    if (t != times.end()) seconds = t->second;
+  kepbench::PrintRows<Outcome>(times, [](const kepbench::Key& key, const Outcome& o,
+                                         double seconds) {
     std::printf("%-16s %-12s %8ld %8ld %13.4e %11.2e %10.1f us\n", key.first.c_str(),
                 key.second.c_str(), o.fevals, o.gevals, o.ferr, o.gmax, seconds * 1e6);
-  }
+  });
 }
-
-// Keeps the per-solve time of every benchmark for the table.
-class TimeCollector : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> times;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      times[r.benchmark_name()] = r.GetAdjustedRealTime() /
-                                  benchmark::GetTimeUnitMultiplier(r.time_unit);
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
 
 } // namespace
 
@@ -203,11 +179,8 @@ int main(int argc, char** argv) {
     for (const auto& [algorithm, name] : peers)
       benchmark::RegisterBenchmark((p.name + "/" + name).c_str(), BM_Nlopt, p, algorithm, name);
   }
-  benchmark::Initialize(&argc, argv);
-  TimeCollector reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  const std::map<std::string, double> times = kepbench::RunBenchmarks(argc, argv);
   AddScipy();
-  PrintTable(reporter.times);
+  PrintTable(times);
   return 0;
 }

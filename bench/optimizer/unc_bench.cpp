@@ -15,6 +15,8 @@
 #include <benchmark/benchmark.h>
 #include <nlopt.h>
 
+#include "BenchTable.h"
+
 #include "Kep.h"
 #include "unc_problems.h"
 
@@ -104,10 +106,7 @@ Outcome SolveNlopt(const Problem& p) {
   return o;
 }
 
-std::map<std::pair<std::string, std::string>, Outcome>& Table() {
-  static std::map<std::pair<std::string, std::string>, Outcome> t;
-  return t;
-}
+std::map<kepbench::Key, Outcome>& Table() { return kepbench::Table<Outcome>(); }
 
 void Record(const std::string& problem, const std::string& solver, Outcome o,
             benchmark::State& state) {
@@ -137,47 +136,24 @@ void BM_NloptLbfgs(benchmark::State& state, const Problem& p) {
 
 // Runs the SciPy script once and adds its lines to the table.
 void AddScipy() {
-  const std::string cmd =
-      std::string(KEP_BENCH_PYTHON) + " " + KEP_BENCH_DIR + "/scipy_bfgs.py 2>/dev/null";
-  std::FILE* pipe = ::popen(cmd.c_str(), "r");
-  if (!pipe) return;
-  char line[512];
-  while (std::fgets(line, sizeof line, pipe)) {
+  kepbench::RunScript("scipy_bfgs.py", [](const std::string& line) {
     std::istringstream in(line);
     std::string name;
     Outcome o;
     if (in >> name >> o.fevals >> o.gevals >> o.xerr >> o.ferr >> o.seconds)
       Table()[{name, "SciPy BFGS"}] = o;
-  }
-  ::pclose(pipe);
+  });
 }
 
 void PrintTable(const std::map<std::string, double>& times) {
   std::printf("\n%-22s %-20s %8s %8s %12s %12s %12s\n", "problem", "solver", "f evals", "g evals",
               "max|x-x*|", "f-f*", "time/solve");
-  std::string last;
-  for (const auto& [key, o] : Table()) {
-    if (!last.empty() && key.first != last) std::printf("\n");
-    last = key.first;
-    double seconds = o.seconds;
-    auto t = times.find(key.first + "/" + key.second);
-    if (t != times.end()) seconds = t->second;
+  kepbench::PrintRows<Outcome>(times, [](const kepbench::Key& key, const Outcome& o,
+                                         double seconds) {
     std::printf("%-22s %-20s %8ld %8ld %12.3e %12.3e %10.1f us\n", key.first.c_str(),
                 key.second.c_str(), o.fevals, o.gevals, o.xerr, o.ferr, seconds * 1e6);
-  }
+  });
 }
-
-// Keeps the per-solve time of every benchmark for the table.
-class TimeCollector : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> times;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      times[r.benchmark_name()] = r.GetAdjustedRealTime() /
-                                  benchmark::GetTimeUnitMultiplier(r.time_unit);
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
 
 } // namespace
 
@@ -188,11 +164,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark((p.name + "/kep Fletcher-Reeves").c_str(), BM_KepFletcherReeves, p);
     benchmark::RegisterBenchmark((p.name + "/NLopt LBFGS").c_str(), BM_NloptLbfgs, p);
   }
-  benchmark::Initialize(&argc, argv);
-  TimeCollector reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  const std::map<std::string, double> times = kepbench::RunBenchmarks(argc, argv);
   AddScipy();
-  PrintTable(reporter.times);
+  PrintTable(times);
   return 0;
 }
