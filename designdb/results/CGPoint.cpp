@@ -55,7 +55,7 @@ int CGPoint::NumUsedGPoints() const {
 }
 
 bool CGPoint::RemoveGPoints(POD* pod) {
-  return vbTrail(__FILE__, __LINE__, [&] {
+  return morv::Relog(__FILE__, __LINE__, [&] {
     vbCheckDatabase(pod);
     CLock lock(pod, 0);
     CGPoint empty(pod);
@@ -91,7 +91,7 @@ void DumpRows(FILE* out, const std::vector<std::vector<vbFLOAT64>>& rows,
 } // namespace
 
 void CGPoint::Dump(POD* pod, FILE* out) {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     vbReportScope scope(pod);
     CGPoint gp(pod);
     if (!gp.GetObject())

@@ -45,7 +45,7 @@ int CAuxiliary::GetNumArgs() const {
 }
 
 void CAuxiliary::Write() {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     std::vector<double> members;
     GetDiscreteSet(members);
     std::sort(members.begin(), members.end());
@@ -56,7 +56,7 @@ void CAuxiliary::Write() {
 }
 
 int CAuxiliary::NumType(int type, POD* pod) {
-  return vbTrail(__FILE__, __LINE__, [&] {
+  return morv::Relog(__FILE__, __LINE__, [&] {
     study::CheckDatabase(pod);
     CLock lock(pod, 0);
     int n = 0;
@@ -70,7 +70,7 @@ int CAuxiliary::NumType(int type, POD* pod) {
 }
 
 void CAuxiliary::GetAllIDs(int type, std::vector<int>& ids) {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     if (!m_pDatabase)
       throw CNoDatabaseOpen(__FILE__, __LINE__);
     study::CheckDatabase(m_pDatabase);
@@ -86,7 +86,7 @@ void CAuxiliary::GetAllIDs(int type, std::vector<int>& ids) {
 }
 
 bool CAuxiliary::RemoveAuxiliaries(POD* pod) {
-  return vbTrail(__FILE__, __LINE__, [&] {
+  return morv::Relog(__FILE__, __LINE__, [&] {
     study::CheckDatabase(pod);
     return study::RemoveStored<CAuxiliary>(pod, [](const CAuxiliary&) { return true; });
   });
@@ -126,7 +126,7 @@ std::string MembersText(const std::vector<double>& members) {
 } // namespace
 
 void CAuxiliary::Dump(POD* pod, FILE* out) {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     vbReportScope scope(pod);
     vbDataFile(pod);
     const std::vector<CAuxiliary> all = study::LoadAll<CAuxiliary>(pod);

@@ -44,19 +44,19 @@ int CDBCtrl::NextID(vbINT32 CDBCtrl::*counter, bool commit) {
 }
 
 int CDBCtrl::GetInputID(bool commit) {
-  return vbTrail(__FILE__, __LINE__, [&] { return NextID(&CDBCtrl::m_nNextInputID, commit); });
+  return morv::Relog(__FILE__, __LINE__, [&] { return NextID(&CDBCtrl::m_nNextInputID, commit); });
 }
 
 int CDBCtrl::GetRespID(bool commit) {
-  return vbTrail(__FILE__, __LINE__, [&] { return NextID(&CDBCtrl::m_nNextRespID, commit); });
+  return morv::Relog(__FILE__, __LINE__, [&] { return NextID(&CDBCtrl::m_nNextRespID, commit); });
 }
 
 int CDBCtrl::GetAuxID(bool commit) {
-  return vbTrail(__FILE__, __LINE__, [&] { return NextID(&CDBCtrl::m_nNextAuxID, commit); });
+  return morv::Relog(__FILE__, __LINE__, [&] { return NextID(&CDBCtrl::m_nNextAuxID, commit); });
 }
 
 int CDBCtrl::GetTaskID(bool commit) {
-  return vbTrail(__FILE__, __LINE__, [&] {
+  return morv::Relog(__FILE__, __LINE__, [&] {
     if (!m_pDatabase)
       throw CNoDatabaseOpen(__FILE__, __LINE__);
     CLock lock(m_pDatabase, 0);
@@ -91,7 +91,7 @@ void CDBCtrl::RemoveID(int id) {
 }
 
 void CDBCtrl::RemoveTaskID(int id, bool commit) {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     if (!m_pDatabase)
       throw CNoDatabaseOpen(__FILE__, __LINE__);
     CLock lock(m_pDatabase, 0);
@@ -111,7 +111,7 @@ void CDBCtrl::RemoveTaskID(int id, bool commit) {
 }
 
 void CDBCtrl::Dump(POD* pod, FILE* out) {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     vbReportScope scope(pod);
     CDBCtrl ctrl(pod);
     if (!ctrl.GetObject())

@@ -13,7 +13,7 @@ void CInput::SetDefaultAttributes() {
 }
 
 void CInput::SyncInput(POD* pod, const std::vector<int>& keep) {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     study::CheckDatabase(pod);
     // Like the walk it stands on, a failed removal leaves the rest in place.
     study::RemoveStored<CInput>(pod, [&](const CInput& r) {
@@ -23,14 +23,14 @@ void CInput::SyncInput(POD* pod, const std::vector<int>& keep) {
 }
 
 void CInput::GetAllInputIDs(POD* pod, std::vector<int>& ids) {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     study::CheckDatabase(pod);
     study::StoredIDs<CInput>(pod, ids, [](const CInput&) { return true; });
   });
 }
 
 bool CInput::RemoveInputs(POD* pod) {
-  return vbTrail(__FILE__, __LINE__, [&] {
+  return morv::Relog(__FILE__, __LINE__, [&] {
     study::CheckDatabase(pod);
     return study::RemoveStored<CInput>(pod, [](const CInput&) { return true; });
   });
@@ -67,7 +67,7 @@ bool Varied(long kind) {
 } // namespace
 
 void CInput::Dump(POD* pod, FILE* out) {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     vbReportScope scope(pod);
     vbDataFile(pod);
     const std::vector<CInput> all = study::LoadAll<CInput>(pod);

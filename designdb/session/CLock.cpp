@@ -145,7 +145,7 @@ CLock::CLock(POD* db, long owner) {
     throw CNullPtr(__FILE__, __LINE__);
   if (db->IsLocked() && (owner == 0 || owner == s_nHolder))
     return;
-  try {
+  morv::Relog(__FILE__, __LINE__, [&] {
     const std::string& name = db->LockName();
     for (int attempt = 0; attempt < kLockTries; ++attempt) {
       if (mkdir(name.c_str(), 0777) == 0) {
@@ -174,29 +174,21 @@ CLock::CLock(POD* db, long owner) {
     LError("Error creating lock directory (%s): %s\n", name.c_str(), strerror(err));
     HintLines();
     throw CFileLock(__FILE__, __LINE__);
-  } catch (const CMorvErr& e) {
-    LException(__FILE__, __LINE__, e.what());
-    throw;
-  } catch (...) {
-    LGenException(__FILE__, __LINE__);
-    throw;
-  }
+  });
 }
 
 CLock::~CLock() {
   try {
-    UnLock();
-  } catch (const CMorvErr& e) {
-    LException(__FILE__, __LINE__, e.what());
+    morv::Relog(__FILE__, __LINE__, [&] { UnLock(); });
   } catch (...) {
-    LGenException(__FILE__, __LINE__);
+    // A destructor lets nothing pass: the failure is in the log.
   }
 }
 
 void CLock::UnLock() {
   if (!m_pDatabase)
     return;
-  try {
+  morv::Relog(__FILE__, __LINE__, [&] {
     try {
       WriteHeaders(m_pDatabase);
     } catch (...) {
@@ -206,13 +198,7 @@ void CLock::UnLock() {
       throw;
     }
     Release();
-  } catch (const CMorvErr& e) {
-    LException(__FILE__, __LINE__, e.what());
-    throw;
-  } catch (...) {
-    LGenException(__FILE__, __LINE__);
-    throw;
-  }
+  });
 }
 
 void CLock::Release() {

@@ -23,7 +23,7 @@ int CMessage::GetNumErrors() const { return CountPrefix("ERROR"); }
 int CMessage::GetNumExceptions() const { return CountPrefix("EXCEPTION"); }
 
 void CMessage::RemoveAll() {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     CLock lock(m_pDatabase, 0);
     Lines.clear();
     PutObject();
@@ -31,7 +31,7 @@ void CMessage::RemoveAll() {
 }
 
 void CMessage::Dump(POD* pod, FILE* out, int taskID) {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     vbReportScope scope(pod);
     CMessage msg(pod);
     msg.m_nTaskID = taskID;

@@ -16,7 +16,7 @@ void CResp::SetDefaultAttributes() {
 }
 
 void CResp::SyncResp(POD* pod, const std::vector<int>& keep) {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     study::CheckDatabase(pod);
     // Like the walk it stands on, a failed removal leaves the rest in place.
     study::RemoveStored<CResp>(pod, [&](const CResp& r) {
@@ -26,14 +26,14 @@ void CResp::SyncResp(POD* pod, const std::vector<int>& keep) {
 }
 
 void CResp::GetAllRespIDs(POD* pod, std::vector<int>& ids) {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     study::CheckDatabase(pod);
     study::StoredIDs<CResp>(pod, ids, [](const CResp&) { return true; });
   });
 }
 
 bool CResp::RemoveResps(POD* pod) {
-  return vbTrail(__FILE__, __LINE__, [&] {
+  return morv::Relog(__FILE__, __LINE__, [&] {
     study::CheckDatabase(pod);
     return study::RemoveStored<CResp>(pod, [](const CResp&) { return true; });
   });
@@ -74,7 +74,7 @@ void PrintSide(FILE* out, long flag, double bound, long scaleFlag, double scale)
 } // namespace
 
 void CResp::Dump(POD* pod, FILE* out) {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     vbReportScope scope(pod);
     vbDataFile(pod);
     const std::vector<CResp> all = study::LoadAll<CResp>(pod);

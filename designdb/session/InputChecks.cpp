@@ -200,7 +200,7 @@ bool CheckScale(const CInput& in, const char* name, int index) {
 } // namespace
 
 bool CInput::CheckInputs(POD* pod) {
-  return vbTrail(__FILE__, __LINE__, [&] {
+  return morv::Relog(__FILE__, __LINE__, [&] {
     study::CheckDatabase(pod);
     CLock lock(pod, 0);
     CDesignControl control(pod);

@@ -73,7 +73,7 @@ void GetMorvBaseVersion(int* major, int* minor, int* patch) {
 }
 
 int GetDBVersion(const std::string& dataFileName) {
-  return vbTrail(__FILE__, __LINE__, [&]() -> int {
+  return morv::Relog(__FILE__, __LINE__, [&]() -> int {
     struct stat st;
     if (!Exists(dataFileName, st))
       return -1;

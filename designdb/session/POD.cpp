@@ -9,6 +9,25 @@
 #include "vBtree.h"
 #include "vbRecord.h"
 
+namespace {
+
+// A data file made ready by prepare (create or open); on failure nothing of
+// it is kept.
+template <class Prepare> vbDatabase* NewDataFile(Prepare&& prepare) {
+  vbDatabase* file = new (std::nothrow) vbDatabase;
+  if (!file)
+    throw CMemoryAlloc(__FILE__, __LINE__);
+  try {
+    prepare(*file);
+  } catch (...) {
+    delete file;
+    throw;
+  }
+  return file;
+}
+
+} // namespace
+
 PODIndex::PODIndex(int slots) {
   if (slots > kMaxSlots)
     slots = kMaxSlots;
@@ -34,11 +53,9 @@ POD::POD(const std::string& dataFileName) {
 
 POD::~POD() {
   try {
-    Close();
-  } catch (const CMorvErr& e) {
-    LException(__FILE__, __LINE__, e.what());
+    morv::Relog(__FILE__, __LINE__, [&] { Close(); });
   } catch (...) {
-    LGenException(__FILE__, __LINE__);
+    // A destructor lets nothing pass: the failure is in the log.
   }
   // Whatever Close could not finish is let go without writing.
   delete m_pSlots;
@@ -54,7 +71,7 @@ void POD::CheckNotOpen() const {
 void POD::Open(const std::string& dataName, const std::string& indexName, DatabaseKeyB& key,
                vbINT32 order, vbDatabaseAccessMode mode, int useIndex, vbINT32 staticSize,
                int slots) {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     CheckNotOpen();
     CLock lock(this, 0);
     if (useIndex != 0) {
@@ -94,7 +111,7 @@ void POD::Open(const std::string& dataName, const std::string& indexName, Databa
 }
 
 void POD::Close() {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     if (!m_pDataFile && !m_pIndexFile)
       return;
     CLock lock(this, 0);
@@ -105,41 +122,25 @@ void POD::Close() {
 }
 
 void POD::CreateDataFile(const std::string& name, vbINT32 staticSize) {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     CheckNotOpen();
-    vbDatabase* file = new (std::nothrow) vbDatabase;
-    if (!file)
-      throw CMemoryAlloc(__FILE__, __LINE__);
-    try {
-      file->Create(name, staticSize, 'C');
-    } catch (...) {
-      delete file;
-      throw;
-    }
+    vbDatabase* file = NewDataFile([&](vbDatabase& file) { file.Create(name, staticSize, 'C'); });
     delete m_pDataFile;
     m_pDataFile = file;
   });
 }
 
 void POD::OpenDataFile(const std::string& name, vbDatabaseAccessMode mode) {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     CheckNotOpen();
-    vbDatabase* file = new (std::nothrow) vbDatabase;
-    if (!file)
-      throw CMemoryAlloc(__FILE__, __LINE__);
-    try {
-      file->Open(name, mode);
-    } catch (...) {
-      delete file;
-      throw;
-    }
+    vbDatabase* file = NewDataFile([&](vbDatabase& file) { file.Open(name, mode); });
     delete m_pDataFile;
     m_pDataFile = file;
   });
 }
 
 void POD::CreateIndex(const std::string& name, DatabaseKeyB& key, vbINT32 order) {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     if (!m_pSlots)
       throw CNoIndexSystem(__FILE__, __LINE__);
     if (m_pIndexFile)
@@ -158,7 +159,7 @@ void POD::CreateIndex(const std::string& name, DatabaseKeyB& key, vbINT32 order)
 
 void POD::OpenIndex(const std::string& name, DatabaseKeyB& key, vbINT32 order,
                     vbDatabaseAccessMode mode) {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     if (!m_pSlots)
       throw CNoIndexSystem(__FILE__, __LINE__);
     if (m_pIndexFile)
@@ -176,7 +177,7 @@ void POD::OpenIndex(const std::string& name, DatabaseKeyB& key, vbINT32 order,
 }
 
 void POD::CloseDataFile() {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     if (!m_pDataFile)
       return;
     CLock lock(this, 0);
@@ -189,7 +190,7 @@ void POD::CloseDataFile() {
 }
 
 void POD::CloseIndex() {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     if (!m_pSlots || !m_pIndexFile)
       return;
     CLock lock(this, 0);

@@ -126,7 +126,7 @@ bool CheckDefinition(POD* pod, int taskType, const CResp& r, const char* name, i
 } // namespace
 
 bool CResp::CheckResps(POD* pod) {
-  return vbTrail(__FILE__, __LINE__, [&] {
+  return morv::Relog(__FILE__, __LINE__, [&] {
     study::CheckDatabase(pod);
     CLock lock(pod, 0);
     CDesignControl control(pod);

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "MorvErr.h"
-#include "vbLogged.h"
 
 namespace {
 constexpr int kMinOrder = 5;
@@ -27,14 +26,14 @@ void BtreeNode::CheckPosition(int pos, int limit) const {
 }
 
 void BtreeNode::SetKeyCount(int n) {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     if (n < 0 || n > m_nMaxKeys) throw CFileCorrupt(__FILE__, __LINE__);
     m_nKeyCount = n;
   });
 }
 
 vbINT32 BtreeNode::GetBranch(int pos) const {
-  return vbLogged(__FILE__, __LINE__, [&]() -> vbINT32 {
+  return morv::Relog(__FILE__, __LINE__, [&]() -> vbINT32 {
     if (pos < 0) return m_nLeftChild;
     CheckPosition(pos, m_nKeyCount - 1);
     vbINT32 b;
@@ -44,7 +43,7 @@ vbINT32 BtreeNode::GetBranch(int pos) const {
 }
 
 void BtreeNode::SetBranch(int pos, vbINT32 branch) {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     if (pos < 0) {
       m_nLeftChild = branch;
       return;
@@ -55,7 +54,7 @@ void BtreeNode::SetBranch(int pos, vbINT32 branch) {
 }
 
 int BtreeNode::FindKeyLocation(const DatabaseKeyB& key, DatabaseKeyB& entryKey, int& pos) const {
-  return vbLogged(__FILE__, __LINE__, [&]() -> int {
+  return morv::Relog(__FILE__, __LINE__, [&]() -> int {
     for (pos = m_nKeyCount - 1; pos >= 0; --pos) {
       LoadKey(entryKey, pos);
       if (key > entryKey) return 1;
@@ -67,7 +66,7 @@ int BtreeNode::FindKeyLocation(const DatabaseKeyB& key, DatabaseKeyB& entryKey, 
 }
 
 void BtreeNode::LoadKey(DatabaseKeyB& key, int pos) const {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     CheckPosition(pos, m_nKeyCount - 1);
     vbINT32 b;
     std::memcpy(&b, Entry(pos), kBranchSize);
@@ -77,7 +76,7 @@ void BtreeNode::LoadKey(DatabaseKeyB& key, int pos) const {
 }
 
 void BtreeNode::OverWriteDatabaseKey(const DatabaseKeyB& key, int pos) {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     CheckPosition(pos, m_nKeyCount - 1);
     const vbINT32 b = key.GetBranch();
     std::memcpy(Entry(pos), &b, kBranchSize);
@@ -86,7 +85,7 @@ void BtreeNode::OverWriteDatabaseKey(const DatabaseKeyB& key, int pos) {
 }
 
 void BtreeNode::InsertDatabaseKey(const DatabaseKeyB& key, int pos) {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     if (m_nKeyCount >= m_nMaxKeys) throw CFileCorrupt(__FILE__, __LINE__);
     CheckPosition(pos, m_nKeyCount);
     std::memmove(Entry(pos + 1), Entry(pos),
@@ -97,7 +96,7 @@ void BtreeNode::InsertDatabaseKey(const DatabaseKeyB& key, int pos) {
 }
 
 void BtreeNode::DeleteDatabaseKey(int pos) {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     CheckPosition(pos, m_nKeyCount - 1);
     --m_nKeyCount;
     std::memmove(Entry(pos), Entry(pos + 1),
@@ -106,7 +105,7 @@ void BtreeNode::DeleteDatabaseKey(int pos) {
 }
 
 void BtreeNode::SplitNode(BtreeNode& sibling, int split) {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     CheckPosition(split, m_nKeyCount);
     const int moved = m_nKeyCount - split;
     if (moved > sibling.m_nMaxKeys || sibling.m_nEntrySize != m_nEntrySize)
@@ -118,7 +117,7 @@ void BtreeNode::SplitNode(BtreeNode& sibling, int split) {
 }
 
 void BtreeNode::MergeNode(const BtreeNode& other) {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     if (m_nKeyCount + other.m_nKeyCount > m_nMaxKeys || other.m_nEntrySize != m_nEntrySize)
       throw CFileCorrupt(__FILE__, __LINE__);
     std::memcpy(Entry(m_nKeyCount), other.Entry(0),

@@ -7,7 +7,6 @@
 
 #include "MorvErr.h"
 #include "vbDatabase.h"
-#include "vbLogged.h"
 
 namespace {
 
@@ -75,7 +74,7 @@ unsigned vBtree::TotalNodeSize() const {
 // ---------------------------------------------------------------- header
 
 void vBtree::InitBtree(vbDatabase* file, int create, vbINT32 headerAddress) {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     if (file == nullptr) throw CBadObjectAddress(__FILE__, __LINE__);
     m_pFile = file;
     InitBtree(create, headerAddress);
@@ -83,7 +82,7 @@ void vBtree::InitBtree(vbDatabase* file, int create, vbINT32 headerAddress) {
 }
 
 void vBtree::InitBtree(int create, vbINT32 headerAddress) {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     if (m_pFile == nullptr) throw CBadObjectAddress(__FILE__, __LINE__);
     m_nHeaderAddress = headerAddress;
     if (create == 0) {
@@ -103,7 +102,7 @@ void vBtree::InitBtree(int create, vbINT32 headerAddress) {
 }
 
 void vBtree::WriteBtreeHeader() {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     if (m_pFile == nullptr || !m_pFile->IsOpen() || !m_pFile->IsWriteable())
       throw CFileNotReady(__FILE__, __LINE__);
     m_pFile->Write(&m_header, sizeof m_header, m_nHeaderAddress, false, true);
@@ -124,7 +123,7 @@ void vBtree::CheckHeader(const vbBtreeHeader& h) const {
 }
 
 void vBtree::ReadBtreeHeader() {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     if (m_pFile == nullptr || !m_pFile->IsOpen() || !m_pFile->IsReadable())
       throw CFileNotReady(__FILE__, __LINE__);
     vbBtreeHeader h;
@@ -136,32 +135,32 @@ void vBtree::ReadBtreeHeader() {
 }
 
 void vBtree::Close() {
-  vbLogged(__FILE__, __LINE__, [&] { WriteBtreeHeader(); });
+  morv::Relog(__FILE__, __LINE__, [&] { WriteBtreeHeader(); });
 }
 
 void vBtree::Flush() {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     WriteBtreeHeader();
     m_pFile->Flush();
   });
 }
 
 void vBtree::ReInit(bool flush) {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     if (flush) Flush();
     ReadBtreeHeader();
   });
 }
 
 void vBtree::ReInit(vbINT32 headerAddress, bool flush) {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     m_nHeaderAddress = headerAddress;
     ReInit(flush);
   });
 }
 
 int vBtree::TestTree(bool reinit) {
-  return vbLogged(__FILE__, __LINE__, [&]() -> int {
+  return morv::Relog(__FILE__, __LINE__, [&]() -> int {
     if (m_pFile == nullptr) throw CFileNotReady(__FILE__, __LINE__);
     vbBtreeHeader stored;
     m_pFile->Read(&stored, sizeof stored, m_nHeaderAddress);
@@ -182,7 +181,7 @@ vbINT32 vBtree::AllocNode() { return m_pFile->Alloc(SizeOfBtreeNode(), vbDBFirst
 void vBtree::FreeNode(vbINT32 address) { m_pFile->Remove(address); }
 
 void vBtree::WriteNode(const BtreeNode& node, vbINT32 address) {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     const vbINT32 n = node.GetKeyCount();
     const vbINT32 left = node.GetLeftChild();
     m_pFile->Write(&n, sizeof n, address, false, false);
@@ -195,7 +194,7 @@ void vBtree::WriteNode(const BtreeNode& node, vbINT32 address) {
 }
 
 void vBtree::ReadNode(BtreeNode& node, vbINT32 address) {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     // Every node block is allocated at full size; a smaller block is not a node.
     if (m_pFile->ObjectLength(address) < node.SizeOfBtreeNode())
       throw CFileCorrupt(__FILE__, __LINE__);
@@ -241,7 +240,7 @@ template <class Visit> void vBtree::Descend(const DatabaseKeyB& key, Visit&& vis
 // ---------------------------------------------------------------- search
 
 bool vBtree::Find(DatabaseKeyB& key, DatabaseKeyB&, bool) {
-  return vbLogged(__FILE__, __LINE__, [&]() -> bool {
+  return morv::Relog(__FILE__, __LINE__, [&]() -> bool {
     bool hit = false;
     Descend(key, [&](vbINT32, BtreeNode& node, int r, int pos) {
       if (r != 0) return false;
@@ -256,7 +255,7 @@ bool vBtree::Find(DatabaseKeyB& key, DatabaseKeyB&, bool) {
 // ---------------------------------------------------------------- insertion
 
 bool vBtree::Insert(DatabaseKeyB& key, DatabaseKeyB& compare, bool flush) {
-  return vbLogged(__FILE__, __LINE__, [&]() -> bool {
+  return morv::Relog(__FILE__, __LINE__, [&]() -> bool {
     InsertDatabaseKey(key, compare);
     if (flush) Flush();
     return true;
@@ -264,7 +263,7 @@ bool vBtree::Insert(DatabaseKeyB& key, DatabaseKeyB& compare, bool flush) {
 }
 
 void vBtree::InsertDatabaseKey(DatabaseKeyB& key, DatabaseKeyB& compare) {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     key.SetBranch(0);
     BtreeStack path;
     Descend(key, [&](vbINT32 address, BtreeNode&, int r, int) {
@@ -328,7 +327,7 @@ void vBtree::InsertDatabaseKey(DatabaseKeyB& key, DatabaseKeyB& compare) {
 }
 
 void vBtree::GrowNewRoot(const DatabaseKeyB& promoted) {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     const vbINT32 address = AllocNode();
     if (address == 0) throw CBlockAlloc(__FILE__, __LINE__);
     m_header.NodeCount++;
@@ -345,7 +344,7 @@ void vBtree::GrowNewRoot(const DatabaseKeyB& promoted) {
 // ---------------------------------------------------------------- deletion
 
 bool vBtree::Delete(DatabaseKeyB& key, DatabaseKeyB& compare, bool flush) {
-  return vbLogged(__FILE__, __LINE__, [&]() -> bool {
+  return morv::Relog(__FILE__, __LINE__, [&]() -> bool {
     DeleteDatabaseKey(key, compare);
     if (flush) Flush();
     return true;
@@ -353,7 +352,7 @@ bool vBtree::Delete(DatabaseKeyB& key, DatabaseKeyB& compare, bool flush) {
 }
 
 bool vBtree::LazyDelete(DatabaseKeyB& key, DatabaseKeyB& compare, bool flush) {
-  return vbLogged(__FILE__, __LINE__, [&]() -> bool {
+  return morv::Relog(__FILE__, __LINE__, [&]() -> bool {
     LazyDeleteDatabaseKey(key, compare);
     if (flush) Flush();
     return true;
@@ -361,7 +360,7 @@ bool vBtree::LazyDelete(DatabaseKeyB& key, DatabaseKeyB& compare, bool flush) {
 }
 
 void vBtree::DeleteDatabaseKey(DatabaseKeyB& key, DatabaseKeyB& compare) {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     key.SetBranch(0);
     // The ancestors of the node to inspect, nearest on top.
     BtreeStack path;
@@ -440,7 +439,7 @@ void vBtree::DeleteDatabaseKey(DatabaseKeyB& key, DatabaseKeyB& compare) {
 }
 
 void vBtree::CollapseRoot() {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     BtreeNode root(m_header.Order, m_header.EntrySize);
     ReadNode(root, m_header.Root);
     if (root.GetKeyCount() != 0 || m_header.Height <= 1 || root.GetLeftChild() == 0) return;
@@ -454,7 +453,7 @@ void vBtree::CollapseRoot() {
 }
 
 void vBtree::InsertBalance(BtreeNode& parent, int pos) {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     const int n = parent.GetKeyCount();
     if (n == 0) return; // nothing to borrow through
     const int m = Underflow();
@@ -487,7 +486,7 @@ void vBtree::InsertBalance(BtreeNode& parent, int pos) {
 // At position i: R = child i, L = child i - 1 (child -1 is the left child),
 // separator = parent entry i.
 void vBtree::InsertLeftRotation(BtreeNode& parent, int i) {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     BtreeNode left(m_header.Order, m_header.EntrySize), right(m_header.Order, m_header.EntrySize);
     const vbINT32 leftAddress = parent.GetBranch(i - 1), rightAddress = parent.GetBranch(i);
     ReadNode(left, leftAddress);
@@ -509,7 +508,7 @@ void vBtree::InsertLeftRotation(BtreeNode& parent, int i) {
 }
 
 void vBtree::InsertRightRotation(BtreeNode& parent, int i) {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     BtreeNode left(m_header.Order, m_header.EntrySize), right(m_header.Order, m_header.EntrySize);
     const vbINT32 leftAddress = parent.GetBranch(i - 1), rightAddress = parent.GetBranch(i);
     ReadNode(left, leftAddress);
@@ -532,7 +531,7 @@ void vBtree::InsertRightRotation(BtreeNode& parent, int i) {
 }
 
 void vBtree::Merge(BtreeNode& parent, int i) {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     BtreeNode left(m_header.Order, m_header.EntrySize), right(m_header.Order, m_header.EntrySize);
     const vbINT32 leftAddress = parent.GetBranch(i - 1), rightAddress = parent.GetBranch(i);
     ReadNode(left, leftAddress);
@@ -555,7 +554,7 @@ void vBtree::Merge(BtreeNode& parent, int i) {
 // the bottom of the replacement path are freed and unhooked from their
 // parents, so no freed block stays referenced.
 void vBtree::LazyDeleteDatabaseKey(DatabaseKeyB& key, DatabaseKeyB&) {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     key.SetBranch(0);
     BtreeNode x(m_header.Order, m_header.EntrySize);
     vbINT32 xAddress = 0;
@@ -623,7 +622,7 @@ void vBtree::LazyDeleteDatabaseKey(DatabaseKeyB& key, DatabaseKeyB&) {
 // ---------------------------------------------------------------- traversal
 
 bool vBtree::FindFirst(DatabaseKeyB& key, bool) {
-  return vbLogged(__FILE__, __LINE__, [&]() -> bool {
+  return morv::Relog(__FILE__, __LINE__, [&]() -> bool {
     if (m_header.KeyCount == 0) return false;
     BtreeNode node(m_header.Order, m_header.EntrySize);
     vbINT32 cur = m_header.Root;
@@ -640,7 +639,7 @@ bool vBtree::FindFirst(DatabaseKeyB& key, bool) {
 }
 
 bool vBtree::FindLast(DatabaseKeyB& key, bool) {
-  return vbLogged(__FILE__, __LINE__, [&]() -> bool {
+  return morv::Relog(__FILE__, __LINE__, [&]() -> bool {
     if (m_header.KeyCount == 0) return false;
     BtreeNode node(m_header.Order, m_header.EntrySize);
     vbINT32 cur = m_header.Root;
@@ -658,7 +657,7 @@ bool vBtree::FindLast(DatabaseKeyB& key, bool) {
 }
 
 bool vBtree::FindNext(DatabaseKeyB& key, DatabaseKeyB&, bool) {
-  return vbLogged(__FILE__, __LINE__, [&]() -> bool {
+  return morv::Relog(__FILE__, __LINE__, [&]() -> bool {
     vbINT32 ancestor = 0; // deepest node where the search went down left of an entry
     int ancestorPos = 0;
     vbINT32 foundAt = 0;
@@ -702,7 +701,7 @@ bool vBtree::FindNext(DatabaseKeyB& key, DatabaseKeyB&, bool) {
 }
 
 bool vBtree::FindPrev(DatabaseKeyB& key, DatabaseKeyB&, bool) {
-  return vbLogged(__FILE__, __LINE__, [&]() -> bool {
+  return morv::Relog(__FILE__, __LINE__, [&]() -> bool {
     vbINT32 ancestor = 0; // deepest node where the search went down right of an entry
     int ancestorPos = 0;
     vbINT32 foundAt = 0;

@@ -10,7 +10,6 @@
 #include "Journal.h"
 #include "MorvErr.h"
 #include "vbCRC32.h"
-#include "vbLogged.h"
 
 namespace {
 
@@ -46,11 +45,9 @@ vbDatabase::vbDatabase()
 
 vbDatabase::~vbDatabase() {
   try {
-    Close();
-  } catch (const CMorvErr& e) {
-    LException(__FILE__, __LINE__, e.what());
+    morv::Relog(__FILE__, __LINE__, [&] { Close(); });
   } catch (...) {
-    LGenException(__FILE__, __LINE__);
+    // A destructor lets nothing pass: the failure is in the log.
   }
 }
 
@@ -121,7 +118,7 @@ void vbDatabase::ResetClosed() {
 }
 
 void vbDatabase::Create(const std::string& name, vbINT32 staticSize, char revision) {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     if (m_bOpen) throw CDatabaseOpen(__FILE__, __LINE__);
     if (staticSize < 0) throw CFileCreation(__FILE__, __LINE__); // the heap would overlap the header
     m_pFile = vbdFPTRCreate(name.c_str());
@@ -156,7 +153,7 @@ void vbDatabase::Create(const std::string& name, vbINT32 staticSize, char revisi
 }
 
 void vbDatabase::Open(const std::string& name, vbDatabaseAccessMode mode) {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     if (m_bOpen) throw CDatabaseOpen(__FILE__, __LINE__);
     m_bReadable = true;
     m_bWriteable = (mode != 0);
@@ -184,7 +181,7 @@ void vbDatabase::Open(const std::string& name, vbDatabaseAccessMode mode) {
 }
 
 void vbDatabase::Close() {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     if (!m_bOpen) {
       ResetClosed();
       return;
@@ -209,7 +206,7 @@ void vbDatabase::Close() {
 }
 
 void vbDatabase::Flush() {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     if (!m_bWriteable) throw CFileNotReady(__FILE__, __LINE__);
     WriteFileHdr();
     if (vbdFPTRFlush(m_pFile) != 0) throw CFileWrite(__FILE__, __LINE__);
@@ -226,7 +223,7 @@ vbINT32 vbDatabase::FileSize(const std::string& name) {
 // ---------------------------------------------------------------- raw access
 
 void vbDatabase::Seek(vbINT32 offset, vbDatabaseSeekMode mode) {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     if (!m_bOpen) throw CFileNotReady(__FILE__, __LINE__);
     if (vbdFPTRSeek(m_pFile, offset, static_cast<int>(mode)) != 0)
       throw CFileSeek(__FILE__, __LINE__);
@@ -235,7 +232,7 @@ void vbDatabase::Seek(vbINT32 offset, vbDatabaseSeekMode mode) {
 }
 
 vbINT32 vbDatabase::FilePosition() {
-  return vbLogged(__FILE__, __LINE__, [&]() -> vbINT32 {
+  return morv::Relog(__FILE__, __LINE__, [&]() -> vbINT32 {
     if (!m_bOpen) throw CFileNotReady(__FILE__, __LINE__);
     const long p = vbdFPTRTell(m_pFile);
     if (p < 0) throw CFilePosition(__FILE__, __LINE__);
@@ -244,7 +241,7 @@ vbINT32 vbDatabase::FilePosition() {
 }
 
 vbINT32 vbDatabase::SeekTo(vbINT32 address) {
-  return vbLogged(__FILE__, __LINE__, [&]() -> vbINT32 {
+  return morv::Relog(__FILE__, __LINE__, [&]() -> vbINT32 {
     const long p = FilePosition();
     if (address == vbCurrAddress) return p;
     const long a = address;
@@ -259,7 +256,7 @@ vbINT32 vbDatabase::SeekTo(vbINT32 address) {
 }
 
 void vbDatabase::Read(void* buffer, unsigned long n, vbINT32 address) {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     if (!m_bOpen) throw CFileNotReady(__FILE__, __LINE__);
     if (address != vbCurrAddress)
       Seek(address, vbDBSeekStart);
@@ -272,7 +269,7 @@ void vbDatabase::Read(void* buffer, unsigned long n, vbINT32 address) {
 
 void vbDatabase::Write(const void* buffer, unsigned long n, vbINT32 address, bool flush,
                        bool verify) {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     if (!m_bWriteable) throw CFileNotWriteable(__FILE__, __LINE__);
     if (address != vbCurrAddress)
       Seek(address, vbDBSeekStart);
@@ -291,7 +288,7 @@ void vbDatabase::Write(const void* buffer, unsigned long n, vbINT32 address, boo
 }
 
 unsigned long vbDatabase::CalcChecksum(unsigned long n, vbINT32 address, int useBuffer) {
-  return vbLogged(__FILE__, __LINE__, [&]() -> unsigned long {
+  return morv::Relog(__FILE__, __LINE__, [&]() -> unsigned long {
     if (n == 0) return 0;
     std::unique_ptr<unsigned char[]> buffer;
     const unsigned long piece = std::min(n, kChecksumChunk);
@@ -318,7 +315,7 @@ unsigned long vbDatabase::CalcChecksum(unsigned long n, vbINT32 address, int use
 }
 
 void vbDatabase::ReadFileHdr() {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     Read(&m_header, sizeof m_header, vbStartOfFile);
     // The positioned read has flushed this stream's writes, so the size the
     // system reports is the whole file (another process's appends included).
@@ -328,12 +325,12 @@ void vbDatabase::ReadFileHdr() {
 }
 
 void vbDatabase::WriteFileHdr() {
-  vbLogged(__FILE__, __LINE__,
+  morv::Relog(__FILE__, __LINE__,
            [&] { Write(&m_header, sizeof m_header, vbStartOfFile, false, true); });
 }
 
 void vbDatabase::ReadBlockHdr(vbBlockHeader* header, vbINT32 blockAddress) {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     const vbINT32 at = (blockAddress == vbCurrAddress) ? FilePosition() : blockAddress;
     Read(header, sizeof *header, at);
     if (!IsBlock(*header, at)) throw CSync(__FILE__, __LINE__);
@@ -341,7 +338,7 @@ void vbDatabase::ReadBlockHdr(vbBlockHeader* header, vbINT32 blockAddress) {
 }
 
 void vbDatabase::WriteBlockHdr(const vbBlockHeader& header, vbINT32 blockAddress) {
-  vbLogged(__FILE__, __LINE__,
+  morv::Relog(__FILE__, __LINE__,
            [&] { Write(&header, sizeof header, blockAddress, false, true); });
 }
 
@@ -469,7 +466,7 @@ vbINT32 vbDatabase::ReclaimBestFit(long long s) {
 }
 
 vbINT32 vbDatabase::Alloc(unsigned long size, vbDatabaseReclaimMethod method) {
-  return vbLogged(__FILE__, __LINE__, [&]() -> vbINT32 {
+  return morv::Relog(__FILE__, __LINE__, [&]() -> vbINT32 {
     if (!m_bWriteable) throw CFileNotWriteable(__FILE__, __LINE__);
     const long long overhead = VBHeaderSize() + (HasChecksums() ? kChecksumSize : 0);
     // A block must stay addressable by the 32-bit fields of the format.
@@ -512,7 +509,7 @@ vbINT32 vbDatabase::Alloc(unsigned long size, vbDatabaseReclaimMethod method) {
 }
 
 bool vbDatabase::Delete(vbINT32 objectAddress, bool remove) {
-  return vbLogged(__FILE__, __LINE__, [&]() -> bool {
+  return morv::Relog(__FILE__, __LINE__, [&]() -> bool {
     const vbINT32 block = objectAddress - VBHeaderSize();
     vbBlockHeader h;
     ReadBlockHdr(&h, block);
@@ -528,11 +525,11 @@ bool vbDatabase::Delete(vbINT32 objectAddress, bool remove) {
 }
 
 bool vbDatabase::Remove(vbINT32 objectAddress) {
-  return vbLogged(__FILE__, __LINE__, [&] { return Delete(objectAddress, true); });
+  return morv::Relog(__FILE__, __LINE__, [&] { return Delete(objectAddress, true); });
 }
 
 bool vbDatabase::UnDelete(vbINT32 objectAddress) {
-  return vbLogged(__FILE__, __LINE__, [&]() -> bool {
+  return morv::Relog(__FILE__, __LINE__, [&]() -> bool {
     const long long block = static_cast<long long>(objectAddress) - VBHeaderSize();
     vbBlockHeader h;
     if (!PeekBlockHdr(&h, block) || !IsBlock(h, block) || h.Status != kDeleted) return false;
@@ -560,13 +557,13 @@ bool vbDatabase::UnDelete(vbINT32 objectAddress) {
 // ---------------------------------------------------------------- objects
 
 unsigned long vbDatabase::ObjectLength(vbINT32 objectAddress) {
-  return vbLogged(__FILE__, __LINE__, [&]() -> unsigned long {
+  return morv::Relog(__FILE__, __LINE__, [&]() -> unsigned long {
     return VBLength(objectAddress) - VBHeaderSize() - (HasChecksums() ? kChecksumSize : 0);
   });
 }
 
 unsigned long vbDatabase::VBLength(vbINT32 objectAddress) {
-  return vbLogged(__FILE__, __LINE__, [&]() -> unsigned long {
+  return morv::Relog(__FILE__, __LINE__, [&]() -> unsigned long {
     const vbINT32 at = (objectAddress == vbCurrAddress) ? FilePosition() : objectAddress;
     vbBlockHeader h;
     ReadBlockHdr(&h, at - VBHeaderSize());
@@ -575,7 +572,7 @@ unsigned long vbDatabase::VBLength(vbINT32 objectAddress) {
 }
 
 vbUINT32 vbDatabase::WriteObjectChecksum(vbINT32 objectAddress) {
-  return vbLogged(__FILE__, __LINE__, [&]() -> vbUINT32 {
+  return morv::Relog(__FILE__, __LINE__, [&]() -> vbUINT32 {
     if (!HasChecksums()) return 0ul;
     const unsigned long n = ObjectLength(objectAddress);
     const vbUINT32 crc = CalcChecksum(n, objectAddress, 1);
@@ -586,7 +583,7 @@ vbUINT32 vbDatabase::WriteObjectChecksum(vbINT32 objectAddress) {
 
 bool vbDatabase::ReadObjectChecksum(vbINT32 objectAddress, unsigned long* stored,
                                     unsigned long* computed) {
-  return vbLogged(__FILE__, __LINE__, [&]() -> bool {
+  return morv::Relog(__FILE__, __LINE__, [&]() -> bool {
     if (!HasChecksums()) {
       if (stored) *stored = 0;
       if (computed) *computed = 0;
@@ -605,7 +602,7 @@ bool vbDatabase::ReadObjectChecksum(vbINT32 objectAddress, unsigned long* stored
 // ---------------------------------------------------------------- walks
 
 vbINT32 vbDatabase::FindFirstVB(vbINT32 address) {
-  return vbLogged(__FILE__, __LINE__, [&]() -> vbINT32 {
+  return morv::Relog(__FILE__, __LINE__, [&]() -> vbINT32 {
     const long long eof = ScanEnd();
     const long long hs = VBHeaderSize();
     if (Heap() == Eof()) return 0;
@@ -643,7 +640,7 @@ vbINT32 vbDatabase::FindFirstVB(vbINT32 address) {
 }
 
 vbINT32 vbDatabase::FindNextVB(vbINT32 address) {
-  return vbLogged(__FILE__, __LINE__, [&]() -> vbINT32 {
+  return morv::Relog(__FILE__, __LINE__, [&]() -> vbINT32 {
     if (Heap() == Eof()) return 0;
     const vbINT32 b = FindFirstVB(address);
     if (b == 0 || b != address) return b;
@@ -658,7 +655,7 @@ vbINT32 vbDatabase::FindNextVB(vbINT32 address) {
 }
 
 vbINT32 vbDatabase::FindFirstObject(vbINT32 address) {
-  return vbLogged(__FILE__, __LINE__, [&]() -> vbINT32 {
+  return morv::Relog(__FILE__, __LINE__, [&]() -> vbINT32 {
     vbINT32 b = FindFirstVB(address);
     while (b != 0) {
       vbBlockHeader h;
@@ -671,7 +668,7 @@ vbINT32 vbDatabase::FindFirstObject(vbINT32 address) {
 }
 
 vbINT32 vbDatabase::FindNextObject(vbINT32 address) {
-  return vbLogged(__FILE__, __LINE__, [&]() -> vbINT32 {
+  return morv::Relog(__FILE__, __LINE__, [&]() -> vbINT32 {
     vbINT32 b = FindNextVB(address);
     while (b != 0) {
       vbBlockHeader h;
@@ -684,7 +681,7 @@ vbINT32 vbDatabase::FindNextObject(vbINT32 address) {
 }
 
 vbINT32 vbDatabase::FindPrevVB(vbINT32 address) {
-  return vbLogged(__FILE__, __LINE__, [&]() -> vbINT32 {
+  return morv::Relog(__FILE__, __LINE__, [&]() -> vbINT32 {
     const long long heap = Heap();
     if (heap == Eof() || address == 0) return 0;
     const long long p = static_cast<long long>(address) - VBHeaderSize();
@@ -710,7 +707,7 @@ vbINT32 vbDatabase::FindPrevVB(vbINT32 address) {
 }
 
 vbINT32 vbDatabase::FindPrevObject(vbINT32 address) {
-  return vbLogged(__FILE__, __LINE__, [&]() -> vbINT32 {
+  return morv::Relog(__FILE__, __LINE__, [&]() -> vbINT32 {
     vbINT32 b = FindPrevVB(address);
     while (b != 0) {
       vbBlockHeader h;
@@ -725,7 +722,7 @@ vbINT32 vbDatabase::FindPrevObject(vbINT32 address) {
 }
 
 vbINT32 vbDatabase::VBTotal() {
-  return vbLogged(__FILE__, __LINE__, [&]() -> vbINT32 {
+  return morv::Relog(__FILE__, __LINE__, [&]() -> vbINT32 {
     long long pos = FindFirstVB(0);
     long n = 0;
     while (pos != 0 && pos < ScanEnd()) {
@@ -744,7 +741,7 @@ vbINT32 vbDatabase::VBTotal() {
 }
 
 vbINT32 vbDatabase::VBDeleted(vbINT32* deleted, vbINT32* removed) {
-  return vbLogged(__FILE__, __LINE__, [&]() -> vbINT32 {
+  return morv::Relog(__FILE__, __LINE__, [&]() -> vbINT32 {
     if (deleted) *deleted = 0;
     if (removed) *removed = 0;
     if (m_header.FreeSpace == vbFSListCorrupt) return -1;
@@ -773,7 +770,7 @@ vbINT32 vbDatabase::VBDeleted(vbINT32* deleted, vbINT32* removed) {
 void vbDatabase::InitFileLockHdr(vbFileLockHeader* header) { *header = vbFileLockHeader(); }
 
 void vbDatabase::ReadFileLockHdr(vbFileLockHeader* header) {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     if (!(IsRevision('B') || IsRevision('C'))) {
       InitFileLockHdr(header);
       return;
@@ -783,14 +780,14 @@ void vbDatabase::ReadFileLockHdr(vbFileLockHeader* header) {
 }
 
 void vbDatabase::WriteFileLockHdr(const vbFileLockHeader& header) {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     if (!(IsRevision('B') || IsRevision('C'))) return;
     Write(&header, sizeof header, kFileLockOffset, false, true);
   });
 }
 
 void vbDatabase::LockFile(unsigned owner, vbDatabaseLockType type) {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     if (!(IsRevision('B') || IsRevision('C'))) return;
     vbFileLockHeader h;
     ReadFileLockHdr(&h);
@@ -810,7 +807,7 @@ void vbDatabase::LockFile(unsigned owner, vbDatabaseLockType type) {
 void vbDatabase::InitRecordLockHdr(vbRecordLockHeader* header) { *header = vbRecordLockHeader(); }
 
 void vbDatabase::ReadRecordLockHdr(vbRecordLockHeader* header, vbINT32 blockAddress) {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     if (!IsRevision('C')) {
       InitRecordLockHdr(header);
       return;
@@ -822,7 +819,7 @@ void vbDatabase::ReadRecordLockHdr(vbRecordLockHeader* header, vbINT32 blockAddr
 }
 
 void vbDatabase::WriteRecordLockHdr(const vbRecordLockHeader& header, vbINT32 blockAddress) {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     if (!IsRevision('C')) return;
     vbBlockHeader b;
     ReadBlockHdr(&b, blockAddress);
@@ -831,7 +828,7 @@ void vbDatabase::WriteRecordLockHdr(const vbRecordLockHeader& header, vbINT32 bl
 }
 
 void vbDatabase::ResetRecordLock(vbINT32 blockAddress) {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     vbRecordLockHeader zero;
     WriteRecordLockHdr(zero, blockAddress);
   });
@@ -855,7 +852,7 @@ constexpr long kWriteLockField = 8;
 } // namespace
 
 void vbDatabase::LockRecord(vbDatabaseLockType type, vbINT32 blockAddress) {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     if (!IsRevision('C')) return;
     vbRecordLockHeader h;
     ReadRecordLockHdr(&h, blockAddress);
@@ -871,7 +868,7 @@ void vbDatabase::LockRecord(vbDatabaseLockType type, vbINT32 blockAddress) {
 }
 
 void vbDatabase::UnlockRecord(vbDatabaseLockType type, vbINT32 blockAddress) {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     if (!IsRevision('C')) return;
     vbRecordLockHeader h;
     ReadRecordLockHdr(&h, blockAddress);

@@ -19,18 +19,19 @@ vbDatabase* Data(POD* pod) {
 } // namespace
 
 void vbPersistent::WriteObjectHeader(const vbObjectHeader& header, vbINT32 address) {
-  vbTrail(__FILE__, __LINE__,
+  morv::Relog(__FILE__, __LINE__,
           [&] { Data(m_pDatabase)->Write(&header, sizeof header, address, false, true); });
 }
 
 void vbPersistent::ReadObjectHeader(vbObjectHeader& header, vbINT32 address) {
-  vbTrail(__FILE__, __LINE__, [&] { Data(m_pDatabase)->Read(&header, sizeof header, address); });
+  morv::Relog(__FILE__, __LINE__,
+              [&] { Data(m_pDatabase)->Read(&header, sizeof header, address); });
 }
 
 unsigned vbPersistent::StringFileLength(const std::string& s) { return vbfield::StringLength(s); }
 
 void vbPersistent::WriteString(const std::string& s, vbINT32 address) {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     vbDatabase* file = Data(m_pDatabase);
     file->SeekTo(address);
     vbFieldWriter w(file);
@@ -40,7 +41,7 @@ void vbPersistent::WriteString(const std::string& s, vbINT32 address) {
 }
 
 void vbPersistent::ReadString(std::string& s, vbINT32 address) {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     vbDatabase* file = Data(m_pDatabase);
     file->SeekTo(address);
     vbFieldReader r(file, vbframe::BytesToEnd(file), 0);
@@ -49,7 +50,7 @@ void vbPersistent::ReadString(std::string& s, vbINT32 address) {
 }
 
 void vbPersistent::WriteObject(bool check) {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     CLock lock(m_pDatabase, 0);
     if (check && Find(0, 0))
       throw CObjectNotAdded(__FILE__, __LINE__);
@@ -58,7 +59,7 @@ void vbPersistent::WriteObject(bool check) {
 }
 
 void vbPersistent::ReadObject(vbINT32 address) {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     CLock lock(m_pDatabase, 0);
     if (long(address) != -1)
       m_nAddress = address;
@@ -67,14 +68,14 @@ void vbPersistent::ReadObject(vbINT32 address) {
 }
 
 bool vbPersistent::FindObject() {
-  return vbTrail(__FILE__, __LINE__, [&] {
+  return morv::Relog(__FILE__, __LINE__, [&] {
     CLock lock(m_pDatabase, 0);
     return Find(0, 0);
   });
 }
 
 bool vbPersistent::GetObject() {
-  return vbTrail(__FILE__, __LINE__, [&] {
+  return morv::Relog(__FILE__, __LINE__, [&] {
     CLock lock(m_pDatabase, 0);
     if (!Find(0, 0))
       return false;
@@ -84,7 +85,7 @@ bool vbPersistent::GetObject() {
 }
 
 void vbPersistent::PutObject() {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     CLock lock(m_pDatabase, 0);
     Remove(0, 0); // a missing old copy is fine
     Write();
@@ -92,21 +93,21 @@ void vbPersistent::PutObject() {
 }
 
 bool vbPersistent::RemoveObject() {
-  return vbTrail(__FILE__, __LINE__, [&] {
+  return morv::Relog(__FILE__, __LINE__, [&] {
     CLock lock(m_pDatabase, 0);
     return Remove(0, 0);
   });
 }
 
 bool vbPersistent::DeleteObject() {
-  return vbTrail(__FILE__, __LINE__, [&] {
+  return morv::Relog(__FILE__, __LINE__, [&] {
     CLock lock(m_pDatabase, 0);
     return Delete(0, 0);
   });
 }
 
 vbINT32 vbPersistent::FirstObject(vbINT32 from) {
-  return vbTrail(__FILE__, __LINE__, [&]() -> vbINT32 {
+  return morv::Relog(__FILE__, __LINE__, [&]() -> vbINT32 {
     CLock lock(m_pDatabase, 0);
     vbDatabase* file = Data(m_pDatabase);
     for (vbINT32 a = file->FindFirstObject(from); long(a) != 0; a = file->FindNextObject(a)) {
@@ -120,7 +121,7 @@ vbINT32 vbPersistent::FirstObject(vbINT32 from) {
 }
 
 vbINT32 vbPersistent::NextObject(vbINT32 address) {
-  return vbTrail(__FILE__, __LINE__, [&]() -> vbINT32 {
+  return morv::Relog(__FILE__, __LINE__, [&]() -> vbINT32 {
     CLock lock(m_pDatabase, 0);
     vbDatabase* file = Data(m_pDatabase);
     for (vbINT32 a = file->FindNextObject(address); long(a) != 0; a = file->FindNextObject(a)) {
@@ -134,7 +135,7 @@ vbINT32 vbPersistent::NextObject(vbINT32 address) {
 }
 
 vbINT32 vbPersistent::PrevObject(vbINT32 address) {
-  return vbTrail(__FILE__, __LINE__, [&]() -> vbINT32 {
+  return morv::Relog(__FILE__, __LINE__, [&]() -> vbINT32 {
     CLock lock(m_pDatabase, 0);
     vbDatabase* file = Data(m_pDatabase);
     for (vbINT32 a = file->FindPrevObject(address); long(a) != 0; a = file->FindPrevObject(a)) {
@@ -148,7 +149,7 @@ vbINT32 vbPersistent::PrevObject(vbINT32 address) {
 }
 
 int vbPersistent::CountObjects() {
-  return vbTrail(__FILE__, __LINE__, [&] {
+  return morv::Relog(__FILE__, __LINE__, [&] {
     CLock lock(m_pDatabase, 0);
     int n = 0;
     for (vbINT32 a = FirstObject(0); long(a) != 0; a = NextObject(a))
@@ -168,7 +169,7 @@ void CheckKeyed(const vbPersistent& rec, const POD* pod) {
 } // namespace
 
 bool vbPersistent::Find(vbINT32 a, vbINT32 b) {
-  return vbTrail(__FILE__, __LINE__, [&] {
+  return morv::Relog(__FILE__, __LINE__, [&] {
     CheckKeyed(*this, m_pDatabase);
     char name[kKeyBufferSize];
     MorvBaseKey key(MakeKey(name), a, b), scratch;
@@ -180,7 +181,7 @@ bool vbPersistent::Find(vbINT32 a, vbINT32 b) {
 }
 
 bool vbPersistent::Add(vbINT32 address, vbINT32 classID) {
-  return vbTrail(__FILE__, __LINE__, [&] {
+  return morv::Relog(__FILE__, __LINE__, [&] {
     CheckKeyed(*this, m_pDatabase);
     char name[kKeyBufferSize];
     MorvBaseKey key(MakeKey(name), address, classID), scratch;
@@ -204,11 +205,11 @@ bool vbPersistent::RemoveOrDelete(bool remove) {
 }
 
 bool vbPersistent::Remove(vbINT32, vbINT32) {
-  return vbTrail(__FILE__, __LINE__, [&] { return RemoveOrDelete(true); });
+  return morv::Relog(__FILE__, __LINE__, [&] { return RemoveOrDelete(true); });
 }
 
 bool vbPersistent::Delete(vbINT32, vbINT32) {
-  return vbTrail(__FILE__, __LINE__, [&] { return RemoveOrDelete(false); });
+  return morv::Relog(__FILE__, __LINE__, [&] { return RemoveOrDelete(false); });
 }
 
 namespace {
@@ -223,14 +224,14 @@ vBtree* Tree(POD* pod, unsigned slot) {
 } // namespace
 
 bool vbPersistent::AddKey(DatabaseKeyB& key, DatabaseKeyB& scratch, unsigned slot, bool flush) {
-  return vbTrail(__FILE__, __LINE__, [&] {
+  return morv::Relog(__FILE__, __LINE__, [&] {
     CLock lock(m_pDatabase, 0);
     return Tree(m_pDatabase, slot)->Insert(key, scratch, flush);
   });
 }
 
 bool vbPersistent::FindKey(DatabaseKeyB& key, DatabaseKeyB& scratch, unsigned slot, bool flush) {
-  return vbTrail(__FILE__, __LINE__, [&] {
+  return morv::Relog(__FILE__, __LINE__, [&] {
     CLock lock(m_pDatabase, 0);
     return Tree(m_pDatabase, slot)->Find(key, scratch, flush);
   });
@@ -238,7 +239,7 @@ bool vbPersistent::FindKey(DatabaseKeyB& key, DatabaseKeyB& scratch, unsigned sl
 
 bool vbPersistent::RemoveKey(DatabaseKeyB& key, DatabaseKeyB& scratch, unsigned slot,
                              bool flush) {
-  return vbTrail(__FILE__, __LINE__, [&] {
+  return morv::Relog(__FILE__, __LINE__, [&] {
     CLock lock(m_pDatabase, 0);
     return Tree(m_pDatabase, slot)->Delete(key, scratch, flush);
   });

@@ -110,7 +110,7 @@ unsigned long BytesToEnd(vbDatabase* file) {
 
 void ReadRecord(vbPersistent& rec, vbINT32 address, vbINT32& addressField,
                 void (*fields)(vbPersistent&, vbFieldReader&)) {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     vbDatabase* file = vbDataFile(rec.GetDatabase());
     const unsigned long length = file->ObjectLength(address);
     vbObjectHeader header;
@@ -132,7 +132,7 @@ void ReadRecord(vbPersistent& rec, vbINT32 address, vbINT32& addressField,
 
 void WriteRecord(vbPersistent& rec, vbINT32& addressField,
                  void (*fields)(vbPersistent&, vbFieldWriter&)) {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     vbDatabase* file = vbDataFile(rec.GetDatabase());
     const vbINT32 address = file->Alloc(rec.ObjectLength() + 8, vbDBFirstFit);
     if (long(address) == 0)
@@ -230,7 +230,7 @@ int RebuildIndex(POD* pod, vbPersistent& rec, bool add) {
 }
 
 std::vector<int> FirstKeysOfClass(POD* pod, vbINT32 classID) {
-  return vbTrail(__FILE__, __LINE__, [&] {
+  return morv::Relog(__FILE__, __LINE__, [&] {
     vbCheckDatabase(pod);
     CLock lock(pod, 0);
     vbDatabase* file = vbDataFile(pod);
@@ -251,7 +251,7 @@ std::vector<int> FirstKeysOfClass(POD* pod, vbINT32 classID) {
 }
 
 bool KeyExists(POD* pod, const vbRecordClass& cls, const std::array<long, 3>& k) {
-  return vbTrail(__FILE__, __LINE__, [&] {
+  return morv::Relog(__FILE__, __LINE__, [&] {
     vbCheckDatabase(pod);
     if (!CheckKey(cls.keyCount, k))
       throw CInvalidKey(__FILE__, __LINE__);

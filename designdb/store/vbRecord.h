@@ -18,7 +18,7 @@
 // (RemoveTaskRecords) and the report preamble (vbReportScope).
 //
 // Exception trail: every frame operation, and every non-trivial operation of
-// the record classes (wrap the body in vbTrail), logs an exception of the
+// the record classes (wrap the body in morv::Relog), logs an exception of the
 // family that passes through it once more with LException (anything else with
 // LGenException) and throws it on unchanged.
 #pragma once
@@ -36,20 +36,6 @@
 #include "vbRecordFields.h"
 
 class vbDatabase;
-
-// Runs body; an exception leaving it is logged once more at (file, line) and
-// rethrown unchanged.
-template <class F> decltype(auto) vbTrail(const char* file, int line, F&& body) {
-  try {
-    return body();
-  } catch (const CMorvErr& e) {
-    LException(file, line, e.what());
-    throw;
-  } catch (...) {
-    LGenException(file, line);
-    throw;
-  }
-}
 
 // The checks that open every static operation of a record class, in this
 // order: no database (CNullPtr), index flag not 1 (CNoIndex), no index file
@@ -154,7 +140,7 @@ public:
   // data file and adds, or looks up, the key of every record of the class.
   // Returns the number of records; CIndexError when not all were added or found.
   static int RebuildIndex(POD* pod, bool add) {
-    return vbTrail(__FILE__, __LINE__, [&] {
+    return morv::Relog(__FILE__, __LINE__, [&] {
       vbCheckDatabase(pod);
       CLock lock(pod, 0);
       Derived rec(pod);
@@ -178,7 +164,7 @@ protected:
   // exists: GetObject (true) or FindObject (false) as the existence test.
   // noRecords: the result when the task has no record at all.
   static bool RemoveTaskRecords(POD* pod, int task, int first, bool useGet, bool noRecords) {
-    return vbTrail(__FILE__, __LINE__, [&] {
+    return morv::Relog(__FILE__, __LINE__, [&] {
       vbCheckDatabase(pod);
       if (first < 0)
         throw CInvalidArgument(__FILE__, __LINE__);

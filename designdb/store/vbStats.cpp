@@ -1,6 +1,6 @@
 #include "vbStats.h"
 
-#include "vbLogged.h"
+#include "MorvErr.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ bool HasLockHeader(char r) { return r == 'B' || r == 'b' || r == 'C' || r == 'c'
 } // namespace
 
 void VBDStats(FILE* stream, vbDatabase* db) {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     const char rev = db->GetRevisionLetter();
     fprintf(stream, "\n");
     fprintf(stream, "----- VBD file statistics -----\n");
@@ -54,7 +54,7 @@ void VBDStats(FILE* stream, vbDatabase* db) {
 }
 
 void VBStats(FILE* stream, vbDatabase* db, vbINT32 blockAddress) {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     vbBlockHeader h;
     db->ReadBlockHdr(&h, blockAddress);
     fprintf(stream, "\n");
@@ -96,7 +96,7 @@ void VBStats(FILE* stream, vbDatabase* db, vbINT32 blockAddress) {
 }
 
 void EchoVBDVersion(FILE* stream) {
-  vbLogged(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     fprintf(stream, "VBD Runtime Library Version:  %d\n", I(vbDatabase::VBDVersion));
     fprintf(stream, "VBD Runtime Library Revision: %c\n", vbDatabase::VBDSignature[7]);
   });

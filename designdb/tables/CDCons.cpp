@@ -25,7 +25,7 @@ void CDCons::GetScale(std::valarray<double>& v) const { CopyList(v, m_vdScale); 
 void CDCons::SetScale(const std::vector<double>& v) { CopyList(m_vdScale, v); }
 
 void CDCons::Dump(POD* pod, FILE* out, int task) {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     vbReportScope scope(pod);
     CDCons table(pod);
     table.TaskID = task;

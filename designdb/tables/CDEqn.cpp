@@ -6,7 +6,7 @@
 void CDEqn::GetAuxID(std::vector<int>& ids) const { tables::CopyList(ids, m_vnAuxID); }
 
 void CDEqn::Dump(POD* pod, FILE* out, int task) {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     vbReportScope scope(pod);
     CDEqn table(pod);
     table.TaskID = task;

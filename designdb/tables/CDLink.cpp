@@ -18,7 +18,7 @@ void CDLink::GetCoef(int i, std::vector<double>& coef) const {
 }
 
 void CDLink::Dump(POD* pod, FILE* out, int task) {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     vbReportScope scope(pod);
     CDLink table(pod);
     table.TaskID = task;

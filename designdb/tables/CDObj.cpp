@@ -52,7 +52,7 @@ double CDObj::Eval(int i, double value) const {
 }
 
 void CDObj::Dump(POD* pod, FILE* out, int task) {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     vbReportScope scope(pod);
     CDObj table(pod);
     table.TaskID = task;

@@ -84,7 +84,7 @@ int CDResp::NameCount(int type) const {
 
 void CDResp::IDRespObjects(std::vector<int>& last, std::vector<int>& count, std::vector<int>& seq,
                            std::vector<int>& type, std::vector<int>& param) const {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     last.clear(), count.clear(), seq.clear(), type.clear(), param.clear();
     const std::vector<int> ids =
         tables::TransferIDs(m_vnSeq, m_vnType, 24, {&m_vnIndIDs, &m_vnLinkIDs, &m_vnSynIDs});
@@ -99,7 +99,7 @@ void CDResp::GetConstrBounds(std::vector<double>& indLower, std::vector<double>&
                              std::vector<double>& synLower, std::vector<double>& synLowerScale,
                              std::vector<double>& synUpper,
                              std::vector<double>& synUpperScale) const {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     const CDCons cons = tables::Fetch<CDCons>(m_pDatabase, TaskID);
     // One group of four outputs per response kind: lower, lower scale,
     // upper, upper scale. Scale -1.0 marks a side without a constraint.
@@ -142,7 +142,7 @@ void CDResp::GetConstrBounds(std::vector<double>& indLower, std::vector<double>&
 }
 
 void CDResp::Dump(POD* pod, FILE* out, int task) {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     vbReportScope scope(pod);
     CDResp table(pod);
     table.TaskID = task;

@@ -16,7 +16,7 @@ void CDSet::GetAuxID(std::vector<int>& ids) const { tables::CopyList(ids, m_vnAu
 void CDSet::GetAuxID(std::valarray<int>& ids) const { tables::CopyList(ids, m_vnAuxID); }
 
 void CDSet::GetAllSets(POD* pod, std::vector<int>& ids) {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     vbCheckDatabase(pod);
     CLock lock(pod, 0);
     ids.clear();
@@ -30,7 +30,7 @@ void CDSet::GetAllSets(POD* pod, std::vector<int>& ids) {
 }
 
 void CDSet::Dump(POD* pod, FILE* out, int task) {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     vbReportScope scope(pod);
     CDSet table(pod);
     table.TaskID = task;

@@ -141,7 +141,7 @@ void CDVar::SetRBODists(const std::vector<int>& v) { CopyList(m_vnRBODists, v); 
 
 void CDVar::IDInputObjects(std::vector<int>& last, std::vector<int>& count, std::vector<int>& seq,
                            std::vector<int>& type, std::vector<int>& param) const {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     last.clear(), count.clear(), seq.clear(), type.clear(), param.clear();
     const std::vector<int> ids = tables::TransferIDs(
         m_vnSeq, m_vnType, 20, {&m_vnIndIDs, &m_vnLinkIDs, &m_vnSynIDs, &m_vnConstIDs});
@@ -150,7 +150,7 @@ void CDVar::IDInputObjects(std::vector<int>& last, std::vector<int>& count, std:
 }
 
 void CDVar::Dump(POD* pod, FILE* out, const int task) {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     vbReportScope scope(pod);
     CDVar table(pod);
     table.TaskID = task;

@@ -12,11 +12,11 @@ void CANLControl::SetDefaultAttributes() {
 unsigned CANLControl::ObjectLength() const { return methodctl::Length(*this); }
 
 void CANLControl::Write(POD* pod) {
-  vbTrail(__FILE__, __LINE__, [&] { methodctl::Write(*this, pod); });
+  morv::Relog(__FILE__, __LINE__, [&] { methodctl::Write(*this, pod); });
 }
 
 void CANLControl::Read(POD* pod, int taskVersion, int designControlVersion) {
-  vbTrail(__FILE__, __LINE__,
+  morv::Relog(__FILE__, __LINE__,
           [&] { methodctl::Read(*this, pod, taskVersion, designControlVersion); });
 }
 

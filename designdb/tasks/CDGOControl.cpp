@@ -54,18 +54,18 @@ void CDGOControl::SetDefaultAttributes() {
 unsigned CDGOControl::ObjectLength() const { return methodctl::Length(*this); }
 
 void CDGOControl::Write(POD* pod) {
-  vbTrail(__FILE__, __LINE__, [&] { methodctl::Write(*this, pod); });
+  morv::Relog(__FILE__, __LINE__, [&] { methodctl::Write(*this, pod); });
 }
 
 void CDGOControl::Read(POD* pod, int taskVersion, int designControlVersion) {
-  vbTrail(__FILE__, __LINE__,
+  morv::Relog(__FILE__, __LINE__,
           [&] { methodctl::Read(*this, pod, taskVersion, designControlVersion); });
 }
 
 unsigned CDGOControl::StringFileLength(const std::string& s) { return vbfield::StringLength(s); }
 
 void CDGOControl::WriteString(POD* pod, const std::string& s) {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     vbFieldWriter w(vbDataFile(pod));
     w(s);
     w.Finish();
@@ -73,7 +73,7 @@ void CDGOControl::WriteString(POD* pod, const std::string& s) {
 }
 
 void CDGOControl::ReadString(POD* pod, std::string& s) {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     vbDatabase* file = vbDataFile(pod);
     vbFieldReader r(file, vbframe::BytesToEnd(file), 0);
     r(s);

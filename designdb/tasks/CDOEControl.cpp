@@ -63,11 +63,11 @@ void CDOEControl::SetDefaultAttributes() {
 unsigned CDOEControl::ObjectLength() const { return methodctl::Length(*this); }
 
 void CDOEControl::Write(POD* pod) {
-  vbTrail(__FILE__, __LINE__, [&] { methodctl::Write(*this, pod); });
+  morv::Relog(__FILE__, __LINE__, [&] { methodctl::Write(*this, pod); });
 }
 
 void CDOEControl::Read(POD* pod, int taskVersion, int designControlVersion) {
-  vbTrail(__FILE__, __LINE__,
+  morv::Relog(__FILE__, __LINE__,
           [&] { methodctl::Read(*this, pod, taskVersion, designControlVersion); });
 }
 
@@ -84,7 +84,7 @@ void CDOEControl::SetGUIIndices(const std::vector<int>& values) { CopyInto(GUIIn
 void CDOEControl::GetGUIIndices(std::vector<int>& values) const { CopyOut(GUIIndices, values); }
 
 int CDOEControl::GetDOEPointCnt(POD* pod, int nIndDV) const {
-  return vbTrail(__FILE__, __LINE__, [&]() -> int {
+  return morv::Relog(__FILE__, __LINE__, [&]() -> int {
     const long n = nIndDV;
     const long m = Method;
     const long o = (m >= 0 && m < static_cast<long>(Options.size())) ? long(Options[m]) : 0;
@@ -262,7 +262,7 @@ void CheckOption(CControlCheck& c, long method, long o, long n) {
 
 bool CDOEControl::CheckParams(POD* pod, bool, bool, int nIndDV, int nIndResp, int,
                               int nLockedPoints, int nRandomDV) const {
-  return vbTrail(__FILE__, __LINE__, [&] {
+  return morv::Relog(__FILE__, __LINE__, [&] {
     CControlCheck c;
     const long n = nIndDV;
     long p = GetDOEPointCnt(pod, nIndDV);

@@ -31,7 +31,7 @@ void CDesignControl::GetChkTask(std::vector<int>& ids) const {
 }
 
 bool CDesignControl::RemoveDesignControl(POD* pod) {
-  return vbTrail(__FILE__, __LINE__, [&] {
+  return morv::Relog(__FILE__, __LINE__, [&] {
     vbCheckDatabase(pod);
     CLock lock(pod, 0);
     CDesignControl defaults(pod);

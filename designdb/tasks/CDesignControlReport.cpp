@@ -24,7 +24,7 @@ void Section(FILE* out, const char* title) {
 } // namespace
 
 void CDesignControl::Dump(POD* pod, FILE* out) {
-  vbTrail(__FILE__, __LINE__, [&] {
+  morv::Relog(__FILE__, __LINE__, [&] {
     vbReportScope scope(pod);
     CDesignControl dc(pod);
     if (!dc.GetObject())

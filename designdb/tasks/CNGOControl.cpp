@@ -37,11 +37,11 @@ void CNGOControl::SetDefaultAttributes() {
 unsigned CNGOControl::ObjectLength() const { return methodctl::Length(*this); }
 
 void CNGOControl::Write(POD* pod) {
-  vbTrail(__FILE__, __LINE__, [&] { methodctl::Write(*this, pod); });
+  morv::Relog(__FILE__, __LINE__, [&] { methodctl::Write(*this, pod); });
 }
 
 void CNGOControl::Read(POD* pod, int taskVersion, int designControlVersion) {
-  vbTrail(__FILE__, __LINE__,
+  morv::Relog(__FILE__, __LINE__,
           [&] { methodctl::Read(*this, pod, taskVersion, designControlVersion); });
 }
 

@@ -51,11 +51,11 @@ void CRSAControl::SetDefaultAttributes() {
 unsigned CRSAControl::ObjectLength() const { return methodctl::Length(*this); }
 
 void CRSAControl::Write(POD* pod) {
-  vbTrail(__FILE__, __LINE__, [&] { methodctl::Write(*this, pod); });
+  morv::Relog(__FILE__, __LINE__, [&] { methodctl::Write(*this, pod); });
 }
 
 void CRSAControl::Read(POD* pod, int taskVersion, int designControlVersion) {
-  vbTrail(__FILE__, __LINE__,
+  morv::Relog(__FILE__, __LINE__,
           [&] { methodctl::Read(*this, pod, taskVersion, designControlVersion); });
 }
 
