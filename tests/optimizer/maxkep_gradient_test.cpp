@@ -24,23 +24,7 @@ using kep::real;
 
 // min x1^2 + x2^2 with seven constraints 1 + 0.1 j - x1 - x2 <= 0 (scaled),
 // all violated at the start, so the first gradient request lists all seven.
-Problem SevenConstraints() {
-  Problem p;
-  p.ndv = 2;
-  p.ncon = 7;
-  p.eval = [](const Vec& x, Vec& g) {
-    for (int j = 1; j <= 7; ++j) g[j - 1] = (1 + 0.1f * j - x[0] - x[1]) / 2;
-    return x[0] * x[0] + x[1] * x[1];
-  };
-  p.gradient = [](const Vec& x, Vec& df, const std::vector<int>& w, std::vector<Vec>& dg) {
-    df = {2 * x[0], 2 * x[1]};
-    for (size_t k = 0; k < w.size(); ++k) dg[k] = {-0.5f, -0.5f};
-  };
-  p.x0 = {0, 0};
-  p.xl = {-10, -10};
-  p.xu = {10, 10};
-  return p;
-}
+Problem SevenConstraints() { return mkprob::Seven({0, 0}); }
 
 // Integer problem whose discrete cycles ask for the gradients of two
 // constraints: max 1.1 x1 + x2 with x1 + x2 <= 5.5 and 2 x1 + x2 <= 8.3.

@@ -17,19 +17,8 @@ using kep::real;
 // Integer, list {1, 2, 4, 8} and progression 0..10 step 2.5 variables under
 // x1 + x2 <= 5.5; discrete optimum (1, 4, 5).
 Problem MixedDiscrete() {
-  Problem p = mkprob::Quadratic({2.4f, 5.5f, 6.1f}, {0, 1, 1}, {-10, 0, 0}, {10, 10, 10});
-  const auto f = p.eval;
-  const auto fg = p.gradient;
-  p.ncon = 1;
-  p.eval = [f](const Vec& x, Vec& g) {
-    g[0] = (x[0] + x[1] - 5.5f) / 5.5f;
-    return f(x, g);
-  };
-  p.gradient = [fg](const Vec& x, Vec& df, const std::vector<int>& w, std::vector<Vec>& dg) {
-    fg(x, df, w, dg);
-    for (auto& d : dg) d = {1 / 5.5f, 1 / 5.5f, 0};
-  };
-  return p;
+  return mkprob::WithSumLimit(
+      mkprob::Quadratic({2.4f, 5.5f, 6.1f}, {0, 1, 1}, {-10, 0, 0}, {10, 10, 10}));
 }
 
 Options MixedOptions(int iprint, int ndiscr) {
@@ -43,23 +32,7 @@ Options MixedOptions(int iprint, int ndiscr) {
 
 // min x1^2 + x2^2 under seven violated constraints (the gradient collection
 // lists all of them at the first request).
-Problem Seven() {
-  Problem p;
-  p.ndv = 2;
-  p.ncon = 7;
-  p.eval = [](const Vec& x, Vec& g) {
-    for (int j = 1; j <= 7; ++j) g[j - 1] = (1 + 0.1f * j - x[0] - x[1]) / 2;
-    return x[0] * x[0] + x[1] * x[1];
-  };
-  p.gradient = [](const Vec& x, Vec& df, const std::vector<int>& w, std::vector<Vec>& dg) {
-    df = {2 * x[0], 2 * x[1]};
-    for (size_t k = 0; k < w.size(); ++k) dg[k] = {-0.5f, -0.5f};
-  };
-  p.x0 = {0.5f, 0};
-  p.xl = {-10, -10};
-  p.xu = {10, 10};
-  return p;
-}
+Problem Seven() { return mkprob::Seven({0.5f, 0}); }
 
 // Two integer variables and no set: the listing warns of no discrete sets.
 Problem Integers() { return mkprob::Quadratic({2.4f, 3.6f}, {0, 0}, {-10, -10}, {10, 10}); }

@@ -185,4 +185,44 @@ inline Problem Quadratic(const Vec& c, const Vec& x0, const Vec& xl, const Vec& 
   return p;
 }
 
+// min x1^2 + x2^2 under seven constraints (1 + 0.1 j - x1 - x2)/2 <= 0,
+// j = 1..7, all violated near the origin, so the first gradient request lists
+// all seven.
+inline Problem Seven(const Vec& x0) {
+  Problem p;
+  p.ndv = 2;
+  p.ncon = 7;
+  p.eval = [](const Vec& x, Vec& g) {
+    for (int j = 1; j <= 7; ++j) g[j - 1] = (1 + 0.1f * j - x[0] - x[1]) / 2;
+    return x[0] * x[0] + x[1] * x[1];
+  };
+  p.gradient = [](const Vec& x, Vec& df, const std::vector<int>& w, std::vector<Vec>& dg) {
+    df = {2 * x[0], 2 * x[1]};
+    for (size_t k = 0; k < w.size(); ++k) dg[k] = {-0.5f, -0.5f};
+  };
+  p.x0 = x0;
+  p.xl = {-10, -10};
+  p.xu = {10, 10};
+  return p;
+}
+
+// p (without constraints) under the one constraint (x1 + x2 - 5.5)/5.5 <= 0.
+inline Problem WithSumLimit(Problem p) {
+  const auto f = p.eval;
+  const auto fg = p.gradient;
+  p.ncon = 1;
+  p.eval = [f](const Vec& x, Vec& g) {
+    g[0] = (x[0] + x[1] - 5.5f) / 5.5f;
+    return f(x, g);
+  };
+  p.gradient = [fg](const Vec& x, Vec& df, const std::vector<int>& w, std::vector<Vec>& dg) {
+    fg(x, df, w, dg);
+    for (auto& d : dg) {
+      d.assign(x.size(), 0);
+      d[0] = d[1] = 1 / 5.5f;
+    }
+  };
+  return p;
+}
+
 } // namespace mkprob

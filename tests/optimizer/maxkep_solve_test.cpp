@@ -56,15 +56,8 @@ TEST(MaxkepSolve, ConstrainedSuiteDirectAndThroughAllkep) {
       EXPECT_LE(r.x[i], p.xu[i]);
     }
 
-    // The same run through allkep_ with METHOD 4: same design, same counts.
-    kepdrv::Problem q;
-    q.ndv = p.ndv;
-    q.ncon = p.ncon;
-    q.eval = p.eval;
-    q.gradient = p.gradient;
-    q.x0 = p.x0;
-    q.xl = p.xl;
-    q.xu = p.xu;
+    // The same run (one problem type serves both drivers) through allkep_
+    // with METHOD 4: same design, same counts.
     kepdrv::Options o;
     o.allkep = true;
     o.method = 4;
@@ -72,7 +65,7 @@ TEST(MaxkepSolve, ConstrainedSuiteDirectAndThroughAllkep) {
     const int m = std::max(p.ndv, p.ncon);
     o.nrwk = 12 * p.ndv + 3 * p.ncon + p.ndv * p.ncon + 40;
     o.nriwk = p.ndv + p.ncon + 2 * m + 81;
-    const kepdrv::Result a = kepdrv::Run(q, o);
+    const kepdrv::Result a = kepdrv::Run(p, o);
     ASSERT_TRUE(a.finished);
     EXPECT_EQ(a.status, 0);
     EXPECT_EQ(a.evaluations, r.evaluations);
@@ -155,19 +148,7 @@ TEST(MaxkepSolve, DiscreteVariablesReachTheDiscreteOptimum) {
   for (const DiscreteCase& c : kDiscrete) {
     SCOPED_TRACE(c.name);
     Problem p = mkprob::Quadratic(c.c, c.x0, c.xl, c.xu);
-    if (c.constrained) {
-      const auto f = p.eval;
-      const auto fg = p.gradient;
-      p.ncon = 1;
-      p.eval = [f](const Vec& x, Vec& g) {
-        g[0] = (x[0] + x[1] - 5.5f) / 5.5f;
-        return f(x, g);
-      };
-      p.gradient = [fg](const Vec& x, Vec& df, const std::vector<int>& w, std::vector<Vec>& dg) {
-        fg(x, df, w, dg);
-        for (auto& d : dg) d = {1 / 5.5f, 1 / 5.5f};
-      };
-    }
+    if (c.constrained) p = mkprob::WithSumLimit(p);
     Options o;
     o.iprm[9] = 3; // NDISCR
     o.idscrt = c.idscrt;
@@ -191,21 +172,13 @@ TEST(MaxkepSolve, DiscreteVariablesReachTheDiscreteOptimum) {
 TEST(MaxkepSolve, DiscreteCyclesThroughAllkep) {
   // NDISCR comes from the caller's IPRM(16); IDSCRT and DSCRT pass through.
   const Problem p = mkprob::Quadratic({2.4f, 5.5f}, {0, 1}, {-10, 0}, {10, 10});
-  kepdrv::Problem q;
-  q.ndv = 2;
-  q.ncon = 0;
-  q.eval = p.eval;
-  q.gradient = p.gradient;
-  q.x0 = p.x0;
-  q.xl = p.xl;
-  q.xu = p.xu;
   kepdrv::Options o;
   o.allkep = true;
   o.method = 4;
   o.iprm[15] = 2; // NDISCR
   o.idscrt = {-1, 1, 0, 4};
   o.dscrt = {1, 2, 4, 8};
-  const kepdrv::Result a = kepdrv::Run(q, o);
+  const kepdrv::Result a = kepdrv::Run(p, o);
   ASSERT_TRUE(a.finished);
   EXPECT_EQ(a.status, 0);
   EXPECT_NEAR(a.x[0], 2, 1e-3);
