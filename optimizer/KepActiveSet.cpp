@@ -1,7 +1,11 @@
 #include "KepActiveSet.h"
 
 #include <cmath>
+#include <string>
 #include <utility>
+
+#include "KepFormat.h"
+#include "KepUnits.h"
 
 namespace kep {
 
@@ -55,6 +59,20 @@ void kep202_(int NDV, RVec A, int NGT, IVec LIST, RVec G, real CT, real CTB, int
         best = k;
       }
     if (best != 0) swapEntries(i, best);
+  }
+}
+
+void putOntoBound(int IW, int i, RVec X, real INSIDE, real BOUND, const char* RELATION,
+                  const char* NAME, int WIDTH) {
+  if (INSIDE > -1.0e-5_r && INSIDE < 0.0_r) {
+    X(i) = BOUND;
+  } else if (INSIDE + 1.0e-6_r < 0.0_r) {
+    const std::string name = NAME;
+    blank(IW, 2);
+    put(IW, sp(2) + "* * VARIABLE" + fI(i, WIDTH) + " IS " + RELATION + " BOUND");
+    put(IW, sp(2) + "X(I) =" + fG(X(i), 11, 4) + "  " + name + "(I) =" + fG(BOUND, 11, 4));
+    put(IW, sp(2) + "X(I) IS SET EQUAL TO " + name + "(I) FOR I =" + fI(i, 5));
+    X(i) = BOUND;
   }
 }
 

@@ -180,26 +180,8 @@ bool boundsCrossed(int iw, int NDV, RVec XL, RVec XU) {
 
 void bringIntoBounds(int iw, int NDV, RVec X, RVec XL, RVec XU) {
   for (int i = 1; i <= NDV; ++i) {
-    real d = X(i) - XL(i);
-    if (d > -1.0e-5_r && d < 0.0_r) {
-      X(i) = XL(i);
-    } else if (X(i) - XL(i) + 1.0e-6_r < 0.0_r) {
-      blank(iw, 2);
-      line(iw, "* * VARIABLE" + fI(i, 5) + " IS LESS THAN ITS LOWER BOUND");
-      line(iw, "X(I) =" + fG(X(i), 11, 4) + "  XL(I) =" + fG(XL(i), 11, 4));
-      line(iw, "X(I) IS SET EQUAL TO XL(I) FOR I =" + fI(i, 5));
-      X(i) = XL(i);
-    }
-    d = XU(i) - X(i);
-    if (d > -1.0e-5_r && d < 0.0_r) {
-      X(i) = XU(i);
-    } else if (XU(i) - X(i) + 1.0e-6_r < 0.0_r) {
-      blank(iw, 2);
-      line(iw, "* * VARIABLE" + fI(i, 5) + " IS GREATER THAN ITS UPPER BOUND");
-      line(iw, "X(I) =" + fG(X(i), 11, 4) + "  XU(I) =" + fG(XU(i), 11, 4));
-      line(iw, "X(I) IS SET EQUAL TO XU(I) FOR I =" + fI(i, 5));
-      X(i) = XU(i);
-    }
+    putOntoBound(iw, i, X, X(i) - XL(i), XL(i), "LESS THAN ITS LOWER", "XL");
+    putOntoBound(iw, i, X, XU(i) - X(i), XU(i), "GREATER THAN ITS UPPER", "XU");
   }
 }
 

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 
+#include "KepActiveSet.h"
 #include "KepFormat.h"
 #include "KepUnits.h"
 #include "maxkep_run.h"
@@ -222,24 +223,10 @@ int mkp001_(Run& R, int* IPRINT) {
 void intoBounds(const Run& R) {
   const int iw = R.iwrite;
   for (int i = 1; i <= R.ndv; ++i) {
-    if (R.X(i) < R.XL(i)) {
-      if (R.XL(i) - R.X(i) >= 1.0e-5_r) {
-        blank(iw, 2);
-        put(iw, sp(2) + "* * VARIABLE" + fI(i, 5) + " IS LESS THAN ITS LOWER" + " BOUND");
-        put(iw, sp(2) + "X(I) =" + fG(R.X(i), 11, 4) + "  XL(I) =" + fG(R.XL(i), 11, 4));
-        put(iw, sp(2) + "X(I) IS SET EQUAL TO XL(I) FOR I =" + fI(i, 5));
-      }
-      R.X(i) = R.XL(i);
-    }
-    if (R.X(i) > R.XU(i)) {
-      if (R.X(i) - R.XU(i) >= 1.0e-5_r) {
-        blank(iw, 2);
-        put(iw, sp(2) + "* * VARIABLE" + fI(i, 10) + " IS GREATER THAN ITS UPPER BOUND");
-        put(iw, sp(2) + "X(I) =" + fG(R.X(i), 11, 4) + "  XU(I) =" + fG(R.XU(i), 11, 4));
-        put(iw, sp(2) + "X(I) IS SET EQUAL TO XU(I) FOR I =" + fI(i, 5));
-      }
-      R.X(i) = R.XU(i);
-    }
+    putOntoBound(iw, i, R.X, R.X(i) - R.XL(i), R.XL(i), "LESS THAN ITS LOWER", "XL");
+    // maxkep_'s upper-bound warning prints the variable number as [int 10],
+    // wider than kep_'s; kept as its listing has it.
+    putOntoBound(iw, i, R.X, R.XU(i) - R.X(i), R.XU(i), "GREATER THAN ITS UPPER", "XU", 10);
   }
 }
 
