@@ -4,61 +4,15 @@
 #include "TableSupport.h"
 
 using tables::CopyList;
-using tables::CopyRows;
 
 CDResp::CDResp(POD* pod) : vbRecord(pod) { SetDefaultAttributes(); }
 CDResp::CDResp(const POD* pod) : vbRecord(const_cast<POD*>(pod)) { SetDefaultAttributes(); }
 
-void CDResp::GetSeq(std::vector<int>& v) const { CopyList(v, m_vnSeq); }
-void CDResp::GetSeq(std::valarray<int>& v) const { CopyList(v, m_vnSeq); }
-void CDResp::SetSeq(const std::vector<int>& v) { CopyList(m_vnSeq, v); }
-void CDResp::GetType(std::vector<int>& v) const { CopyList(v, m_vnType); }
-void CDResp::GetType(std::valarray<int>& v) const { CopyList(v, m_vnType); }
-void CDResp::SetType(const std::vector<int>& v) { CopyList(m_vnType, v); }
-void CDResp::GetIndIDs(std::vector<int>& v) const { CopyList(v, m_vnIndIDs); }
-void CDResp::SetIndIDs(const std::vector<int>& v) { CopyList(m_vnIndIDs, v); }
-void CDResp::GetLinkIDs(std::vector<int>& v) const { CopyList(v, m_vnLinkIDs); }
-void CDResp::SetLinkIDs(const std::vector<int>& v) { CopyList(m_vnLinkIDs, v); }
-void CDResp::GetSynIDs(std::vector<int>& v) const { CopyList(v, m_vnSynIDs); }
-void CDResp::SetSynIDs(const std::vector<int>& v) { CopyList(m_vnSynIDs, v); }
-void CDResp::GetLinkRef(std::vector<int>& v) const { CopyList(v, m_vnLinkRef); }
-void CDResp::GetLinkRef(std::valarray<int>& v) const { CopyList(v, m_vnLinkRef); }
 void CDResp::SetLinkRef(const std::vector<int>& v) { CopyList(m_vnLinkRef, v); }
-void CDResp::GetSynRef(std::vector<int>& v) const { CopyList(v, m_vnSynRef); }
-void CDResp::GetSynRef(std::valarray<int>& v) const { CopyList(v, m_vnSynRef); }
 void CDResp::SetSynRef(const std::vector<int>& v) { CopyList(m_vnSynRef, v); }
 void CDResp::IsPassFail(std::vector<int>& v) const { CopyList(v, m_vnPassFail); }
 void CDResp::IsPassFail(std::valarray<int>& v) const { CopyList(v, m_vnPassFail); }
 void CDResp::SetIsPassFail(const std::vector<int>& v) { CopyList(m_vnPassFail, v); }
-void CDResp::GetRBOIndices(std::vector<int>& v) const { CopyList(v, m_vnRBOIndices); }
-void CDResp::GetRBOIndices(std::valarray<int>& v) const { CopyList(v, m_vnRBOIndices); }
-void CDResp::SetRBOIndices(const std::vector<int>& v) { CopyList(m_vnRBOIndices, v); }
-void CDResp::GetRBOParams(std::vector<int>& v) const { CopyList(v, m_vnRBOParams); }
-void CDResp::GetRBOParams(std::valarray<int>& v) const { CopyList(v, m_vnRBOParams); }
-void CDResp::SetRBOParams(const std::vector<int>& v) { CopyList(m_vnRBOParams, v); }
-
-void CDResp::GetLinkSubj(int i, std::vector<int>& row) const { tables::GetRow(m_mnLinkSubj, i, row); }
-void CDResp::SetLinkSubj(const std::vector<std::vector<int>>& rows) { CopyRows(m_mnLinkSubj, rows); }
-void CDResp::GetLinkSubjType(int i, std::vector<int>& row) const {
-  tables::GetRow(m_mnLinkType, i, row);
-}
-void CDResp::SetLinkSubjType(const std::vector<std::vector<int>>& rows) {
-  CopyRows(m_mnLinkType, rows);
-}
-void CDResp::GetSynSubj(int i, std::vector<int>& row) const { tables::GetRow(m_mnSynSubj, i, row); }
-void CDResp::SetSynSubj(const std::vector<std::vector<int>>& rows) { CopyRows(m_mnSynSubj, rows); }
-void CDResp::GetSynSubjType(int i, std::vector<int>& row) const {
-  tables::GetRow(m_mnSynType, i, row);
-}
-void CDResp::SetSynSubjType(const std::vector<std::vector<int>>& rows) {
-  CopyRows(m_mnSynType, rows);
-}
-void CDResp::GetSynSubjLength(int i, std::vector<int>& row) const {
-  tables::GetRow(m_mnSynLen, i, row);
-}
-void CDResp::SetSynSubjLength(const std::vector<std::vector<int>>& rows) {
-  CopyRows(m_mnSynLen, rows);
-}
 
 void CDResp::SetIndName(const std::string& name, int i) { tables::SetNameAt(IndName, name, i); }
 void CDResp::SetLinkName(const std::string& name, int i) { tables::SetNameAt(LinkName, name, i); }

@@ -25,9 +25,12 @@
 #include <valarray>
 #include <vector>
 
+#include "TransferLists.h"
 #include "vbRecord.h"
 
-class CDResp : public vbRecord<CDResp> {
+// The lists it shares with CDVar are in tables::TransferLists; the names and
+// the pass/fail flags are its own.
+class CDResp : public vbRecord<CDResp>, public tables::TransferLists {
 public:
   static constexpr const vbRecordClass& kClass = registry::CDResp;
   static constexpr int m_nDRESP_ID = registry::CDResp.id;
@@ -43,48 +46,12 @@ public:
   // Read directly by the constraint and objective reports.
   std::vector<std::string> IndName, LinkName, SynName;
 
-  void GetSeq(std::vector<int>& v) const;
-  void GetSeq(std::valarray<int>& v) const;
-  void SetSeq(const std::vector<int>& v);
-  void GetType(std::vector<int>& v) const;
-  void GetType(std::valarray<int>& v) const;
-  void SetType(const std::vector<int>& v);
-  void GetIndIDs(std::vector<int>& v) const;
-  void SetIndIDs(const std::vector<int>& v);
-  void GetLinkIDs(std::vector<int>& v) const;
-  void SetLinkIDs(const std::vector<int>& v);
-  void GetSynIDs(std::vector<int>& v) const;
-  void SetSynIDs(const std::vector<int>& v);
-  void GetLinkRef(std::vector<int>& v) const;
-  void GetLinkRef(std::valarray<int>& v) const;
   void SetLinkRef(const std::vector<int>& v);
-  void GetSynRef(std::vector<int>& v) const;
-  void GetSynRef(std::valarray<int>& v) const;
   void SetSynRef(const std::vector<int>& v);
   // Pass/fail flags of the independent responses (1 pass/fail, 0 ordinary).
   void IsPassFail(std::vector<int>& v) const;
   void IsPassFail(std::valarray<int>& v) const;
   void SetIsPassFail(const std::vector<int>& v);
-  void GetRBOIndices(std::vector<int>& v) const;
-  void GetRBOIndices(std::valarray<int>& v) const;
-  void SetRBOIndices(const std::vector<int>& v);
-  void GetRBOParams(std::vector<int>& v) const;
-  void GetRBOParams(std::valarray<int>& v) const;
-  void SetRBOParams(const std::vector<int>& v);
-
-  // Argument rows: the getters copy row i (an index outside the rows leaves
-  // row unchanged), the setters replace all rows.
-  void GetLinkSubj(int i, std::vector<int>& row) const;
-  void SetLinkSubj(const std::vector<std::vector<int>>& rows);
-  void GetLinkSubjType(int i, std::vector<int>& row) const;
-  void SetLinkSubjType(const std::vector<std::vector<int>>& rows);
-  void GetSynSubj(int i, std::vector<int>& row) const;
-  void SetSynSubj(const std::vector<std::vector<int>>& rows);
-  void GetSynSubjType(int i, std::vector<int>& row) const;
-  void SetSynSubjType(const std::vector<std::vector<int>>& rows);
-  void GetSynSubjLength(int i, std::vector<int>& row) const;
-  void SetSynSubjLength(const std::vector<std::vector<int>>& rows);
-
   // Replace name i, or insert it at i (appending at i == count).
   void SetIndName(const std::string& name, int i);
   void SetLinkName(const std::string& name, int i);
@@ -122,11 +89,7 @@ public:
 private:
   void Report(FILE* out) const;
 
-  std::vector<vbINT32> m_vnSeq, m_vnType, m_vnIndIDs, m_vnLinkIDs, m_vnSynIDs;
-  std::vector<vbINT32> m_vnLinkRef, m_vnSynRef, m_vnPassFail;
-  std::vector<std::vector<vbINT32>> m_mnLinkSubj, m_mnLinkType, m_mnSynSubj, m_mnSynType,
-      m_mnSynLen;
-  std::vector<vbINT32> m_vnRBOIndices, m_vnRBOParams;
+  std::vector<vbINT32> m_vnPassFail;
 };
 
 template <class V> void CDResp::Fields(V& v) {
@@ -139,10 +102,7 @@ template <class V> void CDResp::Fields(V& v) {
   if (v.Since(4)) v(m_mnSynLen);
   if (v.Since(3)) v(m_vnRBOIndices), v(m_vnRBOParams);
   if constexpr (V::kReading) {
-    if (!v.Since(4)) {
-      m_mnSynLen.resize(m_mnSynType.size());
-      for (std::size_t i = 0; i < m_mnSynType.size(); ++i)
-        m_mnSynLen[i].assign(m_mnSynType[i].size(), vbINT32(1));
-    }
+    if (!v.Since(4))
+      DefaultSynLengths();
   }
 }

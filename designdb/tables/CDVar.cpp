@@ -7,25 +7,11 @@
 #include "CDSet.h"
 
 using tables::CopyList;
-using tables::CopyRows;
 
 CDVar::CDVar(POD* pod) : vbRecord(pod) { SetDefaultAttributes(); }
 CDVar::CDVar(const POD* pod) : vbRecord(const_cast<POD*>(pod)) { SetDefaultAttributes(); }
 
 // Accessors: whole lists copied to and from plain containers.
-void CDVar::GetSeq(std::vector<int>& v) const { CopyList(v, m_vnSeq); }
-void CDVar::GetSeq(std::valarray<int>& v) const { CopyList(v, m_vnSeq); }
-void CDVar::SetSeq(const std::vector<int>& v) { CopyList(m_vnSeq, v); }
-void CDVar::GetType(std::vector<int>& v) const { CopyList(v, m_vnType); }
-void CDVar::GetType(std::valarray<int>& v) const { CopyList(v, m_vnType); }
-void CDVar::SetType(const std::vector<int>& v) { CopyList(m_vnType, v); }
-
-void CDVar::GetIndIDs(std::vector<int>& v) const { CopyList(v, m_vnIndIDs); }
-void CDVar::SetIndIDs(const std::vector<int>& v) { CopyList(m_vnIndIDs, v); }
-void CDVar::GetLinkIDs(std::vector<int>& v) const { CopyList(v, m_vnLinkIDs); }
-void CDVar::SetLinkIDs(const std::vector<int>& v) { CopyList(m_vnLinkIDs, v); }
-void CDVar::GetSynIDs(std::vector<int>& v) const { CopyList(v, m_vnSynIDs); }
-void CDVar::SetSynIDs(const std::vector<int>& v) { CopyList(m_vnSynIDs, v); }
 void CDVar::GetConstIDs(std::vector<int>& v) const { CopyList(v, m_vnConstIDs); }
 void CDVar::SetConstIDs(const std::vector<int>& v) { CopyList(m_vnConstIDs, v); }
 
@@ -96,45 +82,12 @@ int CDVar::NameCount(int type) const {
 
 void CDVar::GetConstRef(std::valarray<int>& v) const { CopyList(v, m_vnConstRef); }
 void CDVar::SetConstRef(const std::valarray<int>& v) { CopyList(m_vnConstRef, v); }
-void CDVar::GetLinkRef(std::vector<int>& v) const { CopyList(v, m_vnLinkRef); }
-void CDVar::GetLinkRef(std::valarray<int>& v) const { CopyList(v, m_vnLinkRef); }
 void CDVar::SetLinkRef(const std::valarray<int>& v) { CopyList(m_vnLinkRef, v); }
-void CDVar::GetSynRef(std::vector<int>& v) const { CopyList(v, m_vnSynRef); }
-void CDVar::GetSynRef(std::valarray<int>& v) const { CopyList(v, m_vnSynRef); }
 void CDVar::SetSynRef(const std::valarray<int>& v) { CopyList(m_vnSynRef, v); }
 void CDVar::GetDiscreteRef(std::vector<int>& v) const { CopyList(v, m_vnDiscreteRef); }
 void CDVar::GetDiscreteRef(std::valarray<int>& v) const { CopyList(v, m_vnDiscreteRef); }
 void CDVar::SetDiscreteRef(const std::valarray<int>& v) { CopyList(m_vnDiscreteRef, v); }
 
-void CDVar::GetLinkSubj(int i, std::vector<int>& row) const { tables::GetRow(m_mnLinkSubj, i, row); }
-void CDVar::SetLinkSubj(const std::vector<std::vector<int>>& rows) { CopyRows(m_mnLinkSubj, rows); }
-void CDVar::GetLinkSubjType(int i, std::vector<int>& row) const {
-  tables::GetRow(m_mnLinkType, i, row);
-}
-void CDVar::SetLinkSubjType(const std::vector<std::vector<int>>& rows) {
-  CopyRows(m_mnLinkType, rows);
-}
-void CDVar::GetSynSubj(int i, std::vector<int>& row) const { tables::GetRow(m_mnSynSubj, i, row); }
-void CDVar::SetSynSubj(const std::vector<std::vector<int>>& rows) { CopyRows(m_mnSynSubj, rows); }
-void CDVar::GetSynSubjType(int i, std::vector<int>& row) const {
-  tables::GetRow(m_mnSynType, i, row);
-}
-void CDVar::SetSynSubjType(const std::vector<std::vector<int>>& rows) {
-  CopyRows(m_mnSynType, rows);
-}
-void CDVar::GetSynSubjLength(int i, std::vector<int>& row) const {
-  tables::GetRow(m_mnSynLen, i, row);
-}
-void CDVar::SetSynSubjLength(const std::vector<std::vector<int>>& rows) {
-  CopyRows(m_mnSynLen, rows);
-}
-
-void CDVar::GetRBOIndices(std::vector<int>& v) const { CopyList(v, m_vnRBOIndices); }
-void CDVar::GetRBOIndices(std::valarray<int>& v) const { CopyList(v, m_vnRBOIndices); }
-void CDVar::SetRBOIndices(const std::vector<int>& v) { CopyList(m_vnRBOIndices, v); }
-void CDVar::GetRBOParams(std::vector<int>& v) const { CopyList(v, m_vnRBOParams); }
-void CDVar::GetRBOParams(std::valarray<int>& v) const { CopyList(v, m_vnRBOParams); }
-void CDVar::SetRBOParams(const std::vector<int>& v) { CopyList(m_vnRBOParams, v); }
 void CDVar::GetRBODists(std::vector<int>& v) const { CopyList(v, m_vnRBODists); }
 void CDVar::GetRBODists(std::valarray<int>& v) const { CopyList(v, m_vnRBODists); }
 void CDVar::SetRBODists(const std::vector<int>& v) { CopyList(m_vnRBODists, v); }

@@ -38,9 +38,14 @@
 #include <valarray>
 #include <vector>
 
+#include "TransferLists.h"
 #include "vbRecord.h"
 
-class CDVar : public vbRecord<CDVar> {
+// The transfer order, the record IDs of the first three kinds, the
+// references, the argument rows and RBOIndices/RBOParams are the lists it
+// shares with CDResp (tables::TransferLists); the constant kind, bounds,
+// scales, names, discrete marks and RBODists are its own.
+class CDVar : public vbRecord<CDVar>, public tables::TransferLists {
 public:
   static constexpr const vbRecordClass& kClass = registry::CDVar;
   static constexpr int m_nDVAR_ID = registry::CDVar.id;
@@ -55,21 +60,7 @@ public:
 
   vbINT32 TaskID;
 
-  // Transfer order.
-  void GetSeq(std::vector<int>& v) const;
-  void GetSeq(std::valarray<int>& v) const;
-  void SetSeq(const std::vector<int>& v);
-  void GetType(std::vector<int>& v) const;
-  void GetType(std::valarray<int>& v) const;
-  void SetType(const std::vector<int>& v);
-
-  // Input-object IDs per kind.
-  void GetIndIDs(std::vector<int>& v) const;
-  void SetIndIDs(const std::vector<int>& v);
-  void GetLinkIDs(std::vector<int>& v) const;
-  void SetLinkIDs(const std::vector<int>& v);
-  void GetSynIDs(std::vector<int>& v) const;
-  void SetSynIDs(const std::vector<int>& v);
+  // Input-object IDs of the constants.
   void GetConstIDs(std::vector<int>& v) const;
   void SetConstIDs(const std::vector<int>& v);
 
@@ -126,39 +117,14 @@ public:
   // References to auxiliary objects.
   void GetConstRef(std::valarray<int>& v) const;
   void SetConstRef(const std::valarray<int>& v);
-  void GetLinkRef(std::vector<int>& v) const;
-  void GetLinkRef(std::valarray<int>& v) const;
   void SetLinkRef(const std::valarray<int>& v);
-  void GetSynRef(std::vector<int>& v) const;
-  void GetSynRef(std::valarray<int>& v) const;
   void SetSynRef(const std::valarray<int>& v);
   // 0 continuous, below 0 integer, 1 or more the ID of its discrete set.
   void GetDiscreteRef(std::vector<int>& v) const;
   void GetDiscreteRef(std::valarray<int>& v) const;
   void SetDiscreteRef(const std::valarray<int>& v);
 
-  // Argument rows of linked and synthetic variables: the getters copy row i
-  // (an index outside the rows leaves row unchanged), the setters all rows.
-  void GetLinkSubj(int i, std::vector<int>& row) const;
-  void SetLinkSubj(const std::vector<std::vector<int>>& rows);
-  void GetLinkSubjType(int i, std::vector<int>& row) const;
-  void SetLinkSubjType(const std::vector<std::vector<int>>& rows);
-  void GetSynSubj(int i, std::vector<int>& row) const;
-  void SetSynSubj(const std::vector<std::vector<int>>& rows);
-  void GetSynSubjType(int i, std::vector<int>& row) const;
-  void SetSynSubjType(const std::vector<std::vector<int>>& rows);
-  void GetSynSubjLength(int i, std::vector<int>& row) const;
-  void SetSynSubjLength(const std::vector<std::vector<int>>& rows);
-
-  // Reliability data: per transfer entry its random variable (negative: not
-  // random) and the parameter it supplies; per random variable its
-  // distribution.
-  void GetRBOIndices(std::vector<int>& v) const;
-  void GetRBOIndices(std::valarray<int>& v) const;
-  void SetRBOIndices(const std::vector<int>& v);
-  void GetRBOParams(std::vector<int>& v) const;
-  void GetRBOParams(std::valarray<int>& v) const;
-  void SetRBOParams(const std::vector<int>& v);
+  // Reliability data: per random variable its distribution.
   void GetRBODists(std::vector<int>& v) const;
   void GetRBODists(std::valarray<int>& v) const;
   void SetRBODists(const std::vector<int>& v);
@@ -182,18 +148,14 @@ public:
 private:
   void Report(FILE* out) const;
 
-  std::vector<vbINT32> m_vnSeq, m_vnType;
-  std::vector<vbINT32> m_vnIndIDs, m_vnLinkIDs, m_vnSynIDs, m_vnConstIDs;
+  std::vector<vbINT32> m_vnConstIDs;
   std::vector<vbFLOAT64> m_vdLowerUser, m_vdLower, m_vdUpperUser, m_vdUpper, m_vdScaleUser;
   std::vector<vbFLOAT64> m_vdLinkLower, m_vdLinkUpper, m_vdSynLower, m_vdSynUpper;
   std::vector<std::string> m_vsIndName, m_vsLinkName, m_vsSynName, m_vsConstName;
   std::vector<vbINT32> m_vnConstRef;
   std::vector<vbFLOAT64> m_vdConstLower, m_vdConstUpper;
-  std::vector<vbINT32> m_vnLinkRef, m_vnSynRef;
   std::vector<vbINT32> m_vnDiscreteRef;
-  std::vector<std::vector<vbINT32>> m_mnLinkSubj, m_mnLinkType, m_mnSynSubj, m_mnSynType,
-      m_mnSynLen;
-  std::vector<vbINT32> m_vnRBOIndices, m_vnRBOParams, m_vnRBODists;
+  std::vector<vbINT32> m_vnRBODists;
 };
 
 template <class V> void CDVar::Fields(V& v) {
@@ -221,11 +183,8 @@ template <class V> void CDVar::Fields(V& v) {
     }
     if (!v.Since(4))
       m_vdScaleUser.assign(m_vdUpper.size(), vbFLOAT64(0.0));
-    if (!v.Since(5)) {
-      m_mnSynLen.resize(m_mnSynType.size());
-      for (std::size_t i = 0; i < m_mnSynType.size(); ++i)
-        m_mnSynLen[i].assign(m_mnSynType[i].size(), vbINT32(1));
-    }
+    if (!v.Since(5))
+      DefaultSynLengths();
     if (!v.Since(6)) {
       m_vnConstRef.assign(m_vsConstName.size(), vbINT32(0));
       m_vdConstLower.assign(m_vsConstName.size(), vbFLOAT64(0.0));
