@@ -71,7 +71,11 @@ void kep002_(KepLayout& P, int NDV, int NCON, int NSTORE, int NGMAX, int METHOD)
   q[38] = q[37] + ((METHOD == 2 && NCON > 0) ? n : 0);
   q[39] = 0;
   q[40] = q[38];
-  for (int k = 1; k <= kLayoutSize; ++k) P(k) = clampInt(q[k]);
+  setLayout(P, q);
+}
+
+void setLayout(KepLayout& P, const long long* Q) {
+  for (int k = 1; k <= kLayoutSize; ++k) P(k) = clampInt(Q[k]);
 }
 
 void kep510_(int NDV, int NCON, int METHOD, int NRWK, int& WKMIN, int& WKDES, int& WKMAX,

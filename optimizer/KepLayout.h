@@ -63,6 +63,11 @@ struct KepLayout {
   IVec table() { return IVec(p + 1); }
 };
 
+// Fills P from the offsets Q(1..kLayoutSize) computed in 64 bits (Q[0]
+// unused), each capped at INT_MAX: a layout that long fails every storage
+// check instead of wrapping. kep002_ and maxkep_'s layout both end here.
+void setLayout(KepLayout& P, const long long* Q);
+
 // Saved reals WK(P27 + s - 1) and saved integers IWK(P35 + s - 1), by slot s.
 // Reals: 1, 3, 4 the entry's finite differences; 5..24 the one-dimensional
 // search; 25..41 the method dispatch and the methods.

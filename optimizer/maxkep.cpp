@@ -6,7 +6,6 @@
 #include "maxkep.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 #include "KepActiveSet.h"
@@ -80,7 +79,7 @@ void mkp002_(KepLayout& P, int NDV, int NCON, int NG) {
   q[35] = q[34] + kSaved;
   q[36] = q[35] + kSaved;
   q[40] = q[36];
-  for (int k = 1; k <= kLayoutSize; ++k) P(k) = q[k] > INT_MAX ? INT_MAX : static_cast<int>(q[k]);
+  setLayout(P, q);
 }
 
 bool mkpLoadLayout(KepLayout& P, IVec IWK, int NRIWK, int NRWK, int NDV, int NCON) {
