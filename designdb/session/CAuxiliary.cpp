@@ -85,12 +85,7 @@ void CAuxiliary::GetAllIDs(int type, std::vector<int>& ids) {
   });
 }
 
-bool CAuxiliary::RemoveAuxiliaries(POD* pod) {
-  return morv::Relog(__FILE__, __LINE__, [&] {
-    study::CheckDatabase(pod);
-    return study::RemoveStored<CAuxiliary>(pod, [](const CAuxiliary&) { return true; });
-  });
-}
+bool CAuxiliary::RemoveAuxiliaries(POD* pod) { return study::RemoveAll<CAuxiliary>(pod); }
 
 namespace {
 

@@ -1,7 +1,5 @@
 #include "CInput.h"
 
-#include <algorithm>
-
 void CInput::SetDefaultAttributes() {
   SetCommonDefaults();
   LowerBound = -1e30;
@@ -13,28 +11,10 @@ void CInput::SetDefaultAttributes() {
 }
 
 void CInput::SyncInput(POD* pod, const std::vector<int>& keep) {
-  morv::Relog(__FILE__, __LINE__, [&] {
-    study::CheckDatabase(pod);
-    // Like the walk it stands on, a failed removal leaves the rest in place.
-    study::RemoveStored<CInput>(pod, [&](const CInput& r) {
-      return std::find(keep.begin(), keep.end(), int(long(r.DB_ID))) == keep.end();
-    });
-  });
+  study::KeepOnly<CInput>(pod, keep);
 }
-
-void CInput::GetAllInputIDs(POD* pod, std::vector<int>& ids) {
-  morv::Relog(__FILE__, __LINE__, [&] {
-    study::CheckDatabase(pod);
-    study::StoredIDs<CInput>(pod, ids, [](const CInput&) { return true; });
-  });
-}
-
-bool CInput::RemoveInputs(POD* pod) {
-  return morv::Relog(__FILE__, __LINE__, [&] {
-    study::CheckDatabase(pod);
-    return study::RemoveStored<CInput>(pod, [](const CInput&) { return true; });
-  });
-}
+void CInput::GetAllInputIDs(POD* pod, std::vector<int>& ids) { study::AllIDs<CInput>(pod, ids); }
+bool CInput::RemoveInputs(POD* pod) { return study::RemoveAll<CInput>(pod); }
 
 namespace {
 

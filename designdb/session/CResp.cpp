@@ -1,7 +1,5 @@
 #include "CResp.h"
 
-#include <algorithm>
-
 void CResp::SetDefaultAttributes() {
   SetCommonDefaults();
   ConsFlag = 1;
@@ -16,28 +14,10 @@ void CResp::SetDefaultAttributes() {
 }
 
 void CResp::SyncResp(POD* pod, const std::vector<int>& keep) {
-  morv::Relog(__FILE__, __LINE__, [&] {
-    study::CheckDatabase(pod);
-    // Like the walk it stands on, a failed removal leaves the rest in place.
-    study::RemoveStored<CResp>(pod, [&](const CResp& r) {
-      return std::find(keep.begin(), keep.end(), int(long(r.DB_ID))) == keep.end();
-    });
-  });
+  study::KeepOnly<CResp>(pod, keep);
 }
-
-void CResp::GetAllRespIDs(POD* pod, std::vector<int>& ids) {
-  morv::Relog(__FILE__, __LINE__, [&] {
-    study::CheckDatabase(pod);
-    study::StoredIDs<CResp>(pod, ids, [](const CResp&) { return true; });
-  });
-}
-
-bool CResp::RemoveResps(POD* pod) {
-  return morv::Relog(__FILE__, __LINE__, [&] {
-    study::CheckDatabase(pod);
-    return study::RemoveStored<CResp>(pod, [](const CResp&) { return true; });
-  });
-}
+void CResp::GetAllRespIDs(POD* pod, std::vector<int>& ids) { study::AllIDs<CResp>(pod, ids); }
+bool CResp::RemoveResps(POD* pod) { return study::RemoveAll<CResp>(pod); }
 
 namespace {
 

@@ -64,32 +64,9 @@ bool CheckBounds(const Context& c, const CInput& in, const char* name, int index
 bool CheckDefinition(const Context& c, const CInput& in, const char* name, int index) {
   const long kind = in.Type;
   const bool linked = kind == CInput::kLinked;
-  const char* word = linked ? "link" : "synthetic";
-  if (long(in.AuxDB_ID) <= 0) {
-    LError("(Check Inputs): Input (%s - index=%d) is a %s type but it does not reference a %s "
-           "specification\n",
-           name, index, word, word);
+  if (!study::CheckAuxiliaryReference(c.pod, in, linked, "Inputs", "Input", name, index))
     return false;
-  }
-  CAuxiliary aux(c.pod);
-  if (!study::Fetch(aux, in.AuxDB_ID)) {
-    LError("(Check Inputs) : Referenced auxiliary object for Input (%s - index=%d) does not exist\n",
-           name, index);
-    return false;
-  }
   const int nArgs = static_cast<int>(in.Args.size());
-  if (nArgs != aux.GetNumArgs()) {
-    LError("(Check Inputs) : Argument number mismatch for Input (%s - index=%d) %d != %d\n", name,
-           index, nArgs, aux.GetNumArgs());
-    return false;
-  }
-  // A record whose argument lists disagree cannot become a task: which
-  // element an argument takes would be guesswork.
-  if (in.Idx.size() != in.Args.size() || (!linked && in.Len.size() != in.Args.size())) {
-    LError("(Check Inputs) : Argument lists for Input (%s - index=%d) differ in length\n", name,
-           index);
-    return false;
-  }
 
   bool ok = true;
   bool onlyConstants = true;

@@ -34,33 +34,9 @@ bool CheckArgElements(const char* name, int index, int arg, long idx, long count
 // Rules 3 to 5 and the arguments of a linked or synthetic response.
 bool CheckDefinition(POD* pod, int taskType, const CResp& r, const char* name, int index) {
   const bool linked = long(r.Type) == CResp::kLinked;
-  const char* word = linked ? "link" : "synthetic";
-  if (long(r.AuxDB_ID) <= 0) {
-    LError("(Check Resps): Response (%s - index=%d) is a %s type but it does not reference a %s "
-           "specification\n",
-           name, index, word, word);
+  if (!study::CheckAuxiliaryReference(pod, r, linked, "Resps", "Response", name, index))
     return false;
-  }
-  CAuxiliary aux(pod);
-  if (!study::Fetch(aux, r.AuxDB_ID)) {
-    LError("(Check Resps) : Referenced auxiliary object for Response (%s - index=%d) does not "
-           "exist\n",
-           name, index);
-    return false;
-  }
   const int nArgs = static_cast<int>(r.Args.size());
-  if (nArgs != aux.GetNumArgs()) {
-    LError("(Check Resps) : Argument number mismatch for Response (%s - index=%d) %d != %d\n", name,
-           index, nArgs, aux.GetNumArgs());
-    return false;
-  }
-  // A record whose argument lists disagree cannot become a task: which
-  // element an argument takes would be guesswork.
-  if (r.Idx.size() != r.Args.size() || (!linked && r.Len.size() != r.Args.size())) {
-    LError("(Check Resps) : Argument lists for Response (%s - index=%d) differ in length\n", name,
-           index);
-    return false;
-  }
 
   bool ok = true;
   bool onlyConstants = true;

@@ -1,6 +1,8 @@
 #include "StudyEntry.h"
 
+#include "CAuxiliary.h"
 #include "COSUtil.h"
+#include "Journal.h"
 
 namespace {
 
@@ -45,6 +47,37 @@ namespace study {
 void CheckDatabase(const POD* pod) {
   vbCheckDatabase(pod);
   vbDataFile(pod);
+}
+
+bool CheckAuxiliaryReference(POD* pod, const CStudyEntry& e, bool linked, const char* checks,
+                             const char* what, const char* name, int index) {
+  const char* word = linked ? "link" : "synthetic";
+  if (long(e.AuxDB_ID) <= 0) {
+    LError("(Check %s): %s (%s - index=%d) is a %s type but it does not reference a %s "
+           "specification\n",
+           checks, what, name, index, word, word);
+    return false;
+  }
+  CAuxiliary aux(pod);
+  if (!Fetch(aux, e.AuxDB_ID)) {
+    LError("(Check %s) : Referenced auxiliary object for %s (%s - index=%d) does not exist\n",
+           checks, what, name, index);
+    return false;
+  }
+  const int nArgs = static_cast<int>(e.Args.size());
+  if (nArgs != aux.GetNumArgs()) {
+    LError("(Check %s) : Argument number mismatch for %s (%s - index=%d) %d != %d\n", checks,
+           what, name, index, nArgs, aux.GetNumArgs());
+    return false;
+  }
+  // A record whose argument lists disagree cannot become a task: which
+  // element an argument takes would be guesswork.
+  if (e.Idx.size() != e.Args.size() || (!linked && e.Len.size() != e.Args.size())) {
+    LError("(Check %s) : Argument lists for %s (%s - index=%d) differ in length\n", checks, what,
+           name, index);
+    return false;
+  }
+  return true;
 }
 
 ElementFault CheckElements(long idx, long count, unsigned long length, bool checkRange) {

@@ -13,6 +13,7 @@
 // past the shorter one.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -135,6 +136,35 @@ template <class Rec, class Drop> bool RemoveStored(POD* pod, Drop drop) {
   return true;
 }
 
+// The whole-class operations of the study record classes, each opening with
+// CheckDatabase and logging a passing exception once more.
+// Removes every stored record whose DB_ID is not in keep; like the walk it
+// stands on, a failed removal leaves the rest in place.
+template <class Rec> void KeepOnly(POD* pod, const std::vector<int>& keep) {
+  morv::Relog(__FILE__, __LINE__, [&] {
+    CheckDatabase(pod);
+    RemoveStored<Rec>(pod, [&](const Rec& r) {
+      return std::find(keep.begin(), keep.end(), int(long(r.DB_ID))) == keep.end();
+    });
+  });
+}
+
+// The DB_IDs of all stored records, in storage order.
+template <class Rec> void AllIDs(POD* pod, std::vector<int>& ids) {
+  morv::Relog(__FILE__, __LINE__, [&] {
+    CheckDatabase(pod);
+    StoredIDs<Rec>(pod, ids, [](const Rec&) { return true; });
+  });
+}
+
+// Removes every stored record; false at the first failed removal.
+template <class Rec> bool RemoveAll(POD* pod) {
+  return morv::Relog(__FILE__, __LINE__, [&] {
+    CheckDatabase(pod);
+    return RemoveStored<Rec>(pod, [](const Rec&) { return true; });
+  });
+}
+
 // Reads the record with the given id into rec; false when no such record is
 // stored. An id of 0 or less names no record (it is never a valid key).
 template <class Rec> bool Fetch(Rec& rec, long id) {
@@ -150,6 +180,14 @@ enum class ElementFault { None, Index, Range };
 // idx: the first element; count: the elements taken (only looked at when
 // checkRange); length: the argument's number of values.
 ElementFault CheckElements(long idx, long count, unsigned long length, bool checkRange);
+
+// The first checks of a linked or synthetic entry before its arguments: it
+// names an auxiliary object, that object exists, it takes as many arguments
+// as the entry lists, and the entry's argument lists are equally long (Len is
+// not looked at for a link). The first fault is logged as "(Check <checks>)"
+// for the <what> called name (transfer index) and gives false.
+bool CheckAuxiliaryReference(POD* pod, const CStudyEntry& e, bool linked, const char* checks,
+                             const char* what, const char* name, int index);
 
 // ---- report pieces ----
 
