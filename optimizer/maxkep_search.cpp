@@ -2,8 +2,8 @@
 // [XDL, XDU] (scaled): brackets the minimum of PHI by expanding steps
 // (factor 2.618034), then refines it with at most three polynomial-fit
 // trials. A reverse-communication state machine: 0 idle or finished,
-// 1 a bracketing trial is out, 2 a fitting trial is out. Also the small
-// vector routines of the large-scale optimizer.
+// 1 a bracketing trial is out, 2 a fitting trial is out. Also the two vector
+// routines the engine's kep401_..kep404_ (KepPoly.h) do not cover.
 #include <algorithm>
 #include <cmath>
 
