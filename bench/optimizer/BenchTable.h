@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +35,19 @@ void RunScript(const std::string& script, Add add) {
   char line[512];
   while (std::fgets(line, sizeof line, pipe)) add(std::string(line));
   ::pclose(pipe);
+}
+
+// Runs the peer script and adds every line it prints, "problem figures...",
+// to the table under SOLVER; read(in, o) reads the figures after the name
+// and says whether they were all there.
+template <class Outcome, class Read>
+void AddScriptLines(const std::string& script, const std::string& solver, Read read) {
+  RunScript(script, [&](const std::string& line) {
+    std::istringstream in(line);
+    std::string name;
+    Outcome o;
+    if ((in >> name) && read(in, o)) Table<Outcome>()[{name, solver}] = o;
+  });
 }
 
 // Keeps the per-solve time of every benchmark for the table.

@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -147,13 +146,10 @@ void BM_Nlopt(benchmark::State& state, const ConProblem& p, nlopt_algorithm a,
 
 // Runs the SciPy script once and adds its lines to the table.
 void AddScipy() {
-  kepbench::RunScript("con_scipy.py", [](const std::string& line) {
-    std::istringstream in(line);
-    std::string name;
-    Outcome o;
-    if (in >> name >> o.fevals >> o.gevals >> o.ferr >> o.gmax >> o.seconds)
-      Table()[{name, "SciPy SLSQP"}] = o;
-  });
+  const auto read = [](std::istream& in, Outcome& o) {
+    return static_cast<bool>(in >> o.fevals >> o.gevals >> o.ferr >> o.gmax >> o.seconds);
+  };
+  kepbench::AddScriptLines<Outcome>("con_scipy.py", "SciPy SLSQP", read);
 }
 
 void PrintTable(const std::map<std::string, double>& times) {

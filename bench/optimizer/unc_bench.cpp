@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -136,13 +135,10 @@ void BM_NloptLbfgs(benchmark::State& state, const Problem& p) {
 
 // Runs the SciPy script once and adds its lines to the table.
 void AddScipy() {
-  kepbench::RunScript("scipy_bfgs.py", [](const std::string& line) {
-    std::istringstream in(line);
-    std::string name;
-    Outcome o;
-    if (in >> name >> o.fevals >> o.gevals >> o.xerr >> o.ferr >> o.seconds)
-      Table()[{name, "SciPy BFGS"}] = o;
-  });
+  const auto read = [](std::istream& in, Outcome& o) {
+    return static_cast<bool>(in >> o.fevals >> o.gevals >> o.xerr >> o.ferr >> o.seconds);
+  };
+  kepbench::AddScriptLines<Outcome>("scipy_bfgs.py", "SciPy BFGS", read);
 }
 
 void PrintTable(const std::map<std::string, double>& times) {
