@@ -1,23 +1,12 @@
 #include "CANLControl.h"
 
-#include "CMethodControl.h"
+#include "vbRecord.h"
 
 void CANLControl::SetDefaultAttributes() {
   RBOMethod = 0;
   RBONumPoints = 1000;
   RBOSimSaveFlag = 0;
   RBOFixedSeedFlag = 1;
-}
-
-unsigned CANLControl::ObjectLength() const { return methodctl::Length(*this); }
-
-void CANLControl::Write(POD* pod) {
-  morv::Relog(__FILE__, __LINE__, [&] { methodctl::Write(*this, pod); });
-}
-
-void CANLControl::Read(POD* pod, int taskVersion, int designControlVersion) {
-  morv::Relog(__FILE__, __LINE__,
-          [&] { methodctl::Read(*this, pod, taskVersion, designControlVersion); });
 }
 
 namespace {

@@ -6,11 +6,12 @@
 #include <cstdio>
 
 #include "CControlCheck.h"
+#include "CMethodControl.h"
 #include "vbTypes.h"
 
 class POD;
 
-class CANLControl {
+class CANLControl : public CMethodControl<CANLControl> {
 public:
   // Probabilistic analysis methods (RBOMethod).
   enum { kMonteCarlo = 0, kLatinHypercube = 1, kMeanValue = 2, kApproxMonteCarlo = 3,
@@ -23,11 +24,6 @@ public:
 
   CANLControl() { SetDefaultAttributes(); }
   void SetDefaultAttributes();
-  void Copy(const CANLControl& other) { *this = other; }
-
-  unsigned ObjectLength() const;
-  void Write(POD* pod);
-  void Read(POD* pod, int taskVersion, int designControlVersion);
 
   template <class V> void Fields(V& v) {
     if (v.After(9, 6)) {

@@ -1,6 +1,6 @@
 #include "CDGOControl.h"
 
-#include "CMethodControl.h"
+#include "vbRecord.h"
 
 using Sign = CControlCheck::Sign;
 
@@ -49,17 +49,6 @@ void CDGOControl::SetDefaultAttributes() {
   GradOut = "resp.mef";
   FDSaveFlag = 0;
   RBO.SetDefaultAttributes();
-}
-
-unsigned CDGOControl::ObjectLength() const { return methodctl::Length(*this); }
-
-void CDGOControl::Write(POD* pod) {
-  morv::Relog(__FILE__, __LINE__, [&] { methodctl::Write(*this, pod); });
-}
-
-void CDGOControl::Read(POD* pod, int taskVersion, int designControlVersion) {
-  morv::Relog(__FILE__, __LINE__,
-          [&] { methodctl::Read(*this, pod, taskVersion, designControlVersion); });
 }
 
 unsigned CDGOControl::StringFileLength(const std::string& s) { return vbfield::StringLength(s); }

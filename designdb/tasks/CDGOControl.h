@@ -9,6 +9,7 @@
 #include <string>
 
 #include "CANLControl.h"
+#include "CMethodControl.h"
 #include "vbTypes.h"
 
 class POD;
@@ -43,7 +44,7 @@ struct CKepSettings {
   void DumpHead(FILE* out) const;
 };
 
-class CDGOControl {
+class CDGOControl : public CMethodControl<CDGOControl> {
 public:
   vbINT32 Print;        // optimizer print level IPRINT, 0..7
   vbINT32 Minimize;     // 1 minimize, 0 maximize (MINMAX)
@@ -92,11 +93,6 @@ public:
 
   CDGOControl() { SetDefaultAttributes(); }
   void SetDefaultAttributes();
-  void Copy(const CDGOControl& other) { *this = other; }
-
-  unsigned ObjectLength() const;
-  void Write(POD* pod);
-  void Read(POD* pod, int taskVersion, int designControlVersion);
 
   // The record frame's string form, at the data file's current position.
   static unsigned StringFileLength(const std::string& s);

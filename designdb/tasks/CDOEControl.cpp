@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "CGPoint.h"
-#include "CMethodControl.h"
+#include "vbRecord.h"
 #include "CRSAControl.h"
 
 namespace {
@@ -58,17 +58,6 @@ void CDOEControl::SetDefaultAttributes() {
     Options[i] = kDefaultOptions[i];
   GUIIndices.assign(m_nNUM_METHODS, vbINT32(0));
   RBO.SetDefaultAttributes();
-}
-
-unsigned CDOEControl::ObjectLength() const { return methodctl::Length(*this); }
-
-void CDOEControl::Write(POD* pod) {
-  morv::Relog(__FILE__, __LINE__, [&] { methodctl::Write(*this, pod); });
-}
-
-void CDOEControl::Read(POD* pod, int taskVersion, int designControlVersion) {
-  morv::Relog(__FILE__, __LINE__,
-          [&] { methodctl::Read(*this, pod, taskVersion, designControlVersion); });
 }
 
 void CDOEControl::ReadList(vbFieldReader& r, std::vector<vbINT32>& list) {

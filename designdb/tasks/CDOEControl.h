@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "CANLControl.h"
+#include "CMethodControl.h"
 #include "vbTypes.h"
 
 class POD;
 class vbFieldReader;
 
-class CDOEControl {
+class CDOEControl : public CMethodControl<CDOEControl> {
 public:
   // Length of the option and GUI-index lists: one entry per method code 0..13
   // and one spare.
@@ -32,11 +33,6 @@ public:
 
   CDOEControl() { SetDefaultAttributes(); }
   void SetDefaultAttributes();
-  void Copy(const CDOEControl& other) { *this = other; }
-
-  unsigned ObjectLength() const;
-  void Write(POD* pod);
-  void Read(POD* pod, int taskVersion, int designControlVersion);
 
   template <class V> void Fields(V& v) {
     v(Method); v(Model); v(Action); v(DOptimalFlag); v(DOptimalPoints); v(DVarConstFlag);

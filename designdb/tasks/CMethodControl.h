@@ -5,36 +5,19 @@
 // version of its own: the owner's record version selects which fields an
 // older record holds (see vbRecordFields.h, After).
 //
-// Each control lists its fields once in `template <class V> void Fields(V&)`;
-// the helpers below give its stored length and write or read it at the
-// current position of the open database's data file.
+// Each control derives from CMethodControl<itself> and lists its fields once
+// in `template <class V> void Fields(V&)`; the base gives its stored length
+// and writes or reads it at the current position of the open database's
+// data file (CMethodControl.cpp, instantiated there for the five controls).
 #pragma once
-
-#include "vbRecord.h"
-#include "vbRecordFields.h"
 
 class POD;
 
-namespace methodctl {
+template <class C> class CMethodControl {
+public:
+  void Copy(const C& other) { static_cast<C&>(*this) = other; }
 
-template <class C> unsigned Length(const C& c) {
-  vbFieldLength len;
-  const_cast<C&>(c).Fields(len);
-  return len.Bytes();
-}
-
-template <class C> void Write(C& c, POD* pod) {
-  vbFieldWriter w(vbDataFile(pod));
-  c.Fields(w);
-  w.Finish();
-}
-
-template <class C> void Read(C& c, POD* pod, int taskVersion, int designControlVersion) {
-  vbDatabase* file = vbDataFile(pod);
-  // A block read on its own may take at most the rest of the file.
-  vbFieldReader r(file, vbframe::BytesToEnd(file), 0);
-  r.SetBlockVersions(taskVersion, designControlVersion);
-  c.Fields(r);
-}
-
-} // namespace methodctl
+  unsigned ObjectLength() const;
+  void Write(POD* pod);
+  void Read(POD* pod, int taskVersion, int designControlVersion);
+};

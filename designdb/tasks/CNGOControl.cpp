@@ -1,6 +1,6 @@
 #include "CNGOControl.h"
 
-#include "CMethodControl.h"
+#include "vbRecord.h"
 
 using Sign = CControlCheck::Sign;
 
@@ -32,17 +32,6 @@ void CNGOControl::SetDefaultAttributes() {
   MutationDis = 15;
   RBO.SetDefaultAttributes();
   InitDOE = 10;
-}
-
-unsigned CNGOControl::ObjectLength() const { return methodctl::Length(*this); }
-
-void CNGOControl::Write(POD* pod) {
-  morv::Relog(__FILE__, __LINE__, [&] { methodctl::Write(*this, pod); });
-}
-
-void CNGOControl::Read(POD* pod, int taskVersion, int designControlVersion) {
-  morv::Relog(__FILE__, __LINE__,
-          [&] { methodctl::Read(*this, pod, taskVersion, designControlVersion); });
 }
 
 namespace {

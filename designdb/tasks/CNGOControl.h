@@ -6,11 +6,12 @@
 #include <cstdio>
 
 #include "CANLControl.h"
+#include "CMethodControl.h"
 #include "vbTypes.h"
 
 class POD;
 
-class CNGOControl {
+class CNGOControl : public CMethodControl<CNGOControl> {
 public:
   vbINT32 Method;        // 0 PSO, 1 GA, 2 NSGA-II
   vbINT32 PopSize;       // population size of the run (set by Make Task)
@@ -42,11 +43,6 @@ public:
 
   CNGOControl() { SetDefaultAttributes(); }
   void SetDefaultAttributes();
-  void Copy(const CNGOControl& other) { *this = other; }
-
-  unsigned ObjectLength() const;
-  void Write(POD* pod);
-  void Read(POD* pod, int taskVersion, int designControlVersion);
 
   template <class V> void Fields(V& v) {
     v(Method); v(PopSize);

@@ -1,6 +1,6 @@
 #include "CRSAControl.h"
 
-#include "CMethodControl.h"
+#include "vbRecord.h"
 
 using Sign = CControlCheck::Sign;
 
@@ -46,17 +46,6 @@ void CRSAControl::SetDefaultAttributes() {
   PValueEnter = 0.1;
   PValueDrop = 0.1;
   RBO.SetDefaultAttributes();
-}
-
-unsigned CRSAControl::ObjectLength() const { return methodctl::Length(*this); }
-
-void CRSAControl::Write(POD* pod) {
-  morv::Relog(__FILE__, __LINE__, [&] { methodctl::Write(*this, pod); });
-}
-
-void CRSAControl::Read(POD* pod, int taskVersion, int designControlVersion) {
-  morv::Relog(__FILE__, __LINE__,
-          [&] { methodctl::Read(*this, pod, taskVersion, designControlVersion); });
 }
 
 int ApproximationTerms(int order, int n) {

@@ -9,11 +9,12 @@
 
 #include "CANLControl.h"
 #include "CDGOControl.h"
+#include "CMethodControl.h"
 #include "vbTypes.h"
 
 class POD;
 
-class CRSAControl {
+class CRSAControl : public CMethodControl<CRSAControl> {
 public:
   vbINT32 Print;
   vbINT32 Minimize;
@@ -59,11 +60,6 @@ public:
 
   CRSAControl() { SetDefaultAttributes(); }
   void SetDefaultAttributes();
-  void Copy(const CRSAControl& other) { *this = other; }
-
-  unsigned ObjectLength() const;
-  void Write(POD* pod);
-  void Read(POD* pod, int taskVersion, int designControlVersion);
 
   template <class V> void Fields(V& v) {
     v(Print); v(Minimize); v(RelKEPSoftCnv); v(AbsKEPSoftCnv); v(ConsMethod); v(UnconsMethod);
