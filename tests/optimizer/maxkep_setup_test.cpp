@@ -142,12 +142,13 @@ TEST(MaxkepSetup, StartingDesignBroughtInsideItsBounds) {
     real x0, xl, xu;
     real x;       // X(1) after the first call
     bool message;
+    const char* head = nullptr; // the warning's first line (the upper one's number is wider)
   };
   const Case cases[] = {
       {-5e-6f, 0, 1, 0, false},
-      {-1e-3f, 0, 1, 0, true},
+      {-1e-3f, 0, 1, 0, true, "  * * VARIABLE    1 IS LESS THAN ITS LOWER BOUND\n"},
       {1 + 5e-6f, 0, 1, 1, false},
-      {1.5f, 0, 1, 1, true},
+      {1.5f, 0, 1, 1, true, "  * * VARIABLE         1 IS GREATER THAN ITS UPPER BOUND\n"},
       {1, 1 + 5e-7f, 1, 1, false}, // XL above XU by less than 1e-6: accepted
   };
   for (const Case& c : cases) {
@@ -160,6 +161,9 @@ TEST(MaxkepSetup, StartingDesignBroughtInsideItsBounds) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.x[0], c.x);
     EXPECT_EQ(r.listing.find("* * VARIABLE") != std::string::npos, c.message) << r.listing;
+    if (c.message) {
+      EXPECT_NE(r.listing.find(c.head), std::string::npos) << r.listing;
+    }
   }
 }
 

@@ -177,6 +177,28 @@ TEST(UncEntry, StartingPointBroughtIntoBounds) {
   EXPECT_TRUE(morvtest::MatchesGolden("optimizer/unc_entry_bounds_repaired.txt", text));
 }
 
+// The mirror image: far below the lower bound is reported, just above the
+// upper one is not.
+TEST(UncEntry, StartingPointBelowItsLowerBound) {
+  morvtest::TempDir dir(false);
+  Session s;
+  s.iprint = 0;
+  s.x = {-1.001f, 2.0f + 5.0e-6f};
+  s.xl = {-1, -2};
+  s.xu = {1, 2};
+  s.listing(dir);
+  s.call();
+  const std::string text = s.closeListing();
+  EXPECT_EQ(s.x[0], -1);
+  EXPECT_EQ(s.x[1], 2);
+  EXPECT_NE(text.find("  * * VARIABLE    1 IS LESS THAN ITS LOWER BOUND\n  X(I) = -1.001"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("  XL(I) = -1.000"), std::string::npos) << text;
+  EXPECT_NE(text.find("  X(I) IS SET EQUAL TO XL(I) FOR I =    1\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("VARIABLE    2"), std::string::npos) << text;
+}
+
 TEST(UncEntry, CrossedBounds) {
   struct Case {
     const char* name;
