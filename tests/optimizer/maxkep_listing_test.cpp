@@ -62,17 +62,7 @@ Options Maximize(Options o) {
   return o;
 }
 
-Problem NegatedRosenSuzuki() {
-  Problem p = mkprob::RosenSuzuki();
-  const auto f = p.eval;
-  const auto fg = p.gradient;
-  p.eval = [f](const Vec& x, Vec& g) { return -f(x, g); };
-  p.gradient = [fg](const Vec& x, Vec& df, const std::vector<int>& w, std::vector<Vec>& dg) {
-    fg(x, df, w, dg);
-    for (real& v : df) v = -v;
-  };
-  return p;
-}
+Problem NegatedRosenSuzuki() { return mkprob::Negated(mkprob::RosenSuzuki()); }
 
 TEST(MaxkepListing, GoldenListings) {
   const Case cases[] = {

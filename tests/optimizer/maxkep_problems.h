@@ -206,6 +206,19 @@ inline Problem Seven(const Vec& x0) {
   return p;
 }
 
+// max -f for the problem min f: the same design, the objective with the
+// other sign (a caller who maximizes passes MINMAX = 1).
+inline Problem Negated(Problem p) {
+  const auto f = p.eval;
+  const auto fg = p.gradient;
+  p.eval = [f](const Vec& x, Vec& g) { return -f(x, g); };
+  p.gradient = [fg](const Vec& x, Vec& df, const std::vector<int>& w, std::vector<Vec>& dg) {
+    fg(x, df, w, dg);
+    for (real& v : df) v = -v;
+  };
+  return p;
+}
+
 // p (without constraints) under the one constraint (x1 + x2 - 5.5)/5.5 <= 0.
 inline Problem WithSumLimit(Problem p) {
   const auto f = p.eval;

@@ -82,14 +82,7 @@ TEST(MaxkepSolve, ConstrainedSuiteDirectAndThroughAllkep) {
 
 TEST(MaxkepSolve, MaximizationSeesTheCallersSign) {
   // max -(RosenSuzuki objective): same design, objective +44.
-  Problem p = mkprob::RosenSuzuki();
-  const auto inner = p.eval;
-  const auto innerGrad = p.gradient;
-  p.eval = [inner](const Vec& x, Vec& g) { return -inner(x, g); };
-  p.gradient = [innerGrad](const Vec& x, Vec& df, const std::vector<int>& w, std::vector<Vec>& dg) {
-    innerGrad(x, df, w, dg);
-    for (real& v : df) v = -v;
-  };
+  const Problem p = mkprob::Negated(mkprob::RosenSuzuki());
   Options o;
   o.minmax = 1;
   o.iprint = 1;
