@@ -254,12 +254,16 @@ bool vBtree::Find(DatabaseKeyB& key, DatabaseKeyB&, bool) {
 
 // ---------------------------------------------------------------- insertion
 
-bool vBtree::Insert(DatabaseKeyB& key, DatabaseKeyB& compare, bool flush) {
+template <class Change> bool vBtree::ChangeThenFlush(bool flush, Change&& change) {
   return morv::Relog(__FILE__, __LINE__, [&]() -> bool {
-    InsertDatabaseKey(key, compare);
+    change();
     if (flush) Flush();
     return true;
   });
+}
+
+bool vBtree::Insert(DatabaseKeyB& key, DatabaseKeyB& compare, bool flush) {
+  return ChangeThenFlush(flush, [&] { InsertDatabaseKey(key, compare); });
 }
 
 void vBtree::InsertDatabaseKey(DatabaseKeyB& key, DatabaseKeyB& compare) {
@@ -344,19 +348,11 @@ void vBtree::GrowNewRoot(const DatabaseKeyB& promoted) {
 // ---------------------------------------------------------------- deletion
 
 bool vBtree::Delete(DatabaseKeyB& key, DatabaseKeyB& compare, bool flush) {
-  return morv::Relog(__FILE__, __LINE__, [&]() -> bool {
-    DeleteDatabaseKey(key, compare);
-    if (flush) Flush();
-    return true;
-  });
+  return ChangeThenFlush(flush, [&] { DeleteDatabaseKey(key, compare); });
 }
 
 bool vBtree::LazyDelete(DatabaseKeyB& key, DatabaseKeyB& compare, bool flush) {
-  return morv::Relog(__FILE__, __LINE__, [&]() -> bool {
-    LazyDeleteDatabaseKey(key, compare);
-    if (flush) Flush();
-    return true;
-  });
+  return ChangeThenFlush(flush, [&] { LazyDeleteDatabaseKey(key, compare); });
 }
 
 void vBtree::DeleteDatabaseKey(DatabaseKeyB& key, DatabaseKeyB& compare) {

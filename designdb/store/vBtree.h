@@ -100,6 +100,8 @@ public:
   vbDatabase* GetFile() const { return m_pFile; }
 
 private:
+  // The public changes: runs change, then flushes when asked; true.
+  template <class Change> bool ChangeThenFlush(bool flush, Change&& change);
   void InsertDatabaseKey(DatabaseKeyB& key, DatabaseKeyB& compare);
   void DeleteDatabaseKey(DatabaseKeyB& key, DatabaseKeyB& compare);
   void LazyDeleteDatabaseKey(DatabaseKeyB& key, DatabaseKeyB& compare);

@@ -654,29 +654,28 @@ vbINT32 vbDatabase::FindNextVB(vbINT32 address) {
   });
 }
 
+template <class Next> vbINT32 vbDatabase::FirstInUse(vbINT32 b, Next&& next) {
+  while (b != 0) {
+    vbBlockHeader h;
+    ReadBlockHdr(&h, b);
+    if (h.Status == kInUse) return b + VBHeaderSize();
+    b = next(b, h);
+  }
+  return 0;
+}
+
 vbINT32 vbDatabase::FindFirstObject(vbINT32 address) {
   return morv::Relog(__FILE__, __LINE__, [&]() -> vbINT32 {
-    vbINT32 b = FindFirstVB(address);
-    while (b != 0) {
-      vbBlockHeader h;
-      ReadBlockHdr(&h, b);
-      if (h.Status == kInUse) return b + VBHeaderSize();
-      b = FindFirstVB(b + static_cast<long>(h.Length.PackBits()));
-    }
-    return 0;
+    return FirstInUse(FindFirstVB(address), [&](vbINT32 b, const vbBlockHeader& h) {
+      return FindFirstVB(b + static_cast<long>(h.Length.PackBits()));
+    });
   });
 }
 
 vbINT32 vbDatabase::FindNextObject(vbINT32 address) {
   return morv::Relog(__FILE__, __LINE__, [&]() -> vbINT32 {
-    vbINT32 b = FindNextVB(address);
-    while (b != 0) {
-      vbBlockHeader h;
-      ReadBlockHdr(&h, b);
-      if (h.Status == kInUse) return b + VBHeaderSize();
-      b = FindNextVB(b);
-    }
-    return 0;
+    return FirstInUse(FindNextVB(address),
+                      [&](vbINT32 b, const vbBlockHeader&) { return FindNextVB(b); });
   });
 }
 
@@ -708,16 +707,11 @@ vbINT32 vbDatabase::FindPrevVB(vbINT32 address) {
 
 vbINT32 vbDatabase::FindPrevObject(vbINT32 address) {
   return morv::Relog(__FILE__, __LINE__, [&]() -> vbINT32 {
-    vbINT32 b = FindPrevVB(address);
-    while (b != 0) {
-      vbBlockHeader h;
-      ReadBlockHdr(&h, b);
-      if (h.Status == kInUse) return b + VBHeaderSize();
+    return FirstInUse(FindPrevVB(address), [&](vbINT32 b, const vbBlockHeader&) -> vbINT32 {
       const vbINT32 before = FindPrevVB(b + VBHeaderSize());
-      if (before >= b) return 0;
-      b = before;
-    }
-    return 0;
+      if (before >= b) return 0; // no step back: the walk ends
+      return before;
+    });
   });
 }
 

@@ -212,6 +212,9 @@ private:
   // Walks the free list from the head, calling visit(cur, prev, header, prevHeader)
   // for each block that passes the damage checks until visit returns true.
   template <class Visit> WalkEnd WalkFreeList(Visit&& visit);
+  // The object of the first block in use from block b on, moving on with
+  // next(b, header) (0: the walk ends); 0 when there is none.
+  template <class Next> vbINT32 FirstInUse(vbINT32 b, Next&& next);
   // Unlinks cur from the free list given its predecessor (0 for the head).
   void Unlink(long long prev, vbBlockHeader& prevHeader, vbINT32 next);
   // Splits free block cur (header h) after s bytes: the remainder takes cur's
