@@ -7,12 +7,6 @@
 
 using tables::CopyList;
 
-void CDCons::GetSubj(std::vector<int>& v) const { CopyList(v, m_vnSubj); }
-void CDCons::GetSubj(std::valarray<int>& v) const { CopyList(v, m_vnSubj); }
-void CDCons::SetSubj(const std::vector<int>& v) { CopyList(m_vnSubj, v); }
-void CDCons::GetSubjType(std::vector<int>& v) const { CopyList(v, m_vnSubjType); }
-void CDCons::GetSubjType(std::valarray<int>& v) const { CopyList(v, m_vnSubjType); }
-void CDCons::SetSubjType(const std::vector<int>& v) { CopyList(m_vnSubjType, v); }
 void CDCons::GetBound(std::vector<double>& v) const { CopyList(v, m_vdBound); }
 void CDCons::GetBound(std::valarray<double>& v) const { CopyList(v, m_vdBound); }
 void CDCons::SetBound(const std::vector<double>& v) { CopyList(m_vdBound, v); }

@@ -18,9 +18,10 @@
 #include <valarray>
 #include <vector>
 
+#include "SubjectLists.h"
 #include "vbRecord.h"
 
-class CDCons : public vbRecord<CDCons> {
+class CDCons : public vbRecord<CDCons>, public tables::SubjectLists {
 public:
   static constexpr const vbRecordClass& kClass = registry::CDCons;
   static constexpr int m_nDCONS_ID = registry::CDCons.id;
@@ -34,12 +35,6 @@ public:
 
   vbINT32 TaskID;
 
-  void GetSubj(std::vector<int>& v) const;
-  void GetSubj(std::valarray<int>& v) const;
-  void SetSubj(const std::vector<int>& v);
-  void GetSubjType(std::vector<int>& v) const;
-  void GetSubjType(std::valarray<int>& v) const;
-  void SetSubjType(const std::vector<int>& v);
   void GetBound(std::vector<double>& v) const;
   void GetBound(std::valarray<double>& v) const;
   void SetBound(const std::vector<double>& v);
@@ -62,7 +57,6 @@ public:
   }
 
 private:
-  std::vector<vbINT32> m_vnSubj, m_vnSubjType;
   std::vector<vbFLOAT64> m_vdBound;
   std::vector<vbINT32> m_vnMult;
   std::vector<vbFLOAT64> m_vdScale;

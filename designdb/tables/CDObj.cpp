@@ -10,12 +10,6 @@
 
 using tables::CopyList;
 
-void CDObj::GetSubj(std::vector<int>& v) const { CopyList(v, m_vnSubj); }
-void CDObj::GetSubj(std::valarray<int>& v) const { CopyList(v, m_vnSubj); }
-void CDObj::SetSubj(const std::vector<int>& v) { CopyList(m_vnSubj, v); }
-void CDObj::GetSubjType(std::vector<int>& v) const { CopyList(v, m_vnSubjType); }
-void CDObj::GetSubjType(std::valarray<int>& v) const { CopyList(v, m_vnSubjType); }
-void CDObj::SetSubjType(const std::vector<int>& v) { CopyList(m_vnSubjType, v); }
 void CDObj::GetGoal(std::valarray<int>& v) const { CopyList(v, m_vnGoal); }
 void CDObj::SetGoal(const std::valarray<int>& v) { CopyList(m_vnGoal, v); }
 void CDObj::GetFlag(std::valarray<int>& v) const { CopyList(v, m_vnFlag); }

@@ -19,9 +19,10 @@
 #include <valarray>
 #include <vector>
 
+#include "SubjectLists.h"
 #include "vbRecord.h"
 
-class CDObj : public vbRecord<CDObj> {
+class CDObj : public vbRecord<CDObj>, public tables::SubjectLists {
 public:
   static constexpr const vbRecordClass& kClass = registry::CDObj;
   static constexpr int m_nDOBJ_ID = registry::CDObj.id;
@@ -35,12 +36,6 @@ public:
 
   vbINT32 TaskID;
 
-  void GetSubj(std::vector<int>& v) const;
-  void GetSubj(std::valarray<int>& v) const;
-  void SetSubj(const std::vector<int>& v);
-  void GetSubjType(std::vector<int>& v) const;
-  void GetSubjType(std::valarray<int>& v) const;
-  void SetSubjType(const std::vector<int>& v);
   void GetGoal(std::valarray<int>& v) const;
   void SetGoal(const std::valarray<int>& v);
   void GetFlag(std::valarray<int>& v) const;
@@ -71,6 +66,6 @@ public:
   }
 
 private:
-  std::vector<vbINT32> m_vnSubj, m_vnSubjType, m_vnGoal, m_vnFlag;
+  std::vector<vbINT32> m_vnGoal, m_vnFlag;
   std::vector<vbFLOAT64> m_vdWorst, m_vdWeight, m_vdTarget;
 };
