@@ -212,8 +212,7 @@ TEST_F(InputChecks, TableOfStudies) {
     SCOPED_TRACE(c.what);
     // A database of its own, so that storage order is the order written.
     FreshDatabase(m_dir, "case" + std::to_string(++n), m_pod);
-    for (const Aux& a : c.aux) Store(m_pod, a);
-    for (const In& i : c.inputs) Store(m_pod, i);
+    StoreStudy(m_pod, c.aux, c.inputs);
     SetTask(m_pod, c.task, c.doeMethod);
     LogCapture log;
     EXPECT_EQ(CInput::CheckInputs(m_pod), c.result);
@@ -222,14 +221,8 @@ TEST_F(InputChecks, TableOfStudies) {
 }
 
 TEST_F(InputChecks, EmptyStudyPassesAndMissingDesignControlThrows) {
-  EXPECT_TRUE(CInput::CheckInputs(m_pod));
-  CDesignControl dc(m_pod);
-  ASSERT_TRUE(dc.RemoveObject());
+  ExpectEmptyPassesAndNoControlThrows(m_pod, CInput::CheckInputs, "session/InputChecks.cpp");
   LogCapture log;
-  EXPECT_THROW(CInput::CheckInputs(m_pod), CObjectNotFound);
-  // Logged where it is thrown and once more by the check it leaves.
-  EXPECT_NE(log.Text().find("Object not found in session/InputChecks.cpp"), std::string::npos)
-      << log.Text();
   EXPECT_THROW(CInput::CheckInputs(nullptr), CNullPtr);
 }
 

@@ -193,14 +193,7 @@ TEST_F(InputRecord, ReportOfAnEmptyDatabase) {
 }
 
 TEST_F(InputRecord, ReportOfASmallStudy) {
-  auto put = [&](const In& s, auto&& edit) {
-    Store(m_pod, s);
-    CInput r(m_pod);
-    r.DB_ID = s.id;
-    ASSERT_TRUE(r.GetObject());
-    edit(r);
-    r.PutObject();
-  };
+  auto put = [&](const In& s, auto&& edit) { StoreEdited<CInput>(m_pod, s, edit); };
   auto none = [](CInput&) {};
   put(In{.id = 1, .name = "width", .lower = 0, .upper = 10, .initial = 2.5, .scaleFlag = 1, .scale = 2},
       none);

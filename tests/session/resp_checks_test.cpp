@@ -138,9 +138,7 @@ TEST_F(RespChecks, TableOfStudies) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     FreshDatabase(m_dir, "case" + std::to_string(++n), m_pod);
-    for (const Aux& a : c.aux) Store(m_pod, a);
-    for (const In& i : c.inputs) Store(m_pod, i);
-    for (const Out& r : c.resps) Store(m_pod, r);
+    StoreStudy(m_pod, c.aux, c.inputs, c.resps);
     SetTask(m_pod, c.task, 0);
     LogCapture log;
     EXPECT_EQ(CResp::CheckResps(m_pod), c.result);
@@ -149,14 +147,7 @@ TEST_F(RespChecks, TableOfStudies) {
 }
 
 TEST_F(RespChecks, EmptyStudyPassesAndMissingDesignControlThrows) {
-  EXPECT_TRUE(CResp::CheckResps(m_pod));
-  CDesignControl dc(m_pod);
-  ASSERT_TRUE(dc.RemoveObject());
-  LogCapture log;
-  EXPECT_THROW(CResp::CheckResps(m_pod), CObjectNotFound);
-  // Logged where it is thrown and once more by the check it leaves.
-  EXPECT_NE(log.Text().find("Object not found in session/RespChecks.cpp"), std::string::npos)
-      << log.Text();
+  ExpectEmptyPassesAndNoControlThrows(m_pod, CResp::CheckResps, "session/RespChecks.cpp");
 }
 
 } // namespace

@@ -116,14 +116,7 @@ TEST_F(RespRecord, ReportOfAnEmptyDatabase) {
 }
 
 TEST_F(RespRecord, ReportOfASmallStudy) {
-  auto put = [&](const Out& s, auto&& edit) {
-    Store(m_pod, s);
-    CResp r(m_pod);
-    r.DB_ID = s.id;
-    ASSERT_TRUE(r.GetObject());
-    edit(r);
-    r.PutObject();
-  };
+  auto put = [&](const Out& s, auto&& edit) { StoreEdited<CResp>(m_pod, s, edit); };
   auto none = [](CResp&) {};
   put(Out{.id = 1, .name = "weight"}, [](CResp& r) {
     r.ObjFlag = 1;

@@ -48,19 +48,24 @@ struct Aux {
   std::string body{};
 };
 
-inline void Store(POD* pod, const In& s) {
-  CInput r(pod);
+// The fields inputs and responses share (CStudyEntry).
+template <class Spec> void SetEntry(CStudyEntry& r, const Spec& s) {
   r.DB_ID = s.id;
   r.Name = s.name;
   r.Type = s.kind;
-  r.LowerBound = s.lower;
-  r.UpperBound = s.upper;
-  r.InitialValue = s.initial;
   r.AuxDB_ID = s.aux;
   r.SetArgs(s.args);
   r.SetIdx(s.idx);
   r.SetLen(s.len);
   r.Length = s.length;
+}
+
+inline void Store(POD* pod, const In& s) {
+  CInput r(pod);
+  SetEntry(r, s);
+  r.LowerBound = s.lower;
+  r.UpperBound = s.upper;
+  r.InitialValue = s.initial;
   r.ScaleFlag = s.scaleFlag;
   r.ScaleFactor = s.scale;
   r.Index = s.index ? s.index : static_cast<unsigned>(s.id);
@@ -69,14 +74,7 @@ inline void Store(POD* pod, const In& s) {
 
 inline void Store(POD* pod, const Out& s) {
   CResp r(pod);
-  r.DB_ID = s.id;
-  r.Name = s.name;
-  r.Type = s.kind;
-  r.AuxDB_ID = s.aux;
-  r.SetArgs(s.args);
-  r.SetIdx(s.idx);
-  r.SetLen(s.len);
-  r.Length = s.length;
+  SetEntry(r, s);
   r.ConsFlag = s.consFlag;
   r.LowerBound = s.lower;
   r.UpperBound = s.upper;
@@ -104,6 +102,18 @@ inline void Store(POD* pod, const Aux& s) {
   a.PutObject();
 }
 
+// Stores the entry of s, then reads it back, lets edit change what the spec
+// does not cover and stores it again.
+template <class Rec, class Spec, class Edit>
+void StoreEdited(POD* pod, const Spec& s, Edit&& edit) {
+  Store(pod, s);
+  Rec r(pod);
+  r.DB_ID = s.id;
+  ASSERT_TRUE(r.GetObject());
+  edit(r);
+  r.PutObject();
+}
+
 // Opens a new database in dir in place of the open one.
 inline void FreshDatabase(const TempDir& dir, const std::string& base, POD*& pod) {
   CloseDatabase();
@@ -118,6 +128,27 @@ inline void SetTask(POD* pod, int taskType, int doeMethod) {
   dc.TaskType = taskType;
   dc.m_DOEControl.Method = doeMethod;
   dc.PutObject();
+}
+
+// Stores a study: auxiliary objects first, then inputs, then responses.
+inline void StoreStudy(POD* pod, const std::vector<Aux>& aux, const std::vector<In>& inputs,
+                       const std::vector<Out>& resps = {}) {
+  for (const Aux& a : aux) Store(pod, a);
+  for (const In& i : inputs) Store(pod, i);
+  for (const Out& r : resps) Store(pod, r);
+}
+
+// A study check passes on an empty study; without a design control it throws
+// CObjectNotFound, logged where it is thrown (in checkFile) and once more by
+// the check it leaves.
+template <class Check>
+void ExpectEmptyPassesAndNoControlThrows(POD* pod, Check check, const std::string& checkFile) {
+  EXPECT_TRUE(check(pod));
+  CDesignControl dc(pod);
+  ASSERT_TRUE(dc.RemoveObject());
+  LogCapture log;
+  EXPECT_THROW(check(pod), CObjectNotFound);
+  EXPECT_NE(log.Text().find("Object not found in " + checkFile), std::string::npos) << log.Text();
 }
 
 // Expected log text of a check: entries "E text" (LError), "W text" (LWarn)
