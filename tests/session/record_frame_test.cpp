@@ -148,6 +148,17 @@ TEST_F(RecordFrame, DamagedRecordsAreRefused) {
   const long a = p.GetAddress();
   CloseDatabase();
   const std::string good = ReadFile(DataName());
+  // Writes bytes as the data file, reopens the database and gives the record
+  // object of the written key, not yet read.
+  auto reopenWith = [&](const std::string& bytes) {
+    WriteFile(DataName(), bytes);
+    OpenDatabase(m_base);
+    m_pod = GetPOD();
+    TPair q(m_pod);
+    q.Task = 2;
+    q.Point = 0;
+    return q;
+  };
   struct Case {
     const char* name;
     long offset; // from the object address
@@ -166,12 +177,7 @@ TEST_F(RecordFrame, DamagedRecordsAreRefused) {
     SCOPED_TRACE(c.name);
     std::string bad = good;
     bad[a + c.offset] = static_cast<char>(c.value);
-    WriteFile(DataName(), bad);
-    OpenDatabase(m_base);
-    m_pod = GetPOD();
-    TPair q(m_pod);
-    q.Task = 2;
-    q.Point = 0;
+    TPair q = reopenWith(bad);
     if (c.isChecksum)
       EXPECT_THROW(q.GetObject(), CChecksum);
     else
@@ -182,24 +188,14 @@ TEST_F(RecordFrame, DamagedRecordsAreRefused) {
   {
     SCOPED_TRACE("file cut inside the record");
     const std::string cut = good.substr(0, a + 30);
-    WriteFile(DataName(), cut);
-    OpenDatabase(m_base);
-    m_pod = GetPOD();
-    TPair q(m_pod);
-    q.Task = 2;
-    q.Point = 0;
+    TPair q = reopenWith(cut);
     EXPECT_THROW(q.GetObject(), CFileRead);
     CloseDatabase();
     EXPECT_EQ(ReadFile(DataName()), cut);
   }
   std::string bad = good;
   bad[a] = 1; // another class ID
-  WriteFile(DataName(), bad);
-  OpenDatabase(m_base);
-  m_pod = GetPOD();
-  TPair q(m_pod);
-  q.Task = 2;
-  q.Point = 0;
+  TPair q = reopenWith(bad);
   EXPECT_THROW(q.GetObject(), CBadClassID);
 }
 

@@ -48,6 +48,15 @@ protected:
     MorvBaseKey k(Name(v).c_str(), address ? address : v * 10, 3000), s;
     tree->Insert(k, s, true);
   }
+  // Adds 1..n; returns the model of the tree: key name -> value.
+  std::map<std::string, long> AddRange(long n) {
+    std::map<std::string, long> model;
+    for (long v = 1; v <= n; ++v) {
+      Add(v);
+      model[Name(v)] = v;
+    }
+    return model;
+  }
   bool Has(long v, long* address = nullptr) {
     MorvBaseKey k(Name(v).c_str(), 0, 0), s;
     const bool found = tree->Find(k, s, true);
@@ -216,11 +225,7 @@ TEST_F(Tree, TraversalFollowsNumericOrderOfFormattedKeys) {
 
 TEST_F(Tree, DeletionBorrowsMergesAndCollapses) {
   Make(32);
-  std::map<std::string, long> model;
-  for (long v = 1; v <= 32; ++v) {
-    Add(v);
-    model[Name(v)] = v;
-  }
+  std::map<std::string, long> model = AddRange(32);
   // Left leaf 15, right leaf 16: a deletion on the left borrows from the right.
   Drop(1);
   model.erase(Name(1));
@@ -293,11 +298,7 @@ TEST_F(Tree, RandomOperationsAgreeWithStdMap) {
 
 TEST_F(Tree, LazyDeleteKeepsSearchesRight) {
   Make(5);
-  std::map<std::string, long> model;
-  for (long v = 1; v <= 60; ++v) {
-    Add(v);
-    model[Name(v)] = v;
-  }
+  std::map<std::string, long> model = AddRange(60);
   std::mt19937 rng(3);
   std::vector<long> order;
   for (long v = 1; v <= 60; ++v) order.push_back(v);

@@ -39,18 +39,17 @@ TEST_F(Stats, FreshFile) {
 
 TEST_F(Stats, BlocksDeletedRemovedAndBadChecksum) {
   db.Create(path, 0, 'C');
-  const vbINT32 a = db.Alloc(12, vbDBFirstFit);
-  db.Write("twelve bytes", 12, a, false, true);
-  db.WriteObjectChecksum(a);
-  const vbINT32 b = db.Alloc(4, vbDBFirstFit);
-  db.Write("four", 4, b, false, true);
-  db.WriteObjectChecksum(b);
-  const vbINT32 c = db.Alloc(4, vbDBFirstFit);
-  db.Write("five", 4, c, false, true);
-  db.WriteObjectChecksum(c);
-  const vbINT32 d = db.Alloc(4, vbDBFirstFit);
-  db.Write("sixx", 4, d, false, true);
-  db.WriteObjectChecksum(d);
+  // An object holding text, with its checksum.
+  auto put = [&](const char* text, unsigned long n) {
+    const vbINT32 at = db.Alloc(n, vbDBFirstFit);
+    db.Write(text, n, at, false, true);
+    db.WriteObjectChecksum(at);
+    return at;
+  };
+  const vbINT32 a = put("twelve bytes", 12);
+  const vbINT32 b = put("four", 4);
+  const vbINT32 c = put("five", 4);
+  const vbINT32 d = put("sixx", 4);
   db.Write("X", 1, a + 3, false, true); // the stored checksum no longer matches
   db.Delete(b, false);
   db.Remove(c);

@@ -15,6 +15,10 @@
 namespace tablestest {
 namespace {
 
+// A valarray accessor's result as the vector the byte writer takes.
+std::vector<double> vals(const std::valarray<double>& a) { return {std::begin(a), std::end(a)}; }
+std::vector<int> ivals(const std::valarray<int>& a) { return {std::begin(a), std::end(a)}; }
+
 // What a version-v design-variable record reads as, from the fixture.
 CDVar UpgradedVars(POD* pod, int task, int version) {
   CDVar v = FixtureVars(pod, task);
@@ -70,8 +74,6 @@ morvtest::RecordBytes VarBody(const CDVar& v, int version) {
   std::vector<double> reals;
   std::valarray<int> va;
   std::valarray<double> vd;
-  auto vals = [](const std::valarray<double>& a) { return std::vector<double>(std::begin(a), std::end(a)); };
-  auto ivals = [](const std::valarray<int>& a) { return std::vector<int>(std::begin(a), std::end(a)); };
   morvtest::RecordBytes b;
   b.Int(v.TaskID);
   v.GetSeq(ints), b.Ints(ints), v.GetType(ints), b.Ints(ints);
@@ -136,8 +138,6 @@ morvtest::RecordBytes ObjBody(const CDObj& o) {
   std::vector<int> ints;
   std::valarray<int> va;
   std::valarray<double> vd;
-  auto vals = [](const std::valarray<double>& a) { return std::vector<double>(std::begin(a), std::end(a)); };
-  auto ivals = [](const std::valarray<int>& a) { return std::vector<int>(std::begin(a), std::end(a)); };
   morvtest::RecordBytes b;
   b.Int(o.TaskID);
   o.GetSubj(ints), b.Ints(ints), o.GetSubjType(ints), b.Ints(ints);
