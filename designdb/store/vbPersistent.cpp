@@ -106,17 +106,29 @@ bool vbPersistent::DeleteObject() {
   });
 }
 
+namespace {
+
+// The first object from a on, moving on with step, whose class is classID;
+// 0 when the walk ends first.
+template <class Id, class Step>
+vbINT32 OwnClassFrom(vbDatabase* file, vbINT32 a, const Id& classID, Step&& step) {
+  for (; long(a) != 0; a = step(a)) {
+    vbObjectHeader h;
+    file->Read(&h, sizeof h, a);
+    if (h.ClassID == classID)
+      return a;
+  }
+  return vbINT32(0);
+}
+
+} // namespace
+
 vbINT32 vbPersistent::FirstObject(vbINT32 from) {
   return morv::Relog(__FILE__, __LINE__, [&]() -> vbINT32 {
     CLock lock(m_pDatabase, 0);
     vbDatabase* file = Data(m_pDatabase);
-    for (vbINT32 a = file->FindFirstObject(from); long(a) != 0; a = file->FindNextObject(a)) {
-      vbObjectHeader h;
-      file->Read(&h, sizeof h, a);
-      if (h.ClassID == GetVBClassID())
-        return a;
-    }
-    return vbINT32(0);
+    return OwnClassFrom(file, file->FindFirstObject(from), GetVBClassID(),
+                        [&](vbINT32 a) { return file->FindNextObject(a); });
   });
 }
 
@@ -124,13 +136,8 @@ vbINT32 vbPersistent::NextObject(vbINT32 address) {
   return morv::Relog(__FILE__, __LINE__, [&]() -> vbINT32 {
     CLock lock(m_pDatabase, 0);
     vbDatabase* file = Data(m_pDatabase);
-    for (vbINT32 a = file->FindNextObject(address); long(a) != 0; a = file->FindNextObject(a)) {
-      vbObjectHeader h;
-      file->Read(&h, sizeof h, a);
-      if (h.ClassID == GetVBClassID())
-        return a;
-    }
-    return vbINT32(0);
+    return OwnClassFrom(file, file->FindNextObject(address), GetVBClassID(),
+                        [&](vbINT32 a) { return file->FindNextObject(a); });
   });
 }
 
@@ -138,13 +145,8 @@ vbINT32 vbPersistent::PrevObject(vbINT32 address) {
   return morv::Relog(__FILE__, __LINE__, [&]() -> vbINT32 {
     CLock lock(m_pDatabase, 0);
     vbDatabase* file = Data(m_pDatabase);
-    for (vbINT32 a = file->FindPrevObject(address); long(a) != 0; a = file->FindPrevObject(a)) {
-      vbObjectHeader h;
-      file->Read(&h, sizeof h, a);
-      if (h.ClassID == GetVBClassID())
-        return a;
-    }
-    return vbINT32(0);
+    return OwnClassFrom(file, file->FindPrevObject(address), GetVBClassID(),
+                        [&](vbINT32 a) { return file->FindPrevObject(a); });
   });
 }
 
