@@ -19,9 +19,10 @@
 #include <vector>
 
 #include "SubjectLists.h"
+#include "TaskTable.h"
 #include "vbRecord.h"
 
-class CDCons : public vbRecord<CDCons>, public tables::SubjectLists {
+class CDCons : public tables::TaskTable<CDCons>, public tables::SubjectLists {
 public:
   static constexpr const vbRecordClass& kClass = registry::CDCons;
   static constexpr int m_nDCONS_ID = registry::CDCons.id;
@@ -29,11 +30,7 @@ public:
   static constexpr int m_nDCONS_VER = registry::CDCons.version;
   static inline const std::string m_strCLASS_NAME = registry::CDCons.name;
 
-  explicit CDCons(POD* pod) : vbRecord(pod) { SetDefaultAttributes(); }
-  explicit CDCons(const POD* pod) : vbRecord(const_cast<POD*>(pod)) { SetDefaultAttributes(); }
-  void SetDefaultAttributes() { TaskID = 0; }
-
-  vbINT32 TaskID;
+  using TaskTable::TaskTable;
 
   void GetBound(std::vector<double>& v) const;
   void GetBound(std::valarray<double>& v) const;
@@ -51,7 +48,6 @@ public:
   // missing.
   static void Dump(POD* pod, FILE* out, int task);
 
-  std::array<vbINT32*, 3> KeyFields() { return {&TaskID, nullptr, nullptr}; }
   template <class V> void Fields(V& v) {
     v(TaskID), v(m_vnSubj), v(m_vnSubjType), v(m_vdBound), v(m_vnMult), v(m_vdScale);
   }

@@ -17,9 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "TaskTable.h"
 #include "vbRecord.h"
 
-class CDEqn : public vbRecord<CDEqn> {
+class CDEqn : public tables::TaskTable<CDEqn> {
 public:
   static constexpr const vbRecordClass& kClass = registry::CDEqn;
   static constexpr int m_nDEQN_ID = registry::CDEqn.id;
@@ -27,11 +28,8 @@ public:
   static constexpr int m_nDEQN_VER = registry::CDEqn.version;
   static inline const std::string m_strCLASS_NAME = registry::CDEqn.name;
 
-  explicit CDEqn(POD* pod) : vbRecord(pod) { SetDefaultAttributes(); }
-  explicit CDEqn(const POD* pod) : vbRecord(const_cast<POD*>(pod)) { SetDefaultAttributes(); }
-  void SetDefaultAttributes() { TaskID = 0; }
+  using TaskTable::TaskTable;
 
-  vbINT32 TaskID;
   // Read and rewritten directly by the reports and the text clean-up of old
   // databases.
   std::vector<std::string> Name, Args, Expr;
@@ -51,7 +49,6 @@ public:
   // no entry.
   static void Dump(POD* pod, FILE* out, int task);
 
-  std::array<vbINT32*, 3> KeyFields() { return {&TaskID, nullptr, nullptr}; }
   template <class V> void Fields(V& v) { v(TaskID), v(Name), v(Args), v(Expr), v(m_vnAuxID); }
 
 private:

@@ -17,9 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "TaskTable.h"
 #include "vbRecord.h"
 
-class CDLink : public vbRecord<CDLink> {
+class CDLink : public tables::TaskTable<CDLink> {
 public:
   static constexpr const vbRecordClass& kClass = registry::CDLink;
   static constexpr int m_nDLINK_ID = registry::CDLink.id;
@@ -27,11 +28,8 @@ public:
   static constexpr int m_nDLINK_VER = registry::CDLink.version;
   static inline const std::string m_strCLASS_NAME = registry::CDLink.name;
 
-  explicit CDLink(POD* pod) : vbRecord(pod) { SetDefaultAttributes(); }
-  explicit CDLink(const POD* pod) : vbRecord(const_cast<POD*>(pod)) { SetDefaultAttributes(); }
-  void SetDefaultAttributes() { TaskID = 0; }
+  using TaskTable::TaskTable;
 
-  vbINT32 TaskID;
   std::vector<std::string> Name; // read directly by the design-table reports
 
   // Appends one entry from a link auxiliary object: its Name, its DB_ID and
@@ -50,7 +48,6 @@ public:
   // The "LINK INFORMATION" section; nothing when the task has no entry.
   static void Dump(POD* pod, FILE* out, int task);
 
-  std::array<vbINT32*, 3> KeyFields() { return {&TaskID, nullptr, nullptr}; }
   template <class V> void Fields(V& v) { v(TaskID), v(m_vnAuxID), v(Name), v(m_mdCoef); }
 
 private:

@@ -20,9 +20,10 @@
 #include <vector>
 
 #include "SubjectLists.h"
+#include "TaskTable.h"
 #include "vbRecord.h"
 
-class CDObj : public vbRecord<CDObj>, public tables::SubjectLists {
+class CDObj : public tables::TaskTable<CDObj>, public tables::SubjectLists {
 public:
   static constexpr const vbRecordClass& kClass = registry::CDObj;
   static constexpr int m_nDOBJ_ID = registry::CDObj.id;
@@ -30,11 +31,7 @@ public:
   static constexpr int m_nDOBJ_VER = registry::CDObj.version;
   static inline const std::string m_strCLASS_NAME = registry::CDObj.name;
 
-  explicit CDObj(POD* pod) : vbRecord(pod) { SetDefaultAttributes(); }
-  explicit CDObj(const POD* pod) : vbRecord(const_cast<POD*>(pod)) { SetDefaultAttributes(); }
-  void SetDefaultAttributes() { TaskID = 0; }
-
-  vbINT32 TaskID;
+  using TaskTable::TaskTable;
 
   void GetGoal(std::valarray<int>& v) const;
   void SetGoal(const std::valarray<int>& v);
@@ -59,7 +56,6 @@ public:
   // missing.
   static void Dump(POD* pod, FILE* out, int task);
 
-  std::array<vbINT32*, 3> KeyFields() { return {&TaskID, nullptr, nullptr}; }
   template <class V> void Fields(V& v) {
     v(TaskID), v(m_vnSubj), v(m_vnSubjType), v(m_vnGoal), v(m_vnFlag);
     v(m_vdWorst), v(m_vdWeight), v(m_vdTarget);

@@ -5,9 +5,6 @@
 
 using tables::CopyList;
 
-CDResp::CDResp(POD* pod) : vbRecord(pod) { SetDefaultAttributes(); }
-CDResp::CDResp(const POD* pod) : vbRecord(const_cast<POD*>(pod)) { SetDefaultAttributes(); }
-
 void CDResp::SetLinkRef(const std::vector<int>& v) { CopyList(m_vnLinkRef, v); }
 void CDResp::SetSynRef(const std::vector<int>& v) { CopyList(m_vnSynRef, v); }
 void CDResp::IsPassFail(std::vector<int>& v) const { CopyList(v, m_vnPassFail); }

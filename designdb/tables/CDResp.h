@@ -25,12 +25,13 @@
 #include <valarray>
 #include <vector>
 
+#include "TaskTable.h"
 #include "TransferLists.h"
 #include "vbRecord.h"
 
 // The lists it shares with CDVar are in tables::TransferLists; the names and
 // the pass/fail flags are its own.
-class CDResp : public vbRecord<CDResp>, public tables::TransferLists {
+class CDResp : public tables::TaskTable<CDResp>, public tables::TransferLists {
 public:
   static constexpr const vbRecordClass& kClass = registry::CDResp;
   static constexpr int m_nDRESP_ID = registry::CDResp.id;
@@ -38,11 +39,8 @@ public:
   static constexpr int m_nDRESP_VER = registry::CDResp.version;
   static inline const std::string m_strCLASS_NAME = registry::CDResp.name;
 
-  explicit CDResp(POD* pod);
-  explicit CDResp(const POD* pod);
-  void SetDefaultAttributes() { TaskID = 0; }
+  using TaskTable::TaskTable;
 
-  vbINT32 TaskID;
   // Read directly by the constraint and objective reports.
   std::vector<std::string> IndName, LinkName, SynName;
 
@@ -83,7 +81,6 @@ public:
   // has no response table or it has no entry.
   static void Dump(POD* pod, FILE* out, int task);
 
-  std::array<vbINT32*, 3> KeyFields() { return {&TaskID, nullptr, nullptr}; }
   template <class V> void Fields(V& v);
 
 private:

@@ -16,9 +16,10 @@
 #include <valarray>
 #include <vector>
 
+#include "TaskTable.h"
 #include "vbRecord.h"
 
-class CDSet : public vbRecord<CDSet> {
+class CDSet : public tables::TaskTable<CDSet> {
 public:
   static constexpr const vbRecordClass& kClass = registry::CDSet;
   static constexpr int m_nDSET_ID = registry::CDSet.id;
@@ -26,11 +27,8 @@ public:
   static constexpr int m_nDSET_VER = registry::CDSet.version;
   static inline const std::string m_strCLASS_NAME = registry::CDSet.name;
 
-  explicit CDSet(POD* pod) : vbRecord(pod) { SetDefaultAttributes(); }
-  explicit CDSet(const POD* pod) : vbRecord(const_cast<POD*>(pod)) { SetDefaultAttributes(); }
-  void SetDefaultAttributes() { TaskID = 0; }
+  using TaskTable::TaskTable;
 
-  vbINT32 TaskID;
   std::vector<std::string> Name; // read directly by the design-variable report
 
   // Appends one entry from a discrete-set auxiliary object: its DB_ID, Name
@@ -52,7 +50,6 @@ public:
   // The "DISCRETE SET INFORMATION" section; nothing when the task has no entry.
   static void Dump(POD* pod, FILE* out, int task);
 
-  std::array<vbINT32*, 3> KeyFields() { return {&TaskID, nullptr, nullptr}; }
   template <class V> void Fields(V& v) { v(TaskID), v(Name), v(m_vnAuxID), v(m_mdSets); }
 
 private:

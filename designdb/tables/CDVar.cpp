@@ -8,9 +8,6 @@
 
 using tables::CopyList;
 
-CDVar::CDVar(POD* pod) : vbRecord(pod) { SetDefaultAttributes(); }
-CDVar::CDVar(const POD* pod) : vbRecord(const_cast<POD*>(pod)) { SetDefaultAttributes(); }
-
 // Accessors: whole lists copied to and from plain containers.
 void CDVar::GetConstIDs(std::vector<int>& v) const { CopyList(v, m_vnConstIDs); }
 void CDVar::SetConstIDs(const std::vector<int>& v) { CopyList(m_vnConstIDs, v); }

@@ -38,6 +38,7 @@
 #include <valarray>
 #include <vector>
 
+#include "TaskTable.h"
 #include "TransferLists.h"
 #include "vbRecord.h"
 
@@ -45,7 +46,7 @@
 // references, the argument rows and RBOIndices/RBOParams are the lists it
 // shares with CDResp (tables::TransferLists); the constant kind, bounds,
 // scales, names, discrete marks and RBODists are its own.
-class CDVar : public vbRecord<CDVar>, public tables::TransferLists {
+class CDVar : public tables::TaskTable<CDVar>, public tables::TransferLists {
 public:
   static constexpr const vbRecordClass& kClass = registry::CDVar;
   static constexpr int m_nDVAR_ID = registry::CDVar.id;
@@ -53,12 +54,7 @@ public:
   static constexpr int m_nDVAR_VER = registry::CDVar.version;
   static inline const std::string m_strCLASS_NAME = registry::CDVar.name;
 
-  explicit CDVar(POD* pod);
-  explicit CDVar(const POD* pod);
-
-  void SetDefaultAttributes() { TaskID = 0; }
-
-  vbINT32 TaskID;
+  using TaskTable::TaskTable;
 
   // Input-object IDs of the constants.
   void GetConstIDs(std::vector<int>& v) const;
@@ -141,8 +137,6 @@ public:
   // has no design-variable table.
   static void Dump(POD* pod, FILE* out, const int task);
 
-  // Frame hooks.
-  std::array<vbINT32*, 3> KeyFields() { return {&TaskID, nullptr, nullptr}; }
   template <class V> void Fields(V& v);
 
 private:
