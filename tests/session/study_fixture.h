@@ -102,7 +102,7 @@ inline void Store(POD* pod, const Aux& s) {
   a.PutObject();
 }
 
-// Stores the entry of s, then reads it back, lets edit change what the spec
+// Stores the entry of s, then reads it back, lets edit change the fields that s
 // does not cover and stores it again.
 template <class Rec, class Spec, class Edit>
 void StoreEdited(POD* pod, const Spec& s, Edit&& edit) {
