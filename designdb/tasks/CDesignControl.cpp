@@ -1,5 +1,8 @@
 #include "CDesignControl.h"
 
+#include "CTask.h"
+#include "LegacyCodes.h"
+
 const vbINT32 CDesignControl::m_nDESCTRL_ID(registry::CDesignControl.id);
 const vbINT32 CDesignControl::m_nDESCTRL_INDX(registry::CDesignControl.slot);
 const vbINT32 CDesignControl::m_nDESCTRL_VER(registry::CDesignControl.version);
@@ -30,6 +33,44 @@ void CDesignControl::GetChkTask(std::vector<int>& ids) const {
     ids[i] = static_cast<int>(long(ChkTask[i]));
 }
 
+void CDesignControl::LoadDesignControl(int taskID) {
+  morv::Relog(__FILE__, __LINE__, [&] {
+    vbCheckDatabase(m_pDatabase);
+    CLock lock(m_pDatabase, 0);
+    CTask task(m_pDatabase);
+    task.TaskID = taskID;
+    // An ID that no task can have is as missing as an unused one.
+    if (!task.CheckKey() || !task.GetObject())
+      throw CGetObject(__FILE__, __LINE__);
+    TaskType = task.TaskType;
+    TaskTitle = task.Title;
+    ExeName = task.AnalysisProgram;
+    UsrExeLinkFlag = task.LinkToUserRoutine;
+    ApproxAnaFlag = task.UseApproximations;
+    ApproxID = task.ApproxFromTask;
+    ExeCmdArgs = task.ProgramArguments;
+    ExeInFile = task.DVTransferFile;
+    ExeOutFile = task.RespTransferFile;
+    RmtRunFlag = task.RunRemoteFlag;
+    // A task keeps one template set; it comes back as both, with the SSH set
+    // selected, so a task made from this design control gets the same ones.
+    SSHConnectionFlag = 1;
+    SSHConnect = RSHConnect = task.ConnectTemplate;
+    SCPCopyTo = RCPCopyTo = task.CopyToTemplate;
+    SCPCopyFrom = RCPCopyFrom = task.CopyFromTemplate;
+    UserName = task.RemoteUser;
+    HostName = task.RemoteHost;
+    RemoteDir = task.RemoteDir;
+    TimeOut = task.RemoteTimeout;
+    m_DGOControl.Copy(task.m_DGOControl);
+    m_RSAControl.Copy(task.m_RSAControl);
+    m_DOEControl.Copy(task.m_DOEControl);
+    m_NGOControl.Copy(task.m_NGOControl);
+    m_ANLControl.Copy(task.m_ANLControl);
+    PutObject();
+  });
+}
+
 bool CDesignControl::RemoveDesignControl(POD* pod) {
   return morv::Relog(__FILE__, __LINE__, [&] {
     vbCheckDatabase(pod);
@@ -41,34 +82,6 @@ bool CDesignControl::RemoveDesignControl(POD* pod) {
 }
 
 namespace {
-// Constrained and unconstrained method codes of records of versions 1 to 5.
-long LegacyConsMethod(long code, long otherwise) {
-  switch (code) {
-  case 0: return 3; // SQP
-  case 1: return 2; // SLP
-  case 2: return 0; // MMFD
-  case 3: return 4; // MAXKEP
-  default: return otherwise;
-  }
-}
-
-long LegacyUnconsMethod(long code) {
-  switch (code) {
-  case 1: return 2; // FR
-  case 2: return 4; // MAXKEP
-  default: return 0; // BFGS
-  }
-}
-
-// Legacy gradient flag: 0 forward, 1 central, 2 user supplied.
-long LegacyIGRAD(long code) {
-  switch (code) {
-  case 1: return -1;
-  case 2: return 1;
-  default: return 0;
-  }
-}
-
 // The head of both optimizer blocks in the old layout: print level to the
 // penalty parameters (items G1-G21 and R1-R21).
 template <class Block>
@@ -85,9 +98,9 @@ void ReadLegacyKep(vbFieldReader& r, Block& b, vbFLOAT64& relSoft, vbFLOAT64& ab
   r(relSoft);
   r(absSoft);
   r(code);
-  b.ConsMethod = LegacyConsMethod(code, consOtherwise);
+  b.ConsMethod = legacy::ConsMethod(code, consOtherwise);
   r(code);
-  b.UnconsMethod = LegacyUnconsMethod(code);
+  b.UnconsMethod = legacy::UnconsMethod(code);
   r(b.ISCAL);
   r(b.ITMAX);
   r(b.JTMAX);
@@ -119,7 +132,7 @@ void CDesignControl::ReadLegacy(vbFieldReader& r) {
   r(g.FDCHM);
   vbINT32 code;
   r(code);
-  g.IGRAD = LegacyIGRAD(code);
+  g.IGRAD = legacy::IGRAD(code);
   r(g.GradExe);
   r(g.GradCmd);
   r(g.GradIn);

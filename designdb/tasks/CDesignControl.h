@@ -60,6 +60,10 @@ public:
   void SetDefaultAttributes();
   void GetChkTask(std::vector<int>& ids) const;
 
+  // Turns the stored task with that ID back into the design control and
+  // stores it; the design-point reuse settings keep what this record holds.
+  // CGetObject (nothing stored) when there is no such task.
+  void LoadDesignControl(int taskID);
   // Puts the stored design control back to its defaults; true.
   static bool RemoveDesignControl(POD* pod);
   // The "Design Control Object" report; CObjectNotFound when the record is missing.

@@ -1,5 +1,6 @@
 // The control record: ID sequences, task IDs, old records and the report.
 #include "CDBCtrl.h"
+#include "CTask.h"
 #include "LegacyWriter.h"
 #include "MorvErr.h"
 #include "SessionFixture.h"
@@ -7,11 +8,11 @@
 using morvtest::RecordBytes;
 
 namespace {
-// A task record as far as the allocator reads it: the task ID behind the
-// record version.
 void StoreTask(POD* pod, int id, int parent = 0) {
-  morvtest::StoreRecord(pod, registry::CTask, registry::CTask.version, {id, 0, 0},
-                        RecordBytes().Int(id).Int(parent));
+  CTask task(pod);
+  task.TaskID = id;
+  task.ParentTask = parent;
+  task.PutObject();
 }
 } // namespace
 

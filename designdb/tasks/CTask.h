@@ -1,0 +1,164 @@
+// The stored definition of one task: its type, how the analysis program runs
+// (locally or on a remote host), the five method-control blocks, the flags of
+// its user-supplied design points, the sizes of the model it was made from
+// and its place among related tasks (parent, combination parent, children).
+//
+// Record body (after the object header), as Write produces it (version 22):
+//
+//   version         int32 22
+//   TaskID          int32, the key ("%11d"), positive
+//   TaskType        int32
+//   Title, AnalysisProgram                        strings
+//   LinkToUserRoutine, UseApproximations, ApproxFromTask   int32   (v11, v19)
+//   ProgramArguments, DVTransferFile, RespTransferFile     strings
+//   RunRemoteFlag   int32, then six remote strings                  (v12)
+//   RemoteTimeout   int32                                           (v13)
+//   the five blocks: gradient, response surface, experiment design,
+//                   non-gradient, probabilistic analysis (each its own fields,
+//                   gated by the task version)
+//   AnalyzeFlags, LockedFlags                     int32 lists
+//   NumIndDV .. NumUserPoints                     13 uint32
+//   NumRandomDV, NumRandomResp                    2 uint32          (v10)
+//   CreateTime      string (ctime text without its newline)
+//   ParentTask      int32
+//   CombParentTask  int32                                           (v20)
+//   ChildTasks      int32 list
+//   CombChildTasks  int32 list                                      (v21)
+//
+// (vN: present in records of version N and later.) Records of versions 1 to 8
+// hold a layout of their own after TaskType, whose items depend on the task
+// type (ReadLegacy), and then the 13 counts, CreateTime, ParentTask and
+// ChildTasks.
+#pragma once
+
+#include <array>
+#include <string>
+#include <valarray>
+#include <vector>
+
+#include "CANLControl.h"
+#include "CDGOControl.h"
+#include "CDOEControl.h"
+#include "CNGOControl.h"
+#include "CRSAControl.h"
+#include "vbRecord.h"
+
+class CTask : public vbRecord<CTask> {
+public:
+  static constexpr const vbRecordClass& kClass = registry::CTask;
+  static const vbINT32 m_nTASK_ID;
+  static const vbINT32 m_nTASK_INDX;
+  static const vbINT32 m_nTASK_VER;
+  static const std::string m_strCLASS_NAME;
+
+  vbINT32 TaskID;
+  vbINT32 TaskType; // 0 gradient, 1 response surface, 2 experiments, 3 non-gradient, 4 analysis
+  std::string Title;
+  std::string AnalysisProgram;
+  vbINT32 LinkToUserRoutine; // non-zero: a linked user routine instead of a program
+  vbINT32 UseApproximations; // non-zero: evaluate on approximation models
+  vbINT32 ApproxFromTask;    // task whose approximation models are used
+  std::string ProgramArguments;
+  std::string DVTransferFile;
+  std::string RespTransferFile;
+  vbINT32 RunRemoteFlag;
+  std::string ConnectTemplate;
+  std::string CopyToTemplate;
+  std::string CopyFromTemplate;
+  std::string RemoteUser;
+  std::string RemoteHost;
+  std::string RemoteDir;
+  vbINT32 RemoteTimeout; // -1: none
+  CDGOControl m_DGOControl;
+  CRSAControl m_RSAControl;
+  CDOEControl m_DOEControl;
+  CNGOControl m_NGOControl;
+  CANLControl m_ANLControl;
+  vbUINT32 NumIndDV{0u};
+  vbUINT32 NumLinkDV{0u};
+  vbUINT32 NumSynDV{0u};
+  vbUINT32 NumConstDV{0u};
+  vbUINT32 NumIndResp{0u};
+  vbUINT32 NumLinkResp{0u};
+  vbUINT32 NumSynResp{0u};
+  vbUINT32 NumConstraints{0u};
+  vbUINT32 NumObjectives{0u};
+  vbUINT32 NumLinkSpecs{0u};
+  vbUINT32 NumSynSpecs{0u};
+  vbUINT32 NumDiscreteSets{0u};
+  vbUINT32 NumUserPoints{0u};
+  vbUINT32 NumRandomDV{0u};
+  vbUINT32 NumRandomResp{0u};
+  std::string CreateTime;
+  vbINT32 ParentTask;     // > 0: this is a child task of that task
+  vbINT32 CombParentTask; // the task this one was restarted from as a combination child
+
+  // A task bound to no database: a working copy, filled with Copy and never
+  // stored.
+  CTask() : CTask(static_cast<POD*>(nullptr)) {}
+  explicit CTask(POD* pod);
+  explicit CTask(const POD* pod) : CTask(const_cast<POD*>(pod)) {}
+
+  // The defaults of every scalar and string; the blocks and the four lists
+  // stay as they are.
+  void SetDefaultAttributes();
+  // CreateTime = the ctime text of now, without its newline.
+  void SetCreateTime();
+
+  void GetAnalyzeFlags(std::valarray<int>& flags) const;
+  void SetAnalyzeFlags(const std::valarray<int>& flags);
+  void SetAnalyzeFlags(const std::vector<int>& flags);
+  void GetLockedFlags(std::valarray<int>& flags) const;
+  void SetLockedFlags(const std::vector<int>& flags);
+  void GetChildTasks(std::vector<int>& ids) const;
+  void GetCombChildTasks(std::vector<int>& ids) const;
+  void AddChildTask(int id);
+
+  std::array<vbINT32*, 3> KeyFields() { return {&TaskID, nullptr, nullptr}; }
+
+  template <class V> void Fields(V& v) {
+    v(TaskID); v(TaskType);
+    if (v.Since(9)) {
+      v(Title); v(AnalysisProgram);
+      if (v.Since(11)) v(LinkToUserRoutine);
+      if (v.Since(19)) { v(UseApproximations); v(ApproxFromTask); }
+      v(ProgramArguments); v(DVTransferFile); v(RespTransferFile);
+      if (v.Since(12)) {
+        v(RunRemoteFlag);
+        v(ConnectTemplate); v(CopyToTemplate); v(CopyFromTemplate);
+        v(RemoteUser); v(RemoteHost); v(RemoteDir);
+      }
+      if (v.Since(13)) v(RemoteTimeout);
+      v.UseVersionAsTask();
+      v.Block(m_DGOControl);
+      v.Block(m_RSAControl);
+      v.Block(m_DOEControl);
+      v.Block(m_NGOControl);
+      v.Block(m_ANLControl);
+      v(AnalyzeFlags); v(LockedFlags);
+      ModelCounts(v);
+      if (v.Since(10)) { v(NumRandomDV); v(NumRandomResp); }
+      v(CreateTime); v(ParentTask);
+      if (v.Since(20)) v(CombParentTask);
+      v(ChildTasks);
+      if (v.Since(21)) v(CombChildTasks);
+    } else if constexpr (V::kReading) {
+      ReadLegacy(v);
+    }
+  }
+
+private:
+  template <class V> void ModelCounts(V& v) {
+    v(NumIndDV); v(NumLinkDV); v(NumSynDV); v(NumConstDV);
+    v(NumIndResp); v(NumLinkResp); v(NumSynResp);
+    v(NumConstraints); v(NumObjectives);
+    v(NumLinkSpecs); v(NumSynSpecs); v(NumDiscreteSets); v(NumUserPoints);
+  }
+  // Everything after TaskType of a record of versions 1 to 8.
+  void ReadLegacy(vbFieldReader& r);
+
+  std::vector<vbINT32> AnalyzeFlags;   // per user design point: analyse it
+  std::vector<vbINT32> LockedFlags;    // per user design point: keep it in a D-optimal selection
+  std::vector<vbINT32> ChildTasks;     // branch-and-bound children
+  std::vector<vbINT32> CombChildTasks; // combination children restarted from this task
+};
