@@ -83,7 +83,7 @@ bool CDesignControl::RemoveDesignControl(POD* pod) {
 
 namespace {
 // The head of both optimizer blocks in the old layout: print level to the
-// penalty parameters (items G1-G21 and R1-R21).
+// penalty parameters, the same for the gradient and response-surface blocks.
 template <class Block>
 void ReadLegacyKep(vbFieldReader& r, Block& b, vbFLOAT64& relSoft, vbFLOAT64& absSoft,
                    long consOtherwise) {

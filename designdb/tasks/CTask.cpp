@@ -93,7 +93,7 @@ void CTask::ReadLegacy(vbFieldReader& r) {
     using F = vbFLOAT64;
 
     vbINT32 code;
-    r(code); // L1
+    r(code); // the legacy method code
     SetLegacyMethods(g, code);
     SetLegacyMethods(s, code);
     if (n)
@@ -114,13 +114,13 @@ void CTask::ReadLegacy(vbFieldReader& r) {
             At(n, &CNGOControl::IterConv));
     Take<I>(r, At(g, &CDGOControl::ITRMST), At(s, &CRSAControl::ITRMST));
     if (version >= 6) {
-      Take<I>(r); // L18
+      Take<I>(r); // an int that no block keeps
       Take<F>(r, At(g, &CDGOControl::PENALT), At(s, &CRSAControl::PENALT));
       Take<F>(r, At(g, &CDGOControl::PMULT), At(s, &CRSAControl::PMULT));
       Take<F>(r, At(g, &CDGOControl::PENLTD), At(s, &CRSAControl::PENLTD));
       Take<F>(r, At(g, &CDGOControl::PMULTD), At(s, &CRSAControl::PMULTD));
     }
-    r(code); // L23
+    r(code); // the legacy gradient flag
     if (g)
       g->IGRAD = legacy::IGRAD(code);
     Take<F>(r, At(g, &CDGOControl::FDCH));
@@ -145,7 +145,7 @@ void CTask::ReadLegacy(vbFieldReader& r) {
     Take<F>(r, At(s, &CRSAControl::RelSoftCnv), At(n, &CNGOControl::RelDVTol));
     Take<F>(r, At(s, &CRSAControl::AbsSoftCnv), At(n, &CNGOControl::AbsDVTol));
     Take<I>(r, At(s, &CRSAControl::InitDOE), At(d, &CDOEControl::Method));
-    r(code); // L44: the sub-model code, or the option of the experiment method
+    r(code); // the sub-model code, or the option of the experiment method
     if (s)
       s->SubModelCode = code;
     if (d) {
@@ -157,7 +157,7 @@ void CTask::ReadLegacy(vbFieldReader& r) {
     Take<I>(r, At(s, &CRSAControl::ModelOrder), At(d, &CDOEControl::Model));
     Take<I>(r, At(d, &CDOEControl::DVarConstFlag));
     Take<I>(r, At(d, &CDOEControl::Action));
-    r(code); // L48
+    r(code); // the number of D-optimal points, 0: no selection
     if (d) {
       d->DOptimalPoints = code;
       d->DOptimalFlag = long(code) != 0 ? 1 : 0;

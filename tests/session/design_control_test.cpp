@@ -119,7 +119,8 @@ RecordBytes& Blocks(RecordBytes& b, int v) {
   return b;
 }
 
-// Items G1..D8 (and N1..N18 from version 5) of a legacy record.
+// The method settings of a legacy record: gradient, response surface and
+// experiment design (and non-gradient from version 5).
 RecordBytes& Legacy(RecordBytes& b, int v, int g10, int r10) {
   auto kep = [&](int consCode, int print) {
     b.Int(print).Int(0).Real(-0.5).Real(0.01).Real(0.02).Real(0.03).Int(99).Real(0.04).Real(0.05);
@@ -223,7 +224,7 @@ TEST_F(DesignControl, OlderRecordVersions) {
       {2,
        [&](const CDesignControl& d) {
          EXPECT_EQ(double(d.m_DGOControl.PENALT), 1.0) << "no penalty items before version 4";
-         EXPECT_EQ(long(d.m_DGOControl.FDSaveFlag), 0) << "no G29 before version 3";
+         EXPECT_EQ(long(d.m_DGOControl.FDSaveFlag), 0) << "no stored finite-difference flag before version 3";
          EXPECT_EQ(long(d.m_RSAControl.ITMAX), 60);
          EXPECT_EQ(long(d.m_DOEControl.Method), 3);
        }},

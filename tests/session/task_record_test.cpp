@@ -307,25 +307,26 @@ TEST_F(TaskRecord, CurrentLayoutVersions) {
 }
 
 namespace {
-// The items L1..L59 of a legacy task record of the given version, then the
+// The method settings of a legacy task record of the given version, then the
 // legacy tail. Distinct values throughout, so a misplaced item shows.
-RecordBytes LegacyBody(int version, int type, int methodCode, int l23, int l43, int l48) {
+RecordBytes LegacyBody(int version, int type, int methodCode, int gradFlag, int doeMethod,
+                       int dOptimal) {
   RecordBytes b;
   b.Int(6).Int(type);
   if (type >= 0 && type <= 3) {
     b.Int(methodCode);
     b.Str("old task").Str("old.exe").Str("-v").Str("d.in").Str("r.out");
-    b.Int(3).Int(0).Real(-0.04).Real(0.005).Real(0.0011).Real(0.0022);   // L7-L12
-    b.Int(1).Int(41).Int(42).Int(43).Int(44);                             // L13-L17
-    if (version >= 6) b.Int(99).Real(2.5).Real(3.5).Real(4.5).Real(5.5); // L18-L22
-    b.Int(l23).Real(0.015).Real(0.025);                                   // L23-L25
-    if (version >= 4) b.Str("ge").Str("gc").Str("gi").Str("go");          // L26-L29
-    b.Int(12).Int(24).Int(6);                                              // L30-L32
-    for (double x : {0.31, 0.32, 0.33, 0.34, 0.35, 0.36}) b.Real(x);     // L33-L38
-    for (double x : {0.41, 0.42, 0.43, 0.44}) b.Real(x);                 // L39-L42
-    b.Int(l43).Int(55).Int(2).Int(1).Int(4).Int(l48);                     // L43-L48
-    b.Ints({1, 1, 0, 1});                                                  // L49
-    if (version >= 5) b.Ints({0, 1, 0, 0});                                // L50
+    b.Int(3).Int(0).Real(-0.04).Real(0.005).Real(0.0011).Real(0.0022);  // print .. DABOBJ
+    b.Int(1).Int(41).Int(42).Int(43).Int(44);                           // ISCAL .. ITRMST
+    if (version >= 6) b.Int(99).Real(2.5).Real(3.5).Real(4.5).Real(5.5); // dropped int, penalties
+    b.Int(gradFlag).Real(0.015).Real(0.025);                            // gradient flag, FDCH, FDCHM
+    if (version >= 4) b.Str("ge").Str("gc").Str("gi").Str("go");        // gradient program
+    b.Int(12).Int(24).Int(6);                                           // point counts, iterations
+    for (double x : {0.31, 0.32, 0.33, 0.34, 0.35, 0.36}) b.Real(x);    // move limits
+    for (double x : {0.41, 0.42, 0.43, 0.44}) b.Real(x);                // convergence tolerances
+    b.Int(doeMethod).Int(55).Int(2).Int(1).Int(4).Int(dOptimal);        // experiment and model codes
+    b.Ints({1, 1, 0, 1});                                               // analyse flags
+    if (version >= 5) b.Ints({0, 1, 0, 0});                             // locked flags
     if (version >= 7) b.Int(64).Int(1).Int(8).Real(0.9).Real(1.9).Real(2.9).Int(1).Real(0.7).Real(0.02);
   }
   for (int i = 1; i <= 13; ++i) b.Count(static_cast<std::uint32_t>(10 + i));
@@ -337,7 +338,7 @@ RecordBytes LegacyBody(int version, int type, int methodCode, int l23, int l43, 
 TEST_F(TaskRecord, LegacyLayouts) {
   const CTask d(m_pod); // the defaults
   struct Case {
-    int version, type, methodCode, l23, l43, l48;
+    int version, type, methodCode, gradFlag, doeMethod, dOptimal;
     std::function<void(const CTask&)> expect;
   };
   const Case cases[] = {
@@ -346,7 +347,7 @@ TEST_F(TaskRecord, LegacyLayouts) {
          EXPECT_EQ(long(t.m_DGOControl.ConsMethod), 0);
          EXPECT_EQ(long(t.m_DGOControl.UnconsMethod), 4);
          EXPECT_EQ(long(t.m_DGOControl.IGRAD), -1);
-         EXPECT_EQ(t.m_DGOControl.GradExe, d.m_DGOControl.GradExe) << "no L26-L29 before version 4";
+         EXPECT_EQ(t.m_DGOControl.GradExe, d.m_DGOControl.GradExe) << "no gradient program before version 4";
          EXPECT_EQ(t.m_DGOControl.GradOut, d.m_DGOControl.GradOut);
          EXPECT_EQ(double(t.m_DGOControl.PENALT), double(d.m_DGOControl.PENALT));
          EXPECT_EQ(double(t.m_DGOControl.PMULTD), double(d.m_DGOControl.PMULTD));
@@ -384,7 +385,7 @@ TEST_F(TaskRecord, LegacyLayouts) {
          EXPECT_EQ(long(t.m_RSAControl.ModelOrder), 2);
          EXPECT_EQ(long(t.m_RSAControl.MinPointsFlag), 1);
          EXPECT_EQ(long(t.m_RSAControl.MaxPointsFlag), 1);
-         EXPECT_EQ(long(t.m_DGOControl.IGRAD), long(d.m_DGOControl.IGRAD)) << "L23 dropped";
+         EXPECT_EQ(long(t.m_DGOControl.IGRAD), long(d.m_DGOControl.IGRAD)) << "the gradient flag is dropped";
          EXPECT_EQ(t.m_DGOControl.GradExe, d.m_DGOControl.GradExe);
        }},
       {5, 2, 9, 0, 3, 0,
@@ -429,7 +430,7 @@ TEST_F(TaskRecord, LegacyLayouts) {
       {6, 3, 0, 0, 3, 0,
        [&](const CTask& t) {
          EXPECT_EQ(long(t.m_NGOControl.Method), 0);
-         EXPECT_EQ(long(t.m_NGOControl.PopSize), long(d.m_NGOControl.PopSize)) << "no L51 before version 7";
+         EXPECT_EQ(long(t.m_NGOControl.PopSize), long(d.m_NGOControl.PopSize)) << "no swarm settings before version 7";
          EXPECT_EQ(double(t.m_NGOControl.Inertia), double(d.m_NGOControl.Inertia));
        }},
       {8, 4, 0, 0, 0, 0,
@@ -443,7 +444,7 @@ TEST_F(TaskRecord, LegacyLayouts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "version " << c.version << ", type " << c.type);
     morvtest::StoreRecord(m_pod, registry::CTask, c.version, {6, 0, 0},
-                          LegacyBody(c.version, c.type, c.methodCode, c.l23, c.l43, c.l48));
+                          LegacyBody(c.version, c.type, c.methodCode, c.gradFlag, c.doeMethod, c.dOptimal));
     CTask t(m_pod);
     t.TaskID = 6;
     ASSERT_TRUE(t.GetObject());
