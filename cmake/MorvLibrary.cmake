@@ -1,16 +1,17 @@
 # morv_library(NAME DIRS dir... LINKS lib...)
 # One shared library per deliverable. Sources are every .cpp (and .c) file in
-# the listed folders, so adding a class is adding its files; the folders are
-# also the library's public include directories.
+# the listed folders, so adding a class is adding its files. The one public
+# include directory is the top folder of the calling CMakeLists.txt (for
+# example designdb/), so every include names the folder it reaches into:
+# "session/CLock.h", "journal/Journal.h".
 function(morv_library name)
   cmake_parse_arguments(ML "" "" "DIRS;LINKS" ${ARGN})
   set(srcs)
-  set(incs)
+  set(incs ${CMAKE_CURRENT_SOURCE_DIR})
   foreach(d IN LISTS ML_DIRS)
     get_filename_component(abs ${d} ABSOLUTE)
     file(GLOB found CONFIGURE_DEPENDS ${abs}/*.cpp ${abs}/*.c)
     list(APPEND srcs ${found})
-    list(APPEND incs ${abs})
   endforeach()
   if(NOT srcs)
     # A deliverable whose folders hold no code yet: headers only, so that its

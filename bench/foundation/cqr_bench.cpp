@@ -14,7 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "CQR.h"
+#include "solver/CQR.h"
 
 extern "C" void dgels_(const char* trans, const int* m, const int* n, const int* nrhs, double* a, const int* lda,
                        double* b, const int* ldb, double* work, const int* lwork, int* info, std::size_t transLen);

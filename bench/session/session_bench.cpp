@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "CLock.h"
-#include "OpenDatabase.h"
-#include "vbRecord.h"
+#include "session/CLock.h"
+#include "session/OpenDatabase.h"
+#include "store/vbRecord.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -11,11 +11,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Journal.h"
-#include "MorvBaseKey.h"
-#include "vBtree.h"
-#include "vbCRC32.h"
-#include "vbDatabase.h"
+#include "journal/Journal.h"
+#include "store/MorvBaseKey.h"
+#include "store/vBtree.h"
+#include "store/vbCRC32.h"
+#include "store/vbDatabase.h"
 
 namespace {
 

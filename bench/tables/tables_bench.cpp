@@ -14,9 +14,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "CDSet.h"
-#include "CDVar.h"
-#include "OpenDatabase.h"
+#include "tables/CDSet.h"
+#include "tables/CDVar.h"
+#include "session/OpenDatabase.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "CGPoint.h"
+#include "results/CGPoint.h"
 
 const vbINT32 CGPoint::m_nGPOINT_ID(registry::CGPoint.id);
 const vbINT32 CGPoint::m_nGPOINT_INDX(registry::CGPoint.slot);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "vbRecord.h"
+#include "store/vbRecord.h"
 
 class CGPoint : public vbRecord<CGPoint> {
 public:

@@ -1,8 +1,8 @@
-#include "CAuxiliary.h"
+#include "session/CAuxiliary.h"
 
 #include <algorithm>
 
-#include "StudyEntry.h"
+#include "session/StudyEntry.h"
 
 namespace {
 

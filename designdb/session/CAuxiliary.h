@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "vbRecord.h"
+#include "store/vbRecord.h"
 
 class CAuxiliary : public vbRecord<CAuxiliary> {
 public:

@@ -1,9 +1,9 @@
-#include "CDBCtrl.h"
+#include "session/CDBCtrl.h"
 
 #include <algorithm>
 
-#include "POD.h"
-#include "vbDatabase.h"
+#include "session/POD.h"
+#include "store/vbDatabase.h"
 
 const vbINT32 CDBCtrl::m_nCTRL_ID(registry::CDBCtrl.id);
 const vbINT32 CDBCtrl::m_nCTRL_INDX(registry::CDBCtrl.slot);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "vbRecord.h"
+#include "store/vbRecord.h"
 
 class CDBCtrl : public vbRecord<CDBCtrl> {
 public:

@@ -1,4 +1,4 @@
-#include "CInput.h"
+#include "session/CInput.h"
 
 void CInput::SetDefaultAttributes() {
   SetCommonDefaults();

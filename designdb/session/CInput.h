@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "StudyEntry.h"
-#include "vbRecord.h"
+#include "session/StudyEntry.h"
+#include "store/vbRecord.h"
 
 class CInput : public vbRecord<CInput>, public CStudyEntry {
 public:

@@ -1,4 +1,4 @@
-#include "CLock.h"
+#include "session/CLock.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -10,13 +10,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "CInitFile.h"
-#include "COSUtil.h"
-#include "Journal.h"
-#include "MorvErr.h"
-#include "POD.h"
-#include "vBtree.h"
-#include "vbDatabase.h"
+#include "morvkit/CInitFile.h"
+#include "morvkit/COSUtil.h"
+#include "journal/Journal.h"
+#include "journal/MorvErr.h"
+#include "session/POD.h"
+#include "store/vBtree.h"
+#include "store/vbDatabase.h"
 
 std::string CLock::m_strLockNameSta;
 bool CLock::locked = false;

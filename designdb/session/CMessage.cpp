@@ -1,8 +1,8 @@
-#include "CMessage.h"
+#include "session/CMessage.h"
 
 #include <cstring>
 
-#include "COSUtil.h"
+#include "morvkit/COSUtil.h"
 
 const vbINT32 CMessage::m_nMESSAGE_ID(registry::CMessage.id);
 const vbINT32 CMessage::m_nMESSAGE_INDX(registry::CMessage.slot);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "vbRecord.h"
+#include "store/vbRecord.h"
 
 class CMessage : public vbRecord<CMessage> {
 public:

@@ -1,4 +1,4 @@
-#include "CResp.h"
+#include "session/CResp.h"
 
 void CResp::SetDefaultAttributes() {
   SetCommonDefaults();

@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "StudyEntry.h"
-#include "vbRecord.h"
+#include "session/StudyEntry.h"
+#include "store/vbRecord.h"
 
 class CResp : public vbRecord<CResp>, public CStudyEntry {
 public:

@@ -1,10 +1,10 @@
 // CInput::CheckInputs: the rules an input must pass before Make Task builds a
 // task from the study. Errors make the result false and the checks go on;
 // warnings leave the result as it is. The log texts are an interface.
-#include "CAuxiliary.h"
-#include "CDesignControl.h"
-#include "CInput.h"
-#include "Journal.h"
+#include "session/CAuxiliary.h"
+#include "tasks/CDesignControl.h"
+#include "session/CInput.h"
+#include "journal/Journal.h"
 
 namespace {
 

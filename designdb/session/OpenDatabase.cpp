@@ -1,4 +1,4 @@
-#include "OpenDatabase.h"
+#include "session/OpenDatabase.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,17 +6,17 @@
 #include <optional>
 #include <sys/stat.h>
 
-#include "CDBCtrl.h"
-#include "CDesignControl.h"
-#include "CGPoint.h"
-#include "CLock.h"
-#include "CMUtil.h"
-#include "Journal.h"
-#include "MorvBaseKey.h"
-#include "MorvErr.h"
-#include "POD.h"
-#include "RecordRegistry.h"
-#include "vbDatabase.h"
+#include "session/CDBCtrl.h"
+#include "tasks/CDesignControl.h"
+#include "results/CGPoint.h"
+#include "session/CLock.h"
+#include "morvkit/CMUtil.h"
+#include "journal/Journal.h"
+#include "store/MorvBaseKey.h"
+#include "journal/MorvErr.h"
+#include "session/POD.h"
+#include "session/RecordRegistry.h"
+#include "store/vbDatabase.h"
 
 POD* pPOD = nullptr;
 

@@ -1,13 +1,13 @@
-#include "POD.h"
+#include "session/POD.h"
 
 #include <new>
 
-#include "CLock.h"
-#include "Journal.h"
-#include "MorvBaseKey.h"
-#include "MorvErr.h"
-#include "vBtree.h"
-#include "vbRecord.h"
+#include "session/CLock.h"
+#include "journal/Journal.h"
+#include "store/MorvBaseKey.h"
+#include "journal/MorvErr.h"
+#include "store/vBtree.h"
+#include "store/vbRecord.h"
 
 namespace {
 

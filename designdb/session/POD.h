@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "vbDatabase.h"
-#include "vbTypes.h"
+#include "store/vbDatabase.h"
+#include "store/vbTypes.h"
 
-#include "vBtree.h"
+#include "store/vBtree.h"
 
 class DatabaseKeyB;
 

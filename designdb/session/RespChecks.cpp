@@ -1,11 +1,11 @@
 // CResp::CheckResps: the rules a response must pass before Make Task builds a
 // task from the study. A failed rule makes the result false and the checks go
 // on; the warning leaves the result as it is. The log texts are an interface.
-#include "CAuxiliary.h"
-#include "CDesignControl.h"
-#include "CInput.h"
-#include "CResp.h"
-#include "Journal.h"
+#include "session/CAuxiliary.h"
+#include "tasks/CDesignControl.h"
+#include "session/CInput.h"
+#include "session/CResp.h"
+#include "journal/Journal.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "StudyEntry.h"
+#include "session/StudyEntry.h"
 
-#include "CAuxiliary.h"
-#include "COSUtil.h"
-#include "Journal.h"
+#include "session/CAuxiliary.h"
+#include "morvkit/COSUtil.h"
+#include "journal/Journal.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "CLock.h"
-#include "vbRecord.h"
-#include "vbTypes.h"
+#include "session/CLock.h"
+#include "store/vbRecord.h"
+#include "store/vbTypes.h"
 
 class CStudyEntry {
 public:

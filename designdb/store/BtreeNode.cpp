@@ -1,8 +1,8 @@
-#include "BtreeNode.h"
+#include "store/BtreeNode.h"
 
 #include <cstring>
 
-#include "MorvErr.h"
+#include "journal/MorvErr.h"
 
 namespace {
 constexpr int kMinOrder = 5;

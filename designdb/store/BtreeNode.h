@@ -15,8 +15,8 @@
 
 #include <memory>
 
-#include "DatabaseKeyB.h"
-#include "vbTypes.h"
+#include "store/DatabaseKeyB.h"
+#include "store/vbTypes.h"
 
 class BtreeNode {
 public:

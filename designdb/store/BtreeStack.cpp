@@ -1,4 +1,4 @@
-#include "BtreeStack.h"
+#include "store/BtreeStack.h"
 
 #include <new>
 

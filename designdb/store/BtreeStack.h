@@ -4,7 +4,7 @@
 // Insert then return null and leave the list unchanged).
 #pragma once
 
-#include "vbTypes.h"
+#include "store/vbTypes.h"
 
 struct BtreeStack_t {
   vbINT32 address;

@@ -5,7 +5,7 @@
 // key's bytes (KeyBytes), so the tree may hand them any key of the same size.
 #pragma once
 
-#include "vbTypes.h"
+#include "store/vbTypes.h"
 
 class DatabaseKeyB {
 public:

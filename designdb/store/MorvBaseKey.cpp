@@ -1,4 +1,4 @@
-#include "MorvBaseKey.h"
+#include "store/MorvBaseKey.h"
 
 #include <cstring>
 

@@ -9,7 +9,7 @@
 // address and the class ID are payload that a successful Find returns.
 #pragma once
 
-#include "DatabaseKeyB.h"
+#include "store/DatabaseKeyB.h"
 
 class MorvBaseKey : public DatabaseKeyB {
 public:

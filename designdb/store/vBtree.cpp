@@ -1,12 +1,12 @@
-#include "vBtree.h"
+#include "store/vBtree.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <utility>
 
-#include "MorvErr.h"
-#include "vbDatabase.h"
+#include "journal/MorvErr.h"
+#include "store/vbDatabase.h"
 
 namespace {
 

@@ -21,10 +21,10 @@
 // search run forever.
 #pragma once
 
-#include "BtreeNode.h"
-#include "BtreeStack.h"
-#include "DatabaseKeyB.h"
-#include "vbTypes.h"
+#include "store/BtreeNode.h"
+#include "store/BtreeStack.h"
+#include "store/DatabaseKeyB.h"
+#include "store/vbTypes.h"
 
 class vbDatabase;
 

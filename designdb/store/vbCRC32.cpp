@@ -1,4 +1,4 @@
-#include "vbCRC32.h"
+#include "store/vbCRC32.h"
 
 #include <array>
 

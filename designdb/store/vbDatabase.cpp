@@ -1,4 +1,4 @@
-#include "vbDatabase.h"
+#include "store/vbDatabase.h"
 
 #include <algorithm>
 #include <climits>
@@ -7,9 +7,9 @@
 #include <memory>
 #include <new>
 
-#include "Journal.h"
-#include "MorvErr.h"
-#include "vbCRC32.h"
+#include "journal/Journal.h"
+#include "journal/MorvErr.h"
+#include "store/vbCRC32.h"
 
 namespace {
 

@@ -52,8 +52,8 @@
 #include <algorithm>
 #include <string>
 
-#include "vbTypes.h"
-#include "vbdFPTR.h"
+#include "store/vbTypes.h"
+#include "store/vbdFPTR.h"
 
 inline constexpr vbUINT32 vbCheckWord{0xFEFEFEFEul};
 inline constexpr vbUINT32 vbCheckWordOld{0x0000FEFEul};

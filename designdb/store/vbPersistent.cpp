@@ -1,14 +1,14 @@
-#include "vbPersistent.h"
+#include "store/vbPersistent.h"
 
 #include <new>
 #include <vector>
 
-#include "CLock.h"
-#include "MorvBaseKey.h"
-#include "POD.h"
-#include "vBtree.h"
-#include "vbDatabase.h"
-#include "vbRecord.h"
+#include "session/CLock.h"
+#include "store/MorvBaseKey.h"
+#include "session/POD.h"
+#include "store/vBtree.h"
+#include "store/vbDatabase.h"
+#include "store/vbRecord.h"
 
 namespace {
 vbDatabase* Data(POD* pod) {

@@ -20,7 +20,7 @@
 
 #include <string>
 
-#include "vbTypes.h"
+#include "store/vbTypes.h"
 
 class POD;
 class DatabaseKeyB;

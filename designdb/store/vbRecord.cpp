@@ -1,12 +1,12 @@
-#include "vbRecord.h"
+#include "store/vbRecord.h"
 
 #include <cstring>
 #include <new>
 
-#include "MorvBaseKey.h"
-#include "POD.h"
-#include "vBtree.h"
-#include "vbDatabase.h"
+#include "store/MorvBaseKey.h"
+#include "session/POD.h"
+#include "store/vBtree.h"
+#include "store/vbDatabase.h"
 
 void vbCheckDatabase(const POD* pod) {
   if (!pod)

@@ -28,12 +28,12 @@
 #include <utility>
 #include <vector>
 
-#include "CLock.h"
-#include "Journal.h"
-#include "MorvErr.h"
-#include "RecordRegistry.h"
-#include "vbPersistent.h"
-#include "vbRecordFields.h"
+#include "session/CLock.h"
+#include "journal/Journal.h"
+#include "journal/MorvErr.h"
+#include "session/RecordRegistry.h"
+#include "store/vbPersistent.h"
+#include "store/vbRecordFields.h"
 
 class vbDatabase;
 

@@ -38,7 +38,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "vbTypes.h"
+#include "store/vbTypes.h"
 
 class vbDatabase;
 

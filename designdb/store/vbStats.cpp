@@ -1,6 +1,6 @@
-#include "vbStats.h"
+#include "store/vbStats.h"
 
-#include "MorvErr.h"
+#include "journal/MorvErr.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "vbDatabase.h"
+#include "store/vbDatabase.h"
 
 // The store must be open.
 void VBDStats(FILE* stream, vbDatabase* db);

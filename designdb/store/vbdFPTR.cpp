@@ -1,4 +1,4 @@
-#include "vbdFPTR.h"
+#include "store/vbdFPTR.h"
 
 #include <new>
 #include <sys/stat.h>

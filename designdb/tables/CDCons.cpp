@@ -1,9 +1,9 @@
-#include "CDCons.h"
+#include "tables/CDCons.h"
 
-#include "CDResp.h"
-#include "CDVar.h"
-#include "SubjectName.h"
-#include "TableSupport.h"
+#include "tables/CDResp.h"
+#include "tables/CDVar.h"
+#include "tables/SubjectName.h"
+#include "tables/TableSupport.h"
 
 using tables::CopyList;
 

@@ -18,9 +18,9 @@
 #include <valarray>
 #include <vector>
 
-#include "SubjectLists.h"
-#include "TaskTable.h"
-#include "vbRecord.h"
+#include "tables/SubjectLists.h"
+#include "tables/TaskTable.h"
+#include "store/vbRecord.h"
 
 class CDCons : public tables::TaskTable<CDCons>, public tables::SubjectLists {
 public:

@@ -1,7 +1,7 @@
-#include "CDEqn.h"
+#include "tables/CDEqn.h"
 
-#include "COSUtil.h"
-#include "TableSupport.h"
+#include "morvkit/COSUtil.h"
+#include "tables/TableSupport.h"
 
 void CDEqn::GetAuxID(std::vector<int>& ids) const { tables::CopyList(ids, m_vnAuxID); }
 

@@ -1,6 +1,6 @@
-#include "CDLink.h"
+#include "tables/CDLink.h"
 
-#include "TableSupport.h"
+#include "tables/TableSupport.h"
 
 void CDLink::Append(int auxID, const std::string& name, const std::vector<double>& coef) {
   m_vnAuxID.push_back(vbINT32(auxID));

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "TaskTable.h"
-#include "vbRecord.h"
+#include "tables/TaskTable.h"
+#include "store/vbRecord.h"
 
 class CDLink : public tables::TaskTable<CDLink> {
 public:

@@ -1,12 +1,12 @@
-#include "CDObj.h"
+#include "tables/CDObj.h"
 
 #include <cfloat>
 #include <limits>
 
-#include "CDResp.h"
-#include "CDVar.h"
-#include "SubjectName.h"
-#include "TableSupport.h"
+#include "tables/CDResp.h"
+#include "tables/CDVar.h"
+#include "tables/SubjectName.h"
+#include "tables/TableSupport.h"
 
 using tables::CopyList;
 

@@ -19,9 +19,9 @@
 #include <valarray>
 #include <vector>
 
-#include "SubjectLists.h"
-#include "TaskTable.h"
-#include "vbRecord.h"
+#include "tables/SubjectLists.h"
+#include "tables/TaskTable.h"
+#include "store/vbRecord.h"
 
 class CDObj : public tables::TaskTable<CDObj>, public tables::SubjectLists {
 public:

@@ -1,7 +1,7 @@
-#include "CDResp.h"
+#include "tables/CDResp.h"
 
-#include "CDCons.h"
-#include "TableSupport.h"
+#include "tables/CDCons.h"
+#include "tables/TableSupport.h"
 
 using tables::CopyList;
 

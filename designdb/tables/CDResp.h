@@ -25,9 +25,9 @@
 #include <valarray>
 #include <vector>
 
-#include "TaskTable.h"
-#include "TransferLists.h"
-#include "vbRecord.h"
+#include "tables/TaskTable.h"
+#include "tables/TransferLists.h"
+#include "store/vbRecord.h"
 
 // The lists it shares with CDVar are in tables::TransferLists; the names and
 // the pass/fail flags are its own.

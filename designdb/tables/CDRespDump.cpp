@@ -1,11 +1,11 @@
 // The design-response section of a task report: the main table in transfer
 // order, then the sub-tables of random, linked and synthetic responses.
-#include "CDResp.h"
+#include "tables/CDResp.h"
 
-#include "CDEqn.h"
-#include "CDLink.h"
-#include "CDVar.h"
-#include "TableSupport.h"
+#include "tables/CDEqn.h"
+#include "tables/CDLink.h"
+#include "tables/CDVar.h"
+#include "tables/TableSupport.h"
 
 namespace {
 

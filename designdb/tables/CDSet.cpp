@@ -1,8 +1,8 @@
-#include "CDSet.h"
+#include "tables/CDSet.h"
 
 #include <algorithm>
 
-#include "TableSupport.h"
+#include "tables/TableSupport.h"
 
 void CDSet::Append(int auxID, const std::string& name, const std::vector<double>& members) {
   m_vnAuxID.push_back(vbINT32(auxID));

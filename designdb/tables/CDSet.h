@@ -16,8 +16,8 @@
 #include <valarray>
 #include <vector>
 
-#include "TaskTable.h"
-#include "vbRecord.h"
+#include "tables/TaskTable.h"
+#include "store/vbRecord.h"
 
 class CDSet : public tables::TaskTable<CDSet> {
 public:

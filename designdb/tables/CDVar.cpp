@@ -1,10 +1,10 @@
-#include "CDVar.h"
+#include "tables/CDVar.h"
 
-#include "TableSupport.h"
+#include "tables/TableSupport.h"
 
-#include "CDEqn.h"
-#include "CDLink.h"
-#include "CDSet.h"
+#include "tables/CDEqn.h"
+#include "tables/CDLink.h"
+#include "tables/CDSet.h"
 
 using tables::CopyList;
 

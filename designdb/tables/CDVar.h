@@ -38,9 +38,9 @@
 #include <valarray>
 #include <vector>
 
-#include "TaskTable.h"
-#include "TransferLists.h"
-#include "vbRecord.h"
+#include "tables/TaskTable.h"
+#include "tables/TransferLists.h"
+#include "store/vbRecord.h"
 
 // The transfer order, the record IDs of the first three kinds, the
 // references, the argument rows and RBOIndices/RBOParams are the lists it

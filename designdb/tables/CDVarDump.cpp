@@ -1,12 +1,12 @@
 // The design-variable section of a task report: the main table in transfer
 // order, then the sub-tables of user scale factors, random variables, linked
 // and synthetic variables with their arguments, and discrete variables.
-#include "CDVar.h"
+#include "tables/CDVar.h"
 
-#include "CDEqn.h"
-#include "CDLink.h"
-#include "CDSet.h"
-#include "TableSupport.h"
+#include "tables/CDEqn.h"
+#include "tables/CDLink.h"
+#include "tables/CDSet.h"
+#include "tables/TableSupport.h"
 
 namespace {
 

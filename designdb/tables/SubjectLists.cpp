@@ -1,6 +1,6 @@
-#include "SubjectLists.h"
+#include "tables/SubjectLists.h"
 
-#include "TableSupport.h"
+#include "tables/TableSupport.h"
 
 namespace tables {
 

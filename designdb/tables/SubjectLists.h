@@ -6,7 +6,7 @@
 #include <valarray>
 #include <vector>
 
-#include "vbTypes.h"
+#include "store/vbTypes.h"
 
 namespace tables {
 

@@ -1,9 +1,9 @@
-#include "SubjectName.h"
+#include "tables/SubjectName.h"
 
 #include <algorithm>
 
-#include "CDResp.h"
-#include "CDVar.h"
+#include "tables/CDResp.h"
+#include "tables/CDVar.h"
 
 namespace tables {
 

@@ -1,9 +1,9 @@
-#include "TableSupport.h"
+#include "tables/TableSupport.h"
 
 #include <algorithm>
 #include <unordered_map>
 
-#include "CMUtil.h"
+#include "morvkit/CMUtil.h"
 
 namespace tables {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "MorvErr.h"
-#include "vbTypes.h"
+#include "journal/MorvErr.h"
+#include "store/vbTypes.h"
 
 class POD;
 

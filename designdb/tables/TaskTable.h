@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "vbRecord.h"
+#include "store/vbRecord.h"
 
 namespace tables {
 

@@ -1,6 +1,6 @@
-#include "TransferLists.h"
+#include "tables/TransferLists.h"
 
-#include "TableSupport.h"
+#include "tables/TableSupport.h"
 
 namespace tables {
 

@@ -10,7 +10,7 @@
 #include <valarray>
 #include <vector>
 
-#include "vbTypes.h"
+#include "store/vbTypes.h"
 
 namespace tables {
 

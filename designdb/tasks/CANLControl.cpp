@@ -1,6 +1,6 @@
-#include "CANLControl.h"
+#include "tasks/CANLControl.h"
 
-#include "vbRecord.h"
+#include "store/vbRecord.h"
 
 void CANLControl::SetDefaultAttributes() {
   RBOMethod = 0;

@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
-#include "CControlCheck.h"
-#include "CMethodControl.h"
-#include "vbTypes.h"
+#include "tasks/CControlCheck.h"
+#include "tasks/CMethodControl.h"
+#include "store/vbTypes.h"
 
 class POD;
 

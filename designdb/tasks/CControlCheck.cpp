@@ -1,10 +1,10 @@
-#include "CControlCheck.h"
+#include "tasks/CControlCheck.h"
 
 #include <cstdarg>
 #include <string>
 #include <vector>
 
-#include "Journal.h"
+#include "journal/Journal.h"
 
 namespace {
 std::string Format(const char* format, va_list args) {

@@ -7,7 +7,7 @@
 
 #include <initializer_list>
 
-#include "vbTypes.h"
+#include "store/vbTypes.h"
 
 class CControlCheck {
 public:

@@ -1,6 +1,6 @@
-#include "CDGOControl.h"
+#include "tasks/CDGOControl.h"
 
-#include "vbRecord.h"
+#include "store/vbRecord.h"
 
 using Sign = CControlCheck::Sign;
 

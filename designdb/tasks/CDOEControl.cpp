@@ -1,11 +1,11 @@
-#include "CDOEControl.h"
+#include "tasks/CDOEControl.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "CGPoint.h"
-#include "vbRecord.h"
-#include "CRSAControl.h"
+#include "results/CGPoint.h"
+#include "store/vbRecord.h"
+#include "tasks/CRSAControl.h"
 
 namespace {
 // Default option of each method code; entry 14 belongs to no method.

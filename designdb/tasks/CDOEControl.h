@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "CANLControl.h"
-#include "CMethodControl.h"
-#include "vbTypes.h"
+#include "tasks/CANLControl.h"
+#include "tasks/CMethodControl.h"
+#include "store/vbTypes.h"
 
 class POD;
 class vbFieldReader;

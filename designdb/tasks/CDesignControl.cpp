@@ -1,7 +1,7 @@
-#include "CDesignControl.h"
+#include "tasks/CDesignControl.h"
 
-#include "CTask.h"
-#include "LegacyCodes.h"
+#include "tasks/CTask.h"
+#include "tasks/LegacyCodes.h"
 
 const vbINT32 CDesignControl::m_nDESCTRL_ID(registry::CDesignControl.id);
 const vbINT32 CDesignControl::m_nDESCTRL_INDX(registry::CDesignControl.slot);

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "CANLControl.h"
-#include "CDGOControl.h"
-#include "CDOEControl.h"
-#include "CNGOControl.h"
-#include "CRSAControl.h"
-#include "vbRecord.h"
+#include "tasks/CANLControl.h"
+#include "tasks/CDGOControl.h"
+#include "tasks/CDOEControl.h"
+#include "tasks/CNGOControl.h"
+#include "tasks/CRSAControl.h"
+#include "store/vbRecord.h"
 
 class CDesignControl : public vbRecord<CDesignControl> {
 public:

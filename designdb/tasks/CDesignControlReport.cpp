@@ -1,6 +1,6 @@
 // The design-control report ("Design Control Object"): the general task
 // settings, then every field of the five method-control blocks.
-#include "CDesignControl.h"
+#include "tasks/CDesignControl.h"
 
 namespace {
 const char* YesNo(long v) { return v != 0 ? "Yes" : "No"; }

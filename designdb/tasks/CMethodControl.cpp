@@ -1,12 +1,12 @@
-#include "CMethodControl.h"
+#include "tasks/CMethodControl.h"
 
-#include "CANLControl.h"
-#include "CDGOControl.h"
-#include "CDOEControl.h"
-#include "CNGOControl.h"
-#include "CRSAControl.h"
-#include "vbRecord.h"
-#include "vbRecordFields.h"
+#include "tasks/CANLControl.h"
+#include "tasks/CDGOControl.h"
+#include "tasks/CDOEControl.h"
+#include "tasks/CNGOControl.h"
+#include "tasks/CRSAControl.h"
+#include "store/vbRecord.h"
+#include "store/vbRecordFields.h"
 
 template <class C> unsigned CMethodControl<C>::ObjectLength() const {
   vbFieldLength len;

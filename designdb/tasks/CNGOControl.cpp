@@ -1,6 +1,6 @@
-#include "CNGOControl.h"
+#include "tasks/CNGOControl.h"
 
-#include "vbRecord.h"
+#include "store/vbRecord.h"
 
 using Sign = CControlCheck::Sign;
 

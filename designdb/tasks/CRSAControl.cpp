@@ -1,6 +1,6 @@
-#include "CRSAControl.h"
+#include "tasks/CRSAControl.h"
 
-#include "vbRecord.h"
+#include "store/vbRecord.h"
 
 using Sign = CControlCheck::Sign;
 

@@ -7,10 +7,10 @@
 
 #include <cstdio>
 
-#include "CANLControl.h"
-#include "CDGOControl.h"
-#include "CMethodControl.h"
-#include "vbTypes.h"
+#include "tasks/CANLControl.h"
+#include "tasks/CDGOControl.h"
+#include "tasks/CMethodControl.h"
+#include "store/vbTypes.h"
 
 class POD;
 

@@ -1,9 +1,9 @@
-#include "CTask.h"
+#include "tasks/CTask.h"
 
 #include <ctime>
 
-#include "LegacyCodes.h"
-#include "TableSupport.h"
+#include "tasks/LegacyCodes.h"
+#include "tables/TableSupport.h"
 
 const vbINT32 CTask::m_nTASK_ID(registry::CTask.id);
 const vbINT32 CTask::m_nTASK_INDX(registry::CTask.slot);

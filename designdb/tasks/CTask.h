@@ -36,12 +36,12 @@
 #include <valarray>
 #include <vector>
 
-#include "CANLControl.h"
-#include "CDGOControl.h"
-#include "CDOEControl.h"
-#include "CNGOControl.h"
-#include "CRSAControl.h"
-#include "vbRecord.h"
+#include "tasks/CANLControl.h"
+#include "tasks/CDGOControl.h"
+#include "tasks/CDOEControl.h"
+#include "tasks/CNGOControl.h"
+#include "tasks/CRSAControl.h"
+#include "store/vbRecord.h"
 
 class CTask : public vbRecord<CTask> {
 public:

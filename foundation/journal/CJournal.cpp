@@ -1,7 +1,7 @@
 // CJournal: binds the process-wide log stream to a log file.
-#include "Journal.h"
+#include "journal/Journal.h"
 
-#include "CreateFile.h"
+#include "journal/CreateFile.h"
 
 #include <cstdlib>
 #include <cstring>

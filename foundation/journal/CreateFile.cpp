@@ -1,4 +1,4 @@
-#include "CreateFile.h"
+#include "journal/CreateFile.h"
 
 #include <cerrno>
 #include <cstring>

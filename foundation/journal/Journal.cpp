@@ -1,5 +1,5 @@
 // The process-wide log stream and its free writer functions.
-#include "Journal.h"
+#include "journal/Journal.h"
 
 #include <cstring>
 #include <ctime>

@@ -1,6 +1,6 @@
-#include "MorvErr.h"
+#include "journal/MorvErr.h"
 
-#include "Journal.h"
+#include "journal/Journal.h"
 
 #include <cstring>
 

@@ -108,7 +108,7 @@ public:
 
 MORV_ERROR_CLASSES(MORV_DECLARE_ERROR)
 
-#include "Journal.h"
+#include "journal/Journal.h"
 
 #include <utility>
 

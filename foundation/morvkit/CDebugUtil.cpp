@@ -1,8 +1,8 @@
-#include "CDebugUtil.h"
+#include "morvkit/CDebugUtil.h"
 
 #include <cstddef>
 
-#include "MorvErr.h"
+#include "journal/MorvErr.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "CInitFile.h"
+#include "morvkit/CInitFile.h"
 
-#include "CMUtil.h"
-#include "CreateFile.h"
-#include "Journal.h"
-#include "MorvErr.h"
+#include "morvkit/CMUtil.h"
+#include "journal/CreateFile.h"
+#include "journal/Journal.h"
+#include "journal/MorvErr.h"
 
 #include <cstring>
 #include <ctime>

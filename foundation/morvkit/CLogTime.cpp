@@ -1,4 +1,4 @@
-#include "CLogTime.h"
+#include "morvkit/CLogTime.h"
 
 #include <initializer_list>
 

@@ -1,8 +1,8 @@
-#include "CMUtil.h"
+#include "morvkit/CMUtil.h"
 
-#include "COSUtil.h"
-#include "Journal.h"
-#include "MorvErr.h"
+#include "morvkit/COSUtil.h"
+#include "journal/Journal.h"
+#include "journal/MorvErr.h"
 
 #include <algorithm>
 #include <cctype>

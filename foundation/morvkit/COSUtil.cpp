@@ -1,9 +1,9 @@
-#include "COSUtil.h"
+#include "morvkit/COSUtil.h"
 
-#include "CInitFile.h"
-#include "CMUtil.h"
-#include "Journal.h"
-#include "MorvErr.h"
+#include "morvkit/CInitFile.h"
+#include "morvkit/CMUtil.h"
+#include "journal/Journal.h"
+#include "journal/MorvErr.h"
 
 #include <algorithm>
 #include <cstdlib>

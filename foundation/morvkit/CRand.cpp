@@ -1,4 +1,4 @@
-#include "CRand.h"
+#include "morvkit/CRand.h"
 
 #include <sys/time.h>
 

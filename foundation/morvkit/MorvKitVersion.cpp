@@ -1,4 +1,4 @@
-#include "MorvKitVersion.h"
+#include "morvkit/MorvKitVersion.h"
 
 namespace {
 constexpr int kMorvKitVersion[3] = {6, 21, 0};

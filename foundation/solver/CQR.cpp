@@ -1,4 +1,4 @@
-#include "CQR.h"
+#include "solver/CQR.h"
 
 #include <cmath>
 #include <cstddef>
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "LapackWrappers.h"
+#include "solver/LapackWrappers.h"
 
 double dEpsQR = 1e-20;
 

@@ -1,4 +1,4 @@
-#include "LapackWrappers.h"
+#include "solver/LapackWrappers.h"
 
 #include <cstddef>
 

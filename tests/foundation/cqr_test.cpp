@@ -1,4 +1,4 @@
-#include "CQR.h"
+#include "solver/CQR.h"
 
 #include <cmath>
 #include <functional>
@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "LapackWrappers.h"
+#include "solver/LapackWrappers.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "CDebugUtil.h"
+#include "morvkit/CDebugUtil.h"
 
 #include <cstdio>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "journal_fixture.h"
 
-#include "MorvErr.h"
+#include "journal/MorvErr.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "journal_fixture.h"
 
-#include "CInitFile.h"
+#include "morvkit/CInitFile.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

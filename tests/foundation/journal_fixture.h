@@ -1,7 +1,7 @@
 // Helpers of the foundation tests that look at what was written to the log.
 #pragma once
 
-#include "Journal.h"
+#include "journal/Journal.h"
 #include "TestSupport.h"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "journal_fixture.h"
 
-#include "Journal.h"
+#include "journal/Journal.h"
 #include "TestSupport.h"
 
 #include <fcntl.h>

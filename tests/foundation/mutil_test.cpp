@@ -1,7 +1,7 @@
 #include "journal_fixture.h"
 
-#include "CMUtil.h"
-#include "MorvKitVersion.h"
+#include "morvkit/CMUtil.h"
+#include "morvkit/MorvKitVersion.h"
 
 #include <gtest/gtest.h>
 #include <string>

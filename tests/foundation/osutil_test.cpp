@@ -1,7 +1,7 @@
 #include "journal_fixture.h"
 
-#include "COSUtil.h"
-#include "MorvErr.h"
+#include "morvkit/COSUtil.h"
+#include "journal/MorvErr.h"
 
 #include <chrono>
 #include <filesystem>

@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Journal.h"
-#include "OpenDatabase.h"
-#include "POD.h"
+#include "journal/Journal.h"
+#include "session/OpenDatabase.h"
+#include "session/POD.h"
 #include "TestSupport.h"
 
 namespace morvtest {

@@ -1,8 +1,8 @@
 // CAuxiliary: argument counting, discrete-set members, older records, the
 // scans and the "Auxiliary Objects" report.
-#include "CDEqn.h"
-#include "CDLink.h"
-#include "CDSet.h"
+#include "tables/CDEqn.h"
+#include "tables/CDLink.h"
+#include "tables/CDSet.h"
 #include "LegacyWriter.h"
 #include "study_fixture.h"
 

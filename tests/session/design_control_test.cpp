@@ -1,9 +1,9 @@
 // The design-control record: round trip, older record versions and the report.
 #include <functional>
 
-#include "CDesignControl.h"
+#include "tasks/CDesignControl.h"
 #include "LegacyWriter.h"
-#include "MorvErr.h"
+#include "journal/MorvErr.h"
 #include "SessionFixture.h"
 
 using morvtest::RecordBytes;

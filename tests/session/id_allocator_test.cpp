@@ -1,8 +1,8 @@
 // The control record: ID sequences, task IDs, old records and the report.
-#include "CDBCtrl.h"
-#include "CTask.h"
+#include "session/CDBCtrl.h"
+#include "tasks/CTask.h"
 #include "LegacyWriter.h"
-#include "MorvErr.h"
+#include "journal/MorvErr.h"
 #include "SessionFixture.h"
 
 using morvtest::RecordBytes;

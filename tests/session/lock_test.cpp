@@ -6,11 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "CDBCtrl.h"
-#include "CInitFile.h"
-#include "CLock.h"
-#include "COSUtil.h"
-#include "MorvErr.h"
+#include "session/CDBCtrl.h"
+#include "morvkit/CInitFile.h"
+#include "session/CLock.h"
+#include "morvkit/COSUtil.h"
+#include "journal/MorvErr.h"
 #include "SessionFixture.h"
 
 namespace fs = std::filesystem;

@@ -6,9 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "CLock.h"
-#include "COSUtil.h"
-#include "OpenDatabase.h"
+#include "session/CLock.h"
+#include "morvkit/COSUtil.h"
+#include "session/OpenDatabase.h"
 #include "SessionFixture.h"
 
 namespace {

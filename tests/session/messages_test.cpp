@@ -1,6 +1,6 @@
 // Task messages: the stored lines, their counts and the report.
-#include "CMessage.h"
-#include "MorvErr.h"
+#include "session/CMessage.h"
+#include "journal/MorvErr.h"
 #include "SessionFixture.h"
 
 using TaskMessages = morvtest::SessionTest;

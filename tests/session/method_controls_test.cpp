@@ -1,15 +1,15 @@
 // Checks of the five method controls: (field values -> log lines, result).
 #include <functional>
 
-#include "CANLControl.h"
-#include "CDGOControl.h"
-#include "CDOEControl.h"
-#include "CGPoint.h"
-#include "CNGOControl.h"
-#include "CRSAControl.h"
+#include "tasks/CANLControl.h"
+#include "tasks/CDGOControl.h"
+#include "tasks/CDOEControl.h"
+#include "results/CGPoint.h"
+#include "tasks/CNGOControl.h"
+#include "tasks/CRSAControl.h"
 #include "SessionFixture.h"
-#include "vbDatabase.h"
-#include "vbRecordFields.h"
+#include "store/vbDatabase.h"
+#include "store/vbRecordFields.h"
 
 using morvtest::LogCapture;
 

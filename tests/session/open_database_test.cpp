@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <sys/stat.h>
 
-#include "CDBCtrl.h"
-#include "CDesignControl.h"
-#include "CGPoint.h"
-#include "MorvBaseKey.h"
-#include "MorvErr.h"
-#include "RecordRegistry.h"
+#include "session/CDBCtrl.h"
+#include "tasks/CDesignControl.h"
+#include "results/CGPoint.h"
+#include "store/MorvBaseKey.h"
+#include "journal/MorvErr.h"
+#include "session/RecordRegistry.h"
 #include "SessionFixture.h"
 
 namespace fs = std::filesystem;

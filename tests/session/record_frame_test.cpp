@@ -3,10 +3,10 @@
 #include <filesystem>
 
 #include "LegacyWriter.h"
-#include "MorvBaseKey.h"
-#include "MorvErr.h"
+#include "store/MorvBaseKey.h"
+#include "journal/MorvErr.h"
 #include "SessionFixture.h"
-#include "vbRecord.h"
+#include "store/vbRecord.h"
 
 using morvtest::ReadFile;
 using morvtest::RecordBytes;

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "CAuxiliary.h"
-#include "CDesignControl.h"
-#include "CInput.h"
-#include "CResp.h"
+#include "session/CAuxiliary.h"
+#include "tasks/CDesignControl.h"
+#include "session/CInput.h"
+#include "session/CResp.h"
 #include "SessionFixture.h"
 
 namespace morvtest {

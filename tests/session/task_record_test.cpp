@@ -4,10 +4,10 @@
 #include <functional>
 #include <regex>
 
-#include "CDesignControl.h"
-#include "CTask.h"
+#include "tasks/CDesignControl.h"
+#include "tasks/CTask.h"
 #include "LegacyWriter.h"
-#include "MorvErr.h"
+#include "journal/MorvErr.h"
 #include "SessionFixture.h"
 
 using morvtest::RecordBytes;

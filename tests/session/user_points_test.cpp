@@ -1,7 +1,7 @@
 // The user design-point matrix.
-#include "CGPoint.h"
+#include "results/CGPoint.h"
 #include "LegacyWriter.h"
-#include "MorvErr.h"
+#include "journal/MorvErr.h"
 #include "SessionFixture.h"
 
 using morvtest::RecordBytes;

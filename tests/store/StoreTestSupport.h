@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Journal.h"
+#include "journal/Journal.h"
 #include "TestSupport.h"
 
 namespace storetest {

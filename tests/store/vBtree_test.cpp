@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "BtreeNode.h"
-#include "BtreeStack.h"
-#include "MorvBaseKey.h"
-#include "MorvErr.h"
+#include "store/BtreeNode.h"
+#include "store/BtreeStack.h"
+#include "store/MorvBaseKey.h"
+#include "journal/MorvErr.h"
 #include "StoreTestSupport.h"
-#include "vBtree.h"
-#include "vbDatabase.h"
+#include "store/vBtree.h"
+#include "store/vbDatabase.h"
 
 namespace {
 

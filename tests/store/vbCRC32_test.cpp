@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "vbCRC32.h"
+#include "store/vbCRC32.h"
 
 namespace {
 

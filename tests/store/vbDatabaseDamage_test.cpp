@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "MorvErr.h"
+#include "journal/MorvErr.h"
 #include "StoreTestSupport.h"
-#include "vbDatabase.h"
+#include "store/vbDatabase.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "StoreTestSupport.h"
-#include "vbDatabase.h"
+#include "store/vbDatabase.h"
 
 namespace {
 

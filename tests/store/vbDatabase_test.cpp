@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "MorvErr.h"
+#include "journal/MorvErr.h"
 #include "StoreTestSupport.h"
-#include "vbCRC32.h"
-#include "vbDatabase.h"
+#include "store/vbCRC32.h"
+#include "store/vbDatabase.h"
 
 namespace {
 

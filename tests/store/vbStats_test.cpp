@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "MorvErr.h"
+#include "journal/MorvErr.h"
 #include "StoreTestSupport.h"
-#include "vbDatabase.h"
-#include "vbStats.h"
+#include "store/vbDatabase.h"
+#include "store/vbStats.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "vbTypes.h"
+#include "store/vbTypes.h"
 
 namespace {
 

@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "POD.h"
-#include "RecordRegistry.h"
-#include "vbDatabase.h"
-#include "vbPersistent.h"
-#include "vbRecord.h"
+#include "session/POD.h"
+#include "session/RecordRegistry.h"
+#include "store/vbDatabase.h"
+#include "store/vbPersistent.h"
+#include "store/vbRecord.h"
 
 namespace morvtest {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "CAuxiliary.h"
+#include "session/CAuxiliary.h"
 #include "TablesFixture.h"
 
 namespace tablestest {

@@ -8,14 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include "CDCons.h"
-#include "CDEqn.h"
-#include "CDLink.h"
-#include "CDObj.h"
-#include "CDResp.h"
-#include "CDSet.h"
-#include "CDVar.h"
-#include "TableSupport.h"
+#include "tables/CDCons.h"
+#include "tables/CDEqn.h"
+#include "tables/CDLink.h"
+#include "tables/CDObj.h"
+#include "tables/CDResp.h"
+#include "tables/CDSet.h"
+#include "tables/CDVar.h"
+#include "tables/TableSupport.h"
 #include "TablesFixture.h"
 
 namespace {

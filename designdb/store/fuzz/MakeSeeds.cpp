@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "MorvBaseKey.h"
-#include "vBtree.h"
-#include "vbDatabase.h"
+#include "store/MorvBaseKey.h"
+#include "store/vBtree.h"
+#include "store/vbDatabase.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "Journal.h"
-#include "MorvBaseKey.h"
-#include "MorvErr.h"
-#include "vBtree.h"
-#include "vbDatabase.h"
-#include "vbStats.h"
+#include "journal/Journal.h"
+#include "store/MorvBaseKey.h"
+#include "journal/MorvErr.h"
+#include "store/vBtree.h"
+#include "store/vbDatabase.h"
+#include "store/vbStats.h"
 
 namespace {
 
