@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "support/test_support.h"
 
 namespace {
 

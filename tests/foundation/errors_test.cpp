@@ -1,4 +1,4 @@
-#include "journal_fixture.h"
+#include "foundation/journal_fixture.h"
 
 #include "journal/MorvErr.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "journal/Journal.h"
-#include "TestSupport.h"
+#include "support/test_support.h"
 
 #include <filesystem>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "journal_fixture.h"
+#include "foundation/journal_fixture.h"
 
 #include "journal/Journal.h"
-#include "TestSupport.h"
+#include "support/test_support.h"
 
 #include <fcntl.h>
 #include <filesystem>

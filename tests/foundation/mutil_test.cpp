@@ -1,4 +1,4 @@
-#include "journal_fixture.h"
+#include "foundation/journal_fixture.h"
 
 #include "morvkit/CMUtil.h"
 #include "morvkit/MorvKitVersion.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "support/test_support.h"
 #include "con_driver.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "support/test_support.h"
 #include "maxkep_problems.h"
 
 namespace {

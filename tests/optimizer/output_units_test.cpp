@@ -10,7 +10,7 @@
 #include "KepLayout.h"
 #include "KepPrint.h"
 #include "KepUnits.h"
-#include "TestSupport.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "Kep.h"
 #include "KepDriver.h"
 #include "KepLayout.h"
-#include "TestSupport.h"
+#include "support/test_support.h"
 
 namespace {
 

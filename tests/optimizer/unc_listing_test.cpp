@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "KepDriver.h"
-#include "TestSupport.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "KepLayout.h"
 #include "KepSearch.h"
 #include "KepUnconstrained.h"
-#include "TestSupport.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "tables/CDEqn.h"
 #include "tables/CDLink.h"
 #include "tables/CDSet.h"
-#include "LegacyWriter.h"
-#include "study_fixture.h"
+#include "support/legacy_writer.h"
+#include "session/study_fixture.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The control record: ID sequences, task IDs, old records and the report.
 #include "session/CDBCtrl.h"
 #include "tasks/CTask.h"
-#include "LegacyWriter.h"
+#include "support/legacy_writer.h"
 #include "journal/MorvErr.h"
-#include "SessionFixture.h"
+#include "session/session_fixture.h"
 
 using morvtest::RecordBytes;
 

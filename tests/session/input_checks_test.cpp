@@ -1,6 +1,6 @@
 // CheckInputs: each case is a small study, the design-control settings, the
 // exact log lines and the result.
-#include "study_fixture.h"
+#include "session/study_fixture.h"
 
 namespace {
 

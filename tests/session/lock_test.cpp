@@ -11,7 +11,7 @@
 #include "session/CLock.h"
 #include "morvkit/COSUtil.h"
 #include "journal/MorvErr.h"
-#include "SessionFixture.h"
+#include "session/session_fixture.h"
 
 namespace fs = std::filesystem;
 

@@ -9,7 +9,7 @@
 #include "session/CLock.h"
 #include "morvkit/COSUtil.h"
 #include "session/OpenDatabase.h"
-#include "SessionFixture.h"
+#include "session/session_fixture.h"
 
 namespace {
 constexpr const char* kProbeOut = "MORV_LOCK_PROBE_OUT";

@@ -1,7 +1,7 @@
 // Task messages: the stored lines, their counts and the report.
 #include "session/CMessage.h"
 #include "journal/MorvErr.h"
-#include "SessionFixture.h"
+#include "session/session_fixture.h"
 
 using TaskMessages = morvtest::SessionTest;
 

@@ -10,7 +10,7 @@
 #include "store/MorvBaseKey.h"
 #include "journal/MorvErr.h"
 #include "session/RecordRegistry.h"
-#include "SessionFixture.h"
+#include "session/session_fixture.h"
 
 namespace fs = std::filesystem;
 using morvtest::ReadFile;

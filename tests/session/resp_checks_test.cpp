@@ -1,6 +1,6 @@
 // CheckResps: each case is a small study, the task type, the exact log lines
 // and the result.
-#include "study_fixture.h"
+#include "session/study_fixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // CResp as a stored record: defaults, layout, older record versions, the
 // class scans and the "Response Objects" report.
-#include "LegacyWriter.h"
-#include "study_fixture.h"
+#include "support/legacy_writer.h"
+#include "session/study_fixture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "tasks/CDesignControl.h"
 #include "session/CInput.h"
 #include "session/CResp.h"
-#include "SessionFixture.h"
+#include "session/session_fixture.h"
 
 namespace morvtest {
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "StoreTestSupport.h"
+#include "store/store_fixture.h"
 #include "store/vbDatabase.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "TablesFixture.h"
+#include "tables/tables_fixture.h"
 
 namespace tablestest {
 

@@ -7,7 +7,7 @@
 #include "results/CGPoint.h"
 #include "tasks/CNGOControl.h"
 #include "tasks/CRSAControl.h"
-#include "SessionFixture.h"
+#include "session/session_fixture.h"
 #include "store/vbDatabase.h"
 #include "store/vbRecordFields.h"
 

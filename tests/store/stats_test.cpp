@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "journal/MorvErr.h"
-#include "StoreTestSupport.h"
+#include "store/store_fixture.h"
 #include "store/vbDatabase.h"
 #include "store/vbStats.h"
 

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "journal/Journal.h"
-#include "TestSupport.h"
+#include "support/test_support.h"
 
 namespace storetest {
 

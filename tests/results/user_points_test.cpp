@@ -1,8 +1,8 @@
 // The user design-point matrix.
 #include "results/CGPoint.h"
-#include "LegacyWriter.h"
+#include "support/legacy_writer.h"
 #include "journal/MorvErr.h"
-#include "SessionFixture.h"
+#include "session/session_fixture.h"
 
 using morvtest::RecordBytes;
 using UserPoints = morvtest::SessionTest;
@@ -53,7 +53,7 @@ TEST_F(UserPoints, RemoveAndReport) {
   gp.SetRespMatrix({{10, 20}, {}});
   gp.PutObject();
   const std::string text = morvtest::Captured([&](FILE* f) { CGPoint::Dump(m_pod, f); });
-  EXPECT_TRUE(morvtest::MatchesGolden("session/gpoint_report.txt", text));
+  EXPECT_TRUE(morvtest::MatchesGolden("results/gpoint_report.txt", text));
 
   gp.SetRespMatrix({});
   gp.PutObject();

@@ -16,7 +16,7 @@
 #include "tables/CDSet.h"
 #include "tables/CDVar.h"
 #include "tables/TableSupport.h"
-#include "TablesFixture.h"
+#include "tables/tables_fixture.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <functional>
 
 #include "tasks/CDesignControl.h"
-#include "LegacyWriter.h"
+#include "support/legacy_writer.h"
 #include "journal/MorvErr.h"
-#include "SessionFixture.h"
+#include "session/session_fixture.h"
 
 using morvtest::RecordBytes;
 using DesignControl = morvtest::SessionTest;
@@ -256,7 +256,7 @@ TEST_F(DesignControl, OlderRecordVersions) {
 TEST_F(DesignControl, Report) {
   const std::string fresh =
       morvtest::Captured([&](FILE* f) { CDesignControl::Dump(m_pod, f); });
-  EXPECT_TRUE(morvtest::MatchesGolden("session/design_control_new.txt", fresh));
+  EXPECT_TRUE(morvtest::MatchesGolden("tasks/design_control_new.txt", fresh));
 
   CDesignControl dc(m_pod);
   ASSERT_TRUE(dc.GetObject());
@@ -278,7 +278,7 @@ TEST_F(DesignControl, Report) {
   dc.PutObject();
   const std::string edited =
       morvtest::Captured([&](FILE* f) { CDesignControl::Dump(m_pod, f); });
-  EXPECT_TRUE(morvtest::MatchesGolden("session/design_control_edited.txt", edited));
+  EXPECT_TRUE(morvtest::MatchesGolden("tasks/design_control_edited.txt", edited));
 
   // Stored lists always read back with 15 entries; empty lists in memory
   // print the two labels alone.

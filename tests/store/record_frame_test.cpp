@@ -2,10 +2,10 @@
 // later record class is: identity, key, a field list with a version gate.
 #include <filesystem>
 
-#include "LegacyWriter.h"
+#include "support/legacy_writer.h"
 #include "store/MorvBaseKey.h"
 #include "journal/MorvErr.h"
-#include "SessionFixture.h"
+#include "session/session_fixture.h"
 #include "store/vbRecord.h"
 
 using morvtest::ReadFile;

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "journal/MorvErr.h"
-#include "StoreTestSupport.h"
+#include "store/store_fixture.h"
 #include "store/vbCRC32.h"
 #include "store/vbDatabase.h"
 

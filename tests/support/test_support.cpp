@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "support/test_support.h"
 
 #include <cstdlib>
 #include <fstream>

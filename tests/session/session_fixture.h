@@ -12,7 +12,7 @@
 #include "journal/Journal.h"
 #include "session/OpenDatabase.h"
 #include "session/POD.h"
-#include "TestSupport.h"
+#include "support/test_support.h"
 
 namespace morvtest {
 

@@ -6,9 +6,9 @@
 
 #include "tasks/CDesignControl.h"
 #include "tasks/CTask.h"
-#include "LegacyWriter.h"
+#include "support/legacy_writer.h"
 #include "journal/MorvErr.h"
-#include "SessionFixture.h"
+#include "session/session_fixture.h"
 
 using morvtest::RecordBytes;
 using TaskRecord = morvtest::SessionTest;

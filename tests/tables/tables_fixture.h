@@ -18,7 +18,7 @@
 #include "tables/CDSet.h"
 #include "tables/CDVar.h"
 #include "session/OpenDatabase.h"
-#include "TestSupport.h"
+#include "support/test_support.h"
 
 namespace tablestest {
 

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "LegacyWriter.h"
-#include "TablesFixture.h"
+#include "support/legacy_writer.h"
+#include "tables/tables_fixture.h"
 
 namespace tablestest {
 namespace {

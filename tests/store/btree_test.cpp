@@ -10,7 +10,7 @@
 #include "store/BtreeStack.h"
 #include "store/MorvBaseKey.h"
 #include "journal/MorvErr.h"
-#include "StoreTestSupport.h"
+#include "store/store_fixture.h"
 #include "store/vBtree.h"
 #include "store/vbDatabase.h"
 

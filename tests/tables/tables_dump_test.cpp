@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TablesFixture.h"
+#include "tables/tables_fixture.h"
 
 namespace tablestest {
 namespace {
