@@ -42,15 +42,15 @@ void ChildRedirect(int fd, int target, int pipeFd, EStage stage) {
 
 int OpenOutput(const char* path) { return open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666); }
 
-[[noreturn]] void Child(const CRunSpec& spec, char* const* argv, int pipeFd, bool ownGroup) {
+[[noreturn]] void Child(const CRunRequest& request, char* const* argv, int pipeFd, bool ownGroup) {
   if (ownGroup)
     setpgid(0, 0);
   ChildRedirect(open("/dev/null", O_RDONLY | O_CLOEXEC), STDIN_FILENO, pipeFd, EStage::kStdIn);
-  if (!spec.m_sStdOut.empty())
-    ChildRedirect(OpenOutput(spec.m_sStdOut.c_str()), STDOUT_FILENO, pipeFd, EStage::kStdOut);
-  if (!spec.m_sStdErr.empty())
-    ChildRedirect(OpenOutput(spec.m_sStdErr.c_str()), STDERR_FILENO, pipeFd, EStage::kStdErr);
-  if (!spec.m_sWorkDir.empty() && chdir(spec.m_sWorkDir.c_str()) != 0)
+  if (!request.m_sStdOut.empty())
+    ChildRedirect(OpenOutput(request.m_sStdOut.c_str()), STDOUT_FILENO, pipeFd, EStage::kStdOut);
+  if (!request.m_sStdErr.empty())
+    ChildRedirect(OpenOutput(request.m_sStdErr.c_str()), STDERR_FILENO, pipeFd, EStage::kStdErr);
+  if (!request.m_sWorkDir.empty() && chdir(request.m_sWorkDir.c_str()) != 0)
     ChildFail(pipeFd, EStage::kWorkDir);
   execvp(argv[0], argv);
   ChildFail(pipeFd, EStage::kExec);
@@ -140,16 +140,16 @@ std::vector<std::string> CProcess::ScriptCommand(const std::string& interpreter,
   });
 }
 
-CRunResult CProcess::Run(const CRunSpec& spec) {
+CRunResult CProcess::Run(const CRunRequest& request) {
   return morv::Relog(__FILE__, __LINE__, [&] {
-    if (spec.m_vArgs.empty())
+    if (request.m_vArgs.empty())
       throw CInvalidArgument(__FILE__, __LINE__);
     // Built before fork: the child may not allocate.
     std::vector<char*> argv;
-    for (const std::string& a : spec.m_vArgs)
+    for (const std::string& a : request.m_vArgs)
       argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    const bool ownGroup = spec.m_timeout.count() > 0;
+    const bool ownGroup = request.m_timeout.count() > 0;
 
     // The child's report pipe: close-on-exec, so a successful exec closes the
     // child's end and the parent reads end of file; a failed one carries the
@@ -175,7 +175,7 @@ CRunResult CProcess::Run(const CRunSpec& spec) {
     }
     if (pid == 0) {
       close(ends[0]);
-      Child(spec, argv.data(), ends[1], ownGroup);
+      Child(request, argv.data(), ends[1], ownGroup);
     }
     close(ends[1]);
     ChildFault fault{};
@@ -194,7 +194,7 @@ CRunResult CProcess::Run(const CRunSpec& spec) {
     bool timedOut = false;
     if (!ownGroup) {
       wait = Reap(pid, status) ? EWait::kReaped : EWait::kUnwaitable;
-    } else if ((wait = ReapBy(pid, Clock::now() + spec.m_timeout, status)) == EWait::kRunning) {
+    } else if ((wait = ReapBy(pid, Clock::now() + request.m_timeout, status)) == EWait::kRunning) {
       // Still unreaped here, so pid is still ours. The direct kill covers a
       // child that left its group (setsid), which the group kill misses.
       killpg(pid, SIGKILL);

@@ -39,7 +39,7 @@
 #include <string>
 #include <vector>
 
-struct CRunSpec {
+struct CRunRequest {
   // The program, then its arguments. A program name without "/" is looked
   // up on PATH; one with "/" is used as it is (blanks and quotes included).
   std::vector<std::string> m_vArgs;
@@ -80,7 +80,7 @@ public:
   static std::vector<std::string> ScriptCommand(const std::string& interpreter, const std::string& script,
                                                 const std::string& argText);
 
-  // Runs spec.m_vArgs and waits for it (see above). Throws CInvalidArgument
+  // Runs request.m_vArgs and waits for it (see above). Throws CInvalidArgument
   // when m_vArgs is empty; every failure of the program itself is a result.
-  static CRunResult Run(const CRunSpec& spec);
+  static CRunResult Run(const CRunRequest& request);
 };

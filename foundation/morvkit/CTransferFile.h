@@ -5,8 +5,9 @@
 // Layout: plain text, one value per line, written as "%24.16e\n": right-
 // aligned in 24 characters, 16 digits after the decimal point. That is 17
 // significant digits, so every finite double reads back bit for bit.
-// Infinities and NaNs are written as the C library spells them ("inf",
-// "nan"), which the reader refuses, as it refuses them from a program.
+// Infinities and NaNs are written as the C library spells them; a piece
+// that begins with a letter is refused, so "inf" and "nan" do not read back
+// (a signed "-inf" does).
 //
 // Reading a line: the separators are blank, tab, form feed, carriage return,
 // line end, comma and semicolon. The first piece of the line (after any

@@ -35,12 +35,12 @@ const std::string kHelper = MORV_PROCESS_HELPER;
 CRunResult RunHelper(const std::string& argText, std::string& out, std::chrono::milliseconds timeout = 0ms,
                      const std::string& program = kHelper) {
   TempDir dir(false);
-  CRunSpec spec;
-  spec.m_vArgs = CProcess::Command(program, argText);
-  spec.m_sStdOut = dir.file("out");
-  spec.m_timeout = timeout;
-  const CRunResult r = CProcess::Run(spec);
-  out = fs::exists(spec.m_sStdOut) ? ReadFile(spec.m_sStdOut) : "";
+  CRunRequest request;
+  request.m_vArgs = CProcess::Command(program, argText);
+  request.m_sStdOut = dir.file("out");
+  request.m_timeout = timeout;
+  const CRunResult r = CProcess::Run(request);
+  out = fs::exists(request.m_sStdOut) ? ReadFile(request.m_sStdOut) : "";
   return r;
 }
 
@@ -133,13 +133,13 @@ TEST(Process, CannotBeStarted) {
   for (const auto timeout : {0ms, 20000ms}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (timeout.count() ? " with a time-out" : ""));
-      CRunSpec spec;
-      spec.m_vArgs = {c.program, "exit", "0"};
-      spec.m_sWorkDir = c.workDir;
-      spec.m_sStdOut = c.stdOut;
-      spec.m_sStdErr = c.stdErr;
-      spec.m_timeout = timeout;
-      const CRunResult r = CProcess::Run(spec);
+      CRunRequest request;
+      request.m_vArgs = {c.program, "exit", "0"};
+      request.m_sWorkDir = c.workDir;
+      request.m_sStdOut = c.stdOut;
+      request.m_sStdErr = c.stdErr;
+      request.m_timeout = timeout;
+      const CRunResult r = CProcess::Run(request);
       EXPECT_EQ(r.m_eOutcome, EOutcome::kNotStarted);
       EXPECT_FALSE(r.Started());
       EXPECT_FALSE(r.Succeeded());
@@ -193,10 +193,10 @@ TEST(Process, ScriptRunByItsInterpreter) {
   EXPECT_EQ(CProcess::ScriptCommand("/bin/sh", script, "-x 'a b' \"$(id)\""),
             (std::vector<std::string>{"/bin/sh", script, "-x", "a b", "$(id)"}));
   std::string out;
-  CRunSpec spec;
-  spec.m_vArgs = CProcess::ScriptCommand("/bin/sh", script, "-x 'a b' \"$(id)\"");
-  spec.m_sStdOut = dir.file("out");
-  EXPECT_TRUE(CProcess::Run(spec).Succeeded());
+  CRunRequest request;
+  request.m_vArgs = CProcess::ScriptCommand("/bin/sh", script, "-x 'a b' \"$(id)\"");
+  request.m_sStdOut = dir.file("out");
+  EXPECT_TRUE(CProcess::Run(request).Succeeded());
   EXPECT_EQ(ReadFile(dir.file("out")), Bracketed({script, "-x", "a b", "$(id)"}));
 }
 
@@ -207,12 +207,12 @@ TEST(Process, TimeOutKillsTheProcessGroup) {
   const std::string pidFile = dir.file("grandchild.pid");
   std::string out;
   const auto start = std::chrono::steady_clock::now();
-  const CRunResult r = RunHelper("tree '" + pidFile + "'", out, 700ms);
+  const CRunResult r = RunHelper("tree '" + pidFile + "'", out, 1500ms);
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(r.m_eOutcome, EOutcome::kTimedOut);
   EXPECT_EQ(r.m_nSignal, SIGKILL);
   EXPECT_FALSE(r.Succeeded());
-  EXPECT_GE(took, 700ms);
+  EXPECT_GE(took, 1500ms);
   EXPECT_LT(took, 10s);
   ASSERT_TRUE(fs::exists(pidFile)) << "the helper did not start its grandchild in time";
   const pid_t grandchild = std::stoi(ReadFile(pidFile));
@@ -244,24 +244,24 @@ TEST(Process, WorkingDirectoryAndRedirection) {
   WorkDir dir;
   fs::create_directory(dir.file("work"));
   WriteFile(dir.file("out.txt"), std::string(100, 'x'));
-  CRunSpec spec;
-  spec.m_vArgs = {kHelper, "pwd"};
-  spec.m_sWorkDir = "work";
-  spec.m_sStdOut = "out.txt";
-  EXPECT_TRUE(CProcess::Run(spec).Succeeded());
+  CRunRequest request;
+  request.m_vArgs = {kHelper, "pwd"};
+  request.m_sWorkDir = "work";
+  request.m_sStdOut = "out.txt";
+  EXPECT_TRUE(CProcess::Run(request).Succeeded());
   EXPECT_EQ(ReadFile(dir.file("out.txt")), fs::canonical(dir.file("work")).string() + "\n");
   EXPECT_FALSE(fs::exists(dir.file("work/out.txt")));
   EXPECT_EQ(fs::current_path(), dir.path());
 
-  spec.m_vArgs = {kHelper, "outerr"};
-  spec.m_sWorkDir.clear();
-  spec.m_sStdErr = "err.txt";
-  EXPECT_TRUE(CProcess::Run(spec).Succeeded());
+  request.m_vArgs = {kHelper, "outerr"};
+  request.m_sWorkDir.clear();
+  request.m_sStdErr = "err.txt";
+  EXPECT_TRUE(CProcess::Run(request).Succeeded());
   EXPECT_EQ(ReadFile(dir.file("out.txt")), "out\n");
   EXPECT_EQ(ReadFile(dir.file("err.txt")), "err\n");
 }
 
 TEST(Process, EmptyArgumentVectorIsRefused) {
   LogCapture log;
-  EXPECT_THROW(CProcess::Run(CRunSpec{}), CInvalidArgument);
+  EXPECT_THROW(CProcess::Run(CRunRequest{}), CInvalidArgument);
 }

@@ -82,6 +82,8 @@ TEST(TransferFile, ReadingResponses) {
       {"empty line", "1\n\n3\n", 3, EStatus::kNotANumber, 1, {1}, 2, EReason::kNothing, "", ""},
       {"separators only", "1\n , ;\r\n", 2, EStatus::kNotANumber, 1, {1}, 2, EReason::kNothing, " , ;", ""},
       {"nan", "nan\n", 1, EStatus::kNotANumber, 0, {}, 1, EReason::kLetter, "nan", "nan"},
+      {"inf", "inf\n", 1, EStatus::kNotANumber, 0, {}, 1, EReason::kLetter, "inf", "inf"},
+      {"signed infinity reads", "-inf\n", 1, EStatus::kOk, 1, {-HUGE_VAL}},
       {"not a number", "1\n-x\n", 2, EStatus::kNotANumber, 1, {1}, 2, EReason::kNoNumber, "-x", "-x"},
       {"number with trailing text", "1\n  2.0abc 5\n", 2, EStatus::kNotANumber, 1, {1, 2.0}, 2, EReason::kTrailing,
        "  2.0abc 5", "2.0abc"},
