@@ -35,10 +35,7 @@ public:
   static inline const vbINT32 m_nINPUT_VER{registry::CInput.version};
   static inline const std::string m_strCLASS_NAME{registry::CInput.name};
 
-  // Kinds (Type).
-  static constexpr int kIndependent = 0;
-  static constexpr int kLinked = 1;
-  static constexpr int kSynthetic = 2;
+  // Kinds (Type) beyond the shared kIndependent, kLinked, kSynthetic.
   static constexpr int kConstant = 3;
   static constexpr int kDiscrete = 4;
   static constexpr int kInteger = 5;

@@ -34,10 +34,7 @@ public:
   static inline const vbINT32 m_nRESP_VER{registry::CResp.version};
   static inline const std::string m_strCLASS_NAME{registry::CResp.name};
 
-  // Kinds (Type).
-  static constexpr int kIndependent = 0;
-  static constexpr int kLinked = 1;
-  static constexpr int kSynthetic = 2;
+  // Kinds (Type) beyond the shared kIndependent, kLinked, kSynthetic.
   static constexpr int kPassFail = 3;
 
   vbINT32 ConsFlag; // nonzero: a constraint candidate; the bound flags tell which sides bind

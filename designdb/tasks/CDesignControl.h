@@ -24,7 +24,7 @@ public:
   static const vbINT32 m_nDESCTRL_VER;
   static const std::string m_strCLASS_NAME;
 
-  vbINT32 TaskType; // 0 gradient, 1 response surface, 2 experiments, 3 non-gradient, 4 analysis
+  vbINT32 TaskType; // kDGOTask, kRSATask, kDOETask, kNGOTask or kANLTask
   std::string TaskTitle;
   std::string ExeName;
   vbINT32 UsrExeLinkFlag; // non-zero: a linked user routine instead of a program

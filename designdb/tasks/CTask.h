@@ -52,7 +52,7 @@ public:
   static const std::string m_strCLASS_NAME;
 
   vbINT32 TaskID;
-  vbINT32 TaskType; // 0 gradient, 1 response surface, 2 experiments, 3 non-gradient, 4 analysis
+  vbINT32 TaskType; // kDGOTask, kRSATask, kDOETask, kNGOTask or kANLTask
   std::string Title;
   std::string AnalysisProgram;
   vbINT32 LinkToUserRoutine; // non-zero: a linked user routine instead of a program
