@@ -30,10 +30,10 @@
 class CInput : public vbRecord<CInput>, public CStudyEntry {
 public:
   static constexpr const vbRecordClass& kClass = registry::CInput;
-  static inline const vbINT32 m_nINPUT_ID{registry::CInput.id};
-  static inline const vbINT32 m_nINPUT_INDX{registry::CInput.slot};
-  static inline const vbINT32 m_nINPUT_VER{registry::CInput.version};
-  static inline const std::string m_strCLASS_NAME{registry::CInput.name};
+  static constexpr int m_nINPUT_ID = kClass.id;
+  static constexpr int m_nINPUT_INDX = kClass.slot;
+  static constexpr int m_nINPUT_VER = kClass.version;
+  static inline const std::string m_strCLASS_NAME = kClass.name;
 
   // Kinds (Type) beyond the shared kIndependent, kLinked, kSynthetic.
   static constexpr int kConstant = 3;

@@ -34,10 +34,10 @@
 class CDResp : public tables::TaskTable<CDResp>, public tables::TransferLists {
 public:
   static constexpr const vbRecordClass& kClass = registry::CDResp;
-  static constexpr int m_nDRESP_ID = registry::CDResp.id;
-  static constexpr int m_nDRESP_INDX = registry::CDResp.slot;
-  static constexpr int m_nDRESP_VER = registry::CDResp.version;
-  static inline const std::string m_strCLASS_NAME = registry::CDResp.name;
+  static constexpr int m_nDRESP_ID = kClass.id;
+  static constexpr int m_nDRESP_INDX = kClass.slot;
+  static constexpr int m_nDRESP_VER = kClass.version;
+  static inline const std::string m_strCLASS_NAME = kClass.name;
 
   using TaskTable::TaskTable;
 

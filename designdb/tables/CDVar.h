@@ -49,10 +49,10 @@
 class CDVar : public tables::TaskTable<CDVar>, public tables::TransferLists {
 public:
   static constexpr const vbRecordClass& kClass = registry::CDVar;
-  static constexpr int m_nDVAR_ID = registry::CDVar.id;
-  static constexpr int m_nDVAR_INDX = registry::CDVar.slot;
-  static constexpr int m_nDVAR_VER = registry::CDVar.version;
-  static inline const std::string m_strCLASS_NAME = registry::CDVar.name;
+  static constexpr int m_nDVAR_ID = kClass.id;
+  static constexpr int m_nDVAR_INDX = kClass.slot;
+  static constexpr int m_nDVAR_VER = kClass.version;
+  static inline const std::string m_strCLASS_NAME = kClass.name;
 
   using TaskTable::TaskTable;
 

@@ -4,11 +4,6 @@
 #include "tasks/CTask.h"
 #include "tasks/LegacyCodes.h"
 
-const vbINT32 CDesignControl::m_nDESCTRL_ID(registry::CDesignControl.id);
-const vbINT32 CDesignControl::m_nDESCTRL_INDX(registry::CDesignControl.slot);
-const vbINT32 CDesignControl::m_nDESCTRL_VER(registry::CDesignControl.version);
-const std::string CDesignControl::m_strCLASS_NAME(registry::CDesignControl.name);
-
 CDesignControl::CDesignControl(POD* pod) : vbRecord(pod) { SetDefaultAttributes(); }
 
 void CDesignControl::SetDefaultAttributes() {

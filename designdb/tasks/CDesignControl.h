@@ -19,10 +19,10 @@
 class CDesignControl : public vbRecord<CDesignControl> {
 public:
   static constexpr const vbRecordClass& kClass = registry::CDesignControl;
-  static const vbINT32 m_nDESCTRL_ID;
-  static const vbINT32 m_nDESCTRL_INDX;
-  static const vbINT32 m_nDESCTRL_VER;
-  static const std::string m_strCLASS_NAME;
+  static constexpr int m_nDESCTRL_ID = kClass.id;
+  static constexpr int m_nDESCTRL_INDX = kClass.slot;
+  static constexpr int m_nDESCTRL_VER = kClass.version;
+  static inline const std::string m_strCLASS_NAME = kClass.name;
 
   vbINT32 TaskType; // kDGOTask, kRSATask, kDOETask, kNGOTask or kANLTask
   std::string TaskTitle;

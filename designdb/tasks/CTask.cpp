@@ -6,11 +6,6 @@
 #include "tasks/LegacyCodes.h"
 #include "tables/TableSupport.h"
 
-const vbINT32 CTask::m_nTASK_ID(registry::CTask.id);
-const vbINT32 CTask::m_nTASK_INDX(registry::CTask.slot);
-const vbINT32 CTask::m_nTASK_VER(registry::CTask.version);
-const std::string CTask::m_strCLASS_NAME(registry::CTask.name);
-
 CTask::CTask(POD* pod) : vbRecord(pod) { SetDefaultAttributes(); }
 
 void CTask::SetDefaultAttributes() {

@@ -46,10 +46,10 @@
 class CTask : public vbRecord<CTask> {
 public:
   static constexpr const vbRecordClass& kClass = registry::CTask;
-  static const vbINT32 m_nTASK_ID;
-  static const vbINT32 m_nTASK_INDX;
-  static const vbINT32 m_nTASK_VER;
-  static const std::string m_strCLASS_NAME;
+  static constexpr int m_nTASK_ID = kClass.id;
+  static constexpr int m_nTASK_INDX = kClass.slot;
+  static constexpr int m_nTASK_VER = kClass.version;
+  static inline const std::string m_strCLASS_NAME = kClass.name;
 
   vbINT32 TaskID;
   vbINT32 TaskType; // kDGOTask, kRSATask, kDOETask, kNGOTask or kANLTask
