@@ -17,6 +17,10 @@ using namespace capi;
 
 namespace {
 
+// Random parameter codes of a study entry (CStudyEntry::RandParam).
+constexpr long kRandMean = -1;
+constexpr long kRandFirstParam = 0;
+
 // A directory as the search path compares it: "/" for "\", and without one
 // trailing "/" (the root keeps its "/": an empty entry would mean the working
 // directory).
@@ -130,17 +134,19 @@ int MORV_Get_Current_Info(int* info) {
         return rc;
       info[1] = static_cast<int>(responses.size());
       MORV_Get_N_Discr_Sets(&info[4]); // its code is not looked at
-      // A random variable is carried by its input with parameter code 0 or
-      // -1, a random response by its response with code -1; the other
-      // members of each group are its extra parameters.
-      if (const int rc = CountRandom<CInput>(
-              c, pod, inputs, "input", [](long code) { return code == 0 || code == -1; }, info[5],
-              info[6]);
+      // A random variable is carried by its input with the mean or the first
+      // distribution parameter, a random response by its response with the
+      // mean; the other members of each group are its extra parameters.
+      const auto carriesVariable = [](long code) {
+        return code == kRandMean || code == kRandFirstParam;
+      };
+      const auto carriesResponse = [](long code) { return code == kRandMean; };
+      if (const int rc =
+              CountRandom<CInput>(c, pod, inputs, "input", carriesVariable, info[5], info[6]);
           rc != MORV_OK)
         return rc;
-      if (const int rc = CountRandom<CResp>(
-              c, pod, responses, "response", [](long code) { return code == -1; }, info[7],
-              info[8]);
+      if (const int rc =
+              CountRandom<CResp>(c, pod, responses, "response", carriesResponse, info[7], info[8]);
           rc != MORV_OK)
         return rc;
       return MORV_OK;
