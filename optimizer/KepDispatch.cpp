@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "KepConstrained.h"
 #include "KepUnconstrained.h"
+#include "constrained/KepConstrained.h"
 
 namespace kep {
 

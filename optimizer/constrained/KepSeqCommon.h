@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "KepConstrained.h"
+#include "constrained/KepConstrained.h"
 
 namespace kep {
 

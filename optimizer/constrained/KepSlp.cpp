@@ -25,13 +25,13 @@
 #include <cmath>
 #include <cstdio>
 
-#include "KepConSets.h"
-#include "KepConstrained.h"
 #include "KepFormat.h"
 #include "KepPoly.h"
 #include "KepPrint.h"
-#include "KepSeqCommon.h"
 #include "KepUnits.h"
+#include "constrained/KepConSets.h"
+#include "constrained/KepConstrained.h"
+#include "constrained/KepSeqCommon.h"
 
 namespace kep {
 

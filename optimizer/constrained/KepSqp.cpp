@@ -33,15 +33,15 @@
 #include <cmath>
 
 #include "KepActiveSet.h"
-#include "KepConSets.h"
-#include "KepConstrained.h"
-#include "KepDirection.h"
 #include "KepFormat.h"
 #include "KepPoly.h"
 #include "KepPrint.h"
 #include "KepSearch.h"
-#include "KepSeqCommon.h"
 #include "KepUnits.h"
+#include "constrained/KepConSets.h"
+#include "constrained/KepConstrained.h"
+#include "constrained/KepDirection.h"
+#include "constrained/KepSeqCommon.h"
 
 namespace kep {
 

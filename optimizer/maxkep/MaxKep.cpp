@@ -3,7 +3,7 @@
 // and the end of each cycle. The method itself is maxkep_penalty.cpp, the
 // discrete machinery maxkep_discrete.cpp, the gradient collection
 // maxkep_gradfile.cpp.
-#include "maxkep.h"
+#include "maxkep/MaxKep.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include "KepActiveSet.h"
 #include "KepFormat.h"
 #include "KepUnits.h"
-#include "maxkep_run.h"
+#include "maxkep/MaxKepRun.h"
 
 namespace kep {
 

@@ -1,6 +1,6 @@
 // The constrained branch of the method dispatch and the report lines the
 // constrained methods share.
-#include "KepConstrained.h"
+#include "constrained/KepConstrained.h"
 
 #include "KepFormat.h"
 #include "KepUnits.h"

@@ -1,12 +1,12 @@
-#include "KepSeqCommon.h"
+#include "constrained/KepSeqCommon.h"
 
 #include "KepActiveSet.h"
-#include "KepConSets.h"
-#include "KepDirection.h"
 #include "KepFormat.h"
 #include "KepPoly.h"
 #include "KepPrint.h"
 #include "KepUnits.h"
+#include "constrained/KepConSets.h"
+#include "constrained/KepDirection.h"
 
 namespace kep {
 
