@@ -33,6 +33,7 @@
 #include <cmath>
 
 #include "KepActiveSet.h"
+#include "KepDispatch.h"
 #include "KepFormat.h"
 #include "KepPoly.h"
 #include "KepPrint.h"
@@ -125,90 +126,6 @@ struct SqpBlock {
   }
 };
 
-// The quadratic sub-problem
-//   minimize OBJ0 + DF.D + 0.5*D.H.D  subject to  C(LIST(k)) + GS(k).D <= 0,
-//            SCALE(i)*LO(i) <= D(i) <= SCALE(i)*UP(i),
-// solved from D = 0 (D is the design array X) by a fresh run of the
-// feasible-directions method; then the multipliers of its active constraints
-// by the direction-finding sub-problem (at WK(P3 - N), N = NT + NSIDE + 1).
-// G(1..NGT) returns the linearized values in list order; LIST2 the positions
-// of the active and violated ones; NT their number.
-void kep371_(int NGT, real OBJ0, MfdProblem& pb, SqpBlock& blk, KepMethodState& S, int& NT) {
-  const KepLayout& P = *pb.P;
-  const int NDV = pb.NDV;
-  RVec WK = pb.WK, D = pb.X, G = pb.G;
-  IVec IWK = pb.IWK, IPRM = pb.IPRM;
-  IVec LIST = pb.LIST;
-  RVec DF = WK.from(P(1));
-  RVec C = WK.from(P(18));
-  RVec GS = WK.from(P(26));
-  RVec BLOCK = WK.from(P(2));
-  IVec LIST2 = IWK.from(P(36));
-  RVec DFQ = blk.U;
-
-  for (int i = 1; i <= NDV; ++i) D(i) = 0;
-  MfdProblem sub = pb;
-  sub.NCON = NGT;
-  sub.IPRINT = IPRM(10) > 0 ? pb.IPRINT : 0;
-  sub.METHOD = 1;
-  sub.XL = WK.from(P(24));
-  sub.XU = WK.from(P(25));
-  sub.DF = DFQ;
-  sub.A = BLOCK;
-  sub.LIST = LIST2;
-  sub.SCALECOUNT = IPRM(2);
-
-  KepMethodState st{};
-  st.i[islot::LayoutNgmax] = S.i[islot::LayoutNgmax];
-  st.i[ms::NSide] = S.i[ms::NSide];
-  st.i[ms::NFollowed] = S.i[ms::NFollowed];
-  st.r[ms::CT] = pb.RPRM(1);
-  int info = 0, ngt = 0, nac = 0, nvc = 0;
-  real obj = 0;
-
-  RprmOverride keep(pb.RPRM, {{2, 0.0005_r}});
-  auto model = [&]() {
-    kep405_(NDV, blk.H, D, blk.W);
-    obj = OBJ0 + dotv(NDV, DF, D) + 0.5_r * dotv(NDV, D, blk.W);
-    for (int k = 1; k <= NGT; ++k) G(k) = C(LIST(k)) + dotv(NDV, GS.from((k - 1) * NDV + 1), D);
-  };
-  do {
-    model();
-    if (info != 1) {
-      for (int i = 1; i <= NDV; ++i) DFQ(i) = DF(i) + blk.W(i);
-      for (int k = 1; k <= ngt; ++k) copyColumn(NDV, GS, LIST2(k), BLOCK, k);
-    }
-    RprmOverride step(pb.RPRM, {{3, 0.001_r}, {4, 0.001_r}});
-    kep201_(info, obj, ngt, nac, nvc, sub, st);
-  } while (st.i[ms::Reentry] > 0);
-  model();
-  for (int i = 1; i <= NDV; ++i) DFQ(i) = DF(i) + blk.W(i);
-
-  S.i[ms::NFollowed] = st.i[ms::NFollowed];
-  S.r[ms::KtResidual] = st.r[ms::KtResidual];
-  int& NSIDE = S.i[ms::NSide];
-
-  kep203_(NDV, NGT, S.i[islot::LayoutNgmax], ngt, G, LIST2, pb.RPRM(1), 0.0005_r, nac, nvc, 0);
-  NT = nac + nvc;
-  kep212_(NDV, NSIDE, D, sub.XL, sub.XU, IWK.from(P(32)), pb.SCALE);
-  if (NT == 0 && NSIDE == 0) return;
-  const int n = NT + NSIDE + 1;
-  if (static_cast<long long>(NT) * NDV + static_cast<long long>(n) * (n + 2) > P(3) - P(2)) {
-    // The active set of the solution does not fit beside its gradients.
-    IPRM(18) = 3;
-    return;
-  }
-  for (int m = 1; m <= NT; ++m) copyColumn(NDV, GS, LIST2(m), BLOCK, m);
-  real fs[1];
-  RVec SC = WK.from(P(10));
-  kep206_(NDV, 1, DFQ, NDV, RVec(fs));
-  kep206_(NDV, NT, BLOCK, NDV, SC);
-  real beta = 0;
-  kep209_(NDV, NT, 0, NSIDE, 1, 1, 1, SC, G, DFQ, BLOCK, LIST2, IWK.from(P(32)), IWK.from(P(33)),
-          WK.from(P(3) - 2 * n - n * n), n, fs[0], WK.from(P(6)), WK.from(P(3) - 2 * n),
-          WK.from(P(3) - n), beta, S.r[ms::KtResidual], 0);
-}
-
 // X = X0 + ALPHA*S, kept within the bounds.
 void stepTo(int NDV, real ALPHA, RVec X, RVec X0, RVec Sv, RVec XL, RVec XU, RVec SCALE) {
   for (int i = 1; i <= NDV; ++i) {
@@ -220,27 +137,359 @@ void stepTo(int NDV, real ALPHA, RVec X, RVec X0, RVec Sv, RVec XL, RVec XU, RVe
   }
 }
 
-enum class Step { Start, Iteration, Gradients, FullStep, SecondStep, EndIteration, End };
+// The states of one call and where the caller re-enters (re-entry point in
+// brackets; "out" returns to the caller):
+//
+//   [0] Start -> Iteration
+//   Iteration --(gradients at the base design X0: INFO 2, [1])--> out
+//   [1] Gradients --(the full step ALPHA = 1: INFO 1, [2])--> out
+//                 --(the sub-problem failed, or its direction is null)--> End
+//   [2] FullStep --(the second step ALPHA2: INFO 1, [3])--> out
+//   [3] SecondStep --(the chosen step ALPHA: INFO 1, [4])--> out
+//                  --(no second search)--> EndIteration
+//   [4] EndIteration -> Iteration | End
+//   End --([0], INFO 0)--> out
+enum class State { Start, Iteration, Gradients, FullStep, SecondStep, EndIteration, End, Out };
 
-} // namespace
+class Sqp : SeqMethod {
+public:
+  using SeqMethod::SeqMethod;
 
-void kep310_(int& INFO, real& OBJ, int& NGT, int& NAC, int& NVC, MfdProblem& pb, KepMethodState& S) {
-  const KepLayout& P = *pb.P;
-  const int NDV = pb.NDV, NCON = pb.NCON, IPRINT = pb.IPRINT, MINMAX = pb.MINMAX;
-  RVec X = pb.X, XL = pb.XL, XU = pb.XU, G = pb.G, SCALE = pb.SCALE, RPRM = pb.RPRM, WK = pb.WK;
-  IVec LIST = pb.LIST, IPRM = pb.IPRM, IWK = pb.IWK;
-  RVec DF = WK.from(P(1));
+  void call() {
+    NULLTOL = 1.0e-4_r;
+    static constexpr State points[] = {State::Start, State::Gradients, State::FullStep,
+                                       State::SecondStep, State::EndIteration};
+    using Step = State (Sqp::*)();
+    static constexpr Step steps[] = {&Sqp::start, &Sqp::iteration, &Sqp::gradients, &Sqp::fullStep,
+                                     &Sqp::secondStep, &Sqp::endIteration, &Sqp::end};
+    runStates(*this, steps, reentry(points));
+  }
+
+private:
+  State start() {
+    KSEQ = NABS = NREL = 0;
+    if (IPRINT > 1) {
+      blank(IWRITE, 2);
+      put(IWRITE, sp(2) + "-- BEGIN CONSTRAINED OPTIMIZATION: SQP METHOD");
+    }
+    if (JWRITE > 0) kep506_(0, NDV, NCON, JWRITE, OBJ, X, SCALE, G);
+    kep406_(NDV, blk.H);
+    real r0 = std::fabs(OBJ) / static_cast<real>(NDV) + 0.1_r;
+    if (r0 > 100) r0 = 100;
+    for (int j = 1; j <= NCON; ++j) {
+      blk.R(j) = r0;
+      blk.U(j) = 0;
+    }
+    return State::Iteration;
+  }
+
+  State iteration() {
+    ++KSEQ;
+    if (IPRINT > 1) {
+      blank(IWRITE, 2);
+      put(IWRITE, sp(2) + "-- BEGIN SQP ITERATION" + fI(KSEQ, 5));
+    }
+    if (KSEQ > 1) {
+      // Gradient of the Lagrangian at the previous base design.
+      for (int i = 1; i <= NDV; ++i) {
+        real l = DF(i);
+        for (int k = 1; k <= NGT; ++k) l += blk.U(LIST(k)) * GS((k - 1) * NDV + i);
+        LAG(i) = l;
+      }
+    }
+    askRetainedGradients(-100000.0_r, CT);
+    IPRM(20) = NGT;
+    return State::Out;
+  }
+
+  State gradients() {
+    keepRetainedGradients("GRADIENT OF CONSTRAINT NUMBER", 8);
+    if (KSEQ > 1) reviseHessian();
+    if (IPRINT >= 4) kep511_(NDV, blk.H, IWRITE);
+    OBJ0 = OBJ;
+    for (int i = 1; i <= NDV; ++i) X0(i) = X(i);
+    for (int j = 1; j <= NCON; ++j) blk.G0(j) = G(j);
+    for (int j = 1; j <= NCON; ++j) {
+      C(j) = G(j);
+      if (G(j) <= 1.0e-10_r) continue;
+      // Tightened, except the two halves of an equality.
+      bool paired = false;
+      for (int m = 1; m <= NCON && !paired; ++m)
+        paired = m != j && std::fabs(G(j) + G(m)) / (std::fabs(G(j)) + 1) < 1.0e-10_r && G(j) * G(m) < 0;
+      if (!paired) C(j) = G(j) + std::fmin(CTMIN, G(j));
+    }
+    for (int i = 1; i <= NDV; ++i) {
+      const real x = X(i) / SCALE(i);
+      LO(i) = XL(i) - x;
+      UP(i) = XU(i) - x;
+    }
+    for (int j = 1; j <= NCON; ++j) blk.R(j) = std::fmin(2 * blk.R(j), 1.0e9_r);
+
+    quadraticProgram();
+    if (IPRM(18) > 0) {
+      // The sub-problem failed: end at the last evaluated design.
+      for (int i = 1; i <= NDV; ++i) X(i) = X0(i);
+      for (int j = 1; j <= NCON; ++j) G(j) = blk.G0(j);
+      return State::End;
+    }
+    for (int j = 1; j <= NCON; ++j) blk.U(j) = 0;
+    {
+      const real a = KSEQ == 1 ? 0 : 0.25_r, b = KSEQ == 1 ? 1 : 0.5_r;
+      const int n = NT + NSIDE + 1;
+      for (int m = 1; m <= NT; ++m) {
+        const int j = LIST(LIST2(m));
+        const real u = WK(P(3) - n + m - 1);
+        blk.U(j) = u;
+        blk.R(j) = static_cast<real>(KSEQ) * std::fmax(std::fabs(u), a * blk.R(j) + b * std::fabs(u));
+      }
+    }
+    for (int j = 1; j <= NCON; ++j) G(j) = blk.G0(j);
+    if (IPRINT > 3) {
+      blank(IWRITE);
+      put(IWRITE, sp(2) + "Q.P. IS SOLVED");
+    }
+    ALPHA = 1;
+    SMAX = 0;
+    for (int i = 1; i <= NDV; ++i) {
+      Sv(i) = X(i);
+      if (std::fabs(Sv(i)) > SMAX) SMAX = std::fabs(Sv(i));
+    }
+    stepTo(NDV, ALPHA, X, X0, Sv, XL, XU, SCALE);
+    if (SMAX <= NULLTOL) {
+      if (IPRINT > 1) {
+        blank(IWRITE);
+        put(IWRITE, sp(2) + "Q.P. SUB-PROBLEM GAVE NULL SEARCH DIRECTION.  CONVERGENCE ASSUMED.");
+      }
+      // The run ends at the evaluated base design.
+      for (int i = 1; i <= NDV; ++i) X(i) = X0(i);
+      return State::End;
+    }
+    if (IPRINT > 3) kep502_(2, Sv, NDV, IWRITE, 1, SCALE);
+    kep402_(NCON, G, 0, GMAX0, JGMAX);
+    SL = dotv(NDV, DF, Sv);
+    for (int j = 1; j <= NCON; ++j) SL14(j) = 0;
+    for (int k = 1; k <= NGT; ++k) SL14(LIST(k)) = dotv(NDV, GS.from((k - 1) * NDV + 1), Sv);
+    kep372_(NCON, OBJ, G, blk.R, PHI0);
+    if (trace) {
+      blank(IWRITE, 2);
+      put(IWRITE, sp(2) + " BEGIN ONE-DIMENSIONAL SEARCH");
+      traceLine(0, OBJ, PHI0);
+    }
+    IGOTO = 2;
+    INFO = 1;
+    return State::Out;
+  }
+
+  State fullStep() {
+    kep402_(NCON, G, 0, GMAXT, JGMAX);
+    AGOOD = 0;
+    if (GMAX0 > CTMIN && GMAXT < GMAX0) AGOOD = ALPHA;
+    OBJ1 = OBJ;
+    kep372_(NCON, OBJ, G, blk.R, PHIT);
+    if (trace) {
+      blank(IWRITE, 2);
+      traceLine(ALPHA, OBJ, PHIT);
+    }
+    ALPHA1 = ALPHA;
+    const real c = ((OBJ1 - OBJ0) / ALPHA1 - SL) / ALPHA1;
+    ALPHA = golden(PHIT, [&](real a) {
+      const real oa = OBJ0 + SL * a + c * a * a;
+      real phi = 0;
+      kep373_(NCON, oa, C, G, SL14, a, ALPHA1, blk.R, phi);
+      if (trace) traceLine(a, oa, phi);
+      return phi;
+    });
+    ALPHA2 = ALPHA;
+    FLAG2 = 0;
+    if (std::fabs(ALPHA - ALPHA1) > 0.1_w) {
+      FLAG2 = 1;
+      ALPHA2 = 0.8_r * ALPHA1;
+      if (ALPHA < 0.6_r * ALPHA1) ALPHA2 = 0.6_r * ALPHA1;
+      if (ALPHA < 0.4_r * ALPHA1) ALPHA2 = 0.4_r * ALPHA1;
+      if (ALPHA < 0.2_r * ALPHA1) ALPHA2 = 0.2_r * ALPHA1;
+      for (int j = 1; j <= NCON; ++j) G1(j) = G(j);
+    }
+    stepTo(NDV, ALPHA2, X, X0, Sv, XL, XU, SCALE);
+    IGOTO = 3;
+    INFO = 1;
+    return State::Out;
+  }
+
+  State secondStep() {
+    kep372_(NCON, OBJ, G, blk.R, PHIT);
+    if (trace) {
+      blank(IWRITE, 2);
+      traceLine(ALPHA2, OBJ, PHIT);
+    }
+    kep402_(NCON, G, 0, GMAXT, JGMAX);
+    if (GMAX0 > CTMIN && GMAXT < GMAX0) AGOOD = ALPHA2;
+    if (FLAG2 == 0) return State::EndIteration;
+    OBJ2 = OBJ;
+    real q0 = 0, q1 = 0, q2 = 0, q3 = 0;
+    const real d1 = (OBJ1 - OBJ0) / ALPHA1;
+    if (ALPHA2 < 0.3_w) {
+      q2 = ((OBJ2 - OBJ0) / ALPHA2 - d1) / (ALPHA2 - ALPHA1);
+      q1 = d1 - q2 * ALPHA1;
+    } else {
+      q3 = (OBJ2 - OBJ0) / ((ALPHA2 - ALPHA1) * ALPHA2 * ALPHA2) -
+           (OBJ1 - OBJ0) / ((ALPHA2 - ALPHA1) * ALPHA1 * ALPHA1) + SL / (ALPHA1 * ALPHA2);
+      q2 = (d1 - SL) / ALPHA1 - q3 * ALPHA1;
+      q1 = SL;
+    }
+    q0 = OBJ0;
+    // The merit at ALPHA1 is that of the first trial.
+    real phi1 = 0;
+    kep372_(NCON, OBJ1, G1, blk.R, phi1);
+    ALPHA = golden(phi1, [&](real a) {
+      const real oa = q0 + q1 * a + q2 * a * a + q3 * a * a * a;
+      real phi = 0;
+      kep374_(NCON, oa, C, G1, G, SL14, a, ALPHA1, ALPHA2, blk.R, phi);
+      return phi;
+    });
+    if (GMAX0 > CTMIN && ALPHA < 1.0e-5_w) ALPHA = AGOOD;
+    stepTo(NDV, ALPHA, X, X0, Sv, XL, XU, SCALE);
+    IGOTO = 4;
+    INFO = 1;
+    return State::Out;
+  }
+
+  State endIteration() {
+    kep402_(NCON, G, 0, GMAX, JGMAX);
+    GMAXE = GMAX;
+    if (IPRINT > 3) {
+      blank(IWRITE);
+      put(IWRITE, sp(2) + "ALPHA =" + fE(ALPHA, 12, 5));
+    }
+    if (IPRINT > 1) {
+      blank(IWRITE);
+      put(IWRITE, sp(2) + "OBJ =" + fE(shown(OBJ, MINMAX), 12, 5));
+      kep502_(1, X, NDV, IWRITE, 1, SCALE);
+    }
+    if (IPRINT > 2) kep502_(4, G, NCON, IWRITE, 0, SCALE);
+    if (IPRINT > 1) {
+      blank(IWRITE);
+      put(IWRITE, sp(2) + "GMAX =" + fE(GMAX, 12, 4) + "  JGMAX =" + fI(JGMAX, 10));
+    }
+    if (JWRITE > 0) kep506_(KSEQ, NDV, NCON, JWRITE, OBJ, X, SCALE, G);
+    kep208_(OBJ, OBJ0, DELSTR, DABSTR, NREL, NABS);
+    if (GMAX > CTMIN) NREL = NABS = 0;
+    if (ALPHA <= 0 || KSEQ >= JTMAX || NREL >= ITRMST || NABS >= ITRMST) return State::End;
+    return State::Iteration;
+  }
+
+  State end() {
+    NT = finalMultipliers(CT, CTMIN);
+    if (IPRINT != 0) {
+      seqReportHead(CT);
+      auto line = [&](const std::string& t) { printCriterion(IWRITE, t); };
+      if (KSEQ >= JTMAX) line("NUMBER OF ITERATIONS = JTMAX");
+      printConvergence(IWRITE, NREL, NABS, ITRMST);
+      if (ALPHA <= 0) line("UNABLE TO MAKE PROGRESS");
+      if (SMAX <= 1.0e-4_r)
+        line("MAXIMUM S-VECTOR COMPONENT =" + fE(SMAX, 12, 5) + " IS LESS THAN" + fE(1.0e-4_r, 12, 5));
+      if (NVC > 0) line(" * * * THE FINAL DESIGN VIOLATES CONSTRAINTS");
+    }
+    IGOTO = 0;
+    INFO = 0;
+    return State::Out;
+  }
+
+  // Powell's damped BFGS revision of H with the step X - X0 and the change
+  // of the Lagrangian's gradient; a step of 0.05 or less starts H afresh.
+  void reviseHessian() {
+    if (ALPHA <= 0.05_w) {
+      kep406_(NDV, blk.H);
+      return;
+    }
+    RVec y = blk.W;
+    for (int i = 1; i <= NDV; ++i) {
+      real v = DF(i);
+      for (int k = 1; k <= NGT; ++k) v += blk.U(LIST(k)) * GS((k - 1) * NDV + i);
+      y(i) = v - LAG(i);
+      X0(i) = X(i) - X0(i);
+    }
+    int ifail = 0;
+    kep377_(NDV, y, X0, blk.H, LAG, 1.0e-10_r, ifail);
+    if (ifail == 1 && IPRINT > 2) {
+      blank(IWRITE);
+      put(IWRITE, sp(2) + "REVISION OF HESSIAN FAILED");
+    }
+  }
+
+  // The quadratic sub-problem
+  //   minimize OBJ0 + DF.D + 0.5*D.H.D  subject to  C(LIST(k)) + GS(k).D <= 0,
+  //            SCALE(i)*LO(i) <= D(i) <= SCALE(i)*UP(i),
+  // solved from D = 0 (D is the design array X) by a fresh run of the
+  // feasible-directions method; then the multipliers of its active
+  // constraints by the direction-finding sub-problem (at WK(P3 - N),
+  // N = NT + NSIDE + 1). G(1..NGT) returns the linearized values in list
+  // order; LIST2 the positions of the active and violated ones; NT their
+  // number.
+  void quadraticProgram() {
+    RVec D = X;
+    RVec DFQ = blk.U; // the sub-problem's gradient DF + H.D
+    for (int i = 1; i <= NDV; ++i) D(i) = 0;
+    MfdProblem sub = subProblem(NGT, DFQ);
+    sub.METHOD = 1;
+    sub.SCALECOUNT = IPRM(2);
+
+    real obj = 0;
+    auto model = [&]() {
+      kep405_(NDV, blk.H, D, blk.W);
+      obj = OBJ0 + dotv(NDV, DF, D) + 0.5_r * dotv(NDV, D, blk.W);
+      for (int k = 1; k <= NGT; ++k) G(k) = C(LIST(k)) + dotv(NDV, GS.from((k - 1) * NDV + 1), D);
+    };
+    KepMethodState st;
+    {
+      RprmOverride keep(RPRM, {{2, 0.0005_r}, {3, 0.001_r}, {4, 0.001_r}});
+      st = solveSub(sub, RPRM(1), obj, [&](int info, int ngt) {
+        model();
+        if (info == 1) return;
+        for (int i = 1; i <= NDV; ++i) DFQ(i) = DF(i) + blk.W(i);
+        for (int k = 1; k <= ngt; ++k) copyColumn(NDV, GS, LIST2(k), A, k);
+      });
+    }
+    model();
+    for (int i = 1; i <= NDV; ++i) DFQ(i) = DF(i) + blk.W(i);
+
+    S.i[ms::NFollowed] = st.i[ms::NFollowed];
+    S.r[ms::KtResidual] = st.r[ms::KtResidual];
+
+    int ngt = 0, nac = 0, nvc = 0;
+    kep203_(NDV, NGT, NGMAXL, ngt, G, LIST2, RPRM(1), 0.0005_r, nac, nvc, 0);
+    NT = nac + nvc;
+    kep212_(NDV, NSIDE, D, sub.XL, sub.XU, IWK.from(P(32)), SCALE);
+    if (NT == 0 && NSIDE == 0) return;
+    activeMultipliers(NT, G, LIST2, DFQ);
+  }
+
+  void traceLine(real a, real o, real phi) {
+    put(IWRITE, sp(2) + "ALPHA =" + fZ(a, 12, 5) + "  OBJ =" + fZ(o, 12, 5) + "  PHI =" + fZ(phi, 12, 5));
+  }
+
+  // Golden-section search on [0, ALPHA1] of the merit MERIT(a), whose value
+  // at ALPHA1 is P4; returns the best step.
+  template <class Merit>
+  real golden(real p4, Merit merit) {
+    int iflag = 0, iter = 0, iside = 0, niter = 0;
+    real phi = 0, a = 0, a1 = 0, a2 = 0, a3 = 0, a4 = ALPHA1, p1 = PHI0, p2 = 0, p3 = 0;
+    real alpmax = ALPHA1;
+    for (;;) {
+      kep126_(iflag, phi, a, alpmax, 1.0e-5_r, 1.0e-6_r, a1, a2, a3, a4, p1, p2, p3, p4, iter, iside,
+              niter);
+      if (iflag <= 0) return a;
+      phi = merit(a);
+    }
+  }
+
+  // Blocks.
   RVec Sv = WK.from(P(6));
-  RVec G1 = WK.from(P(10));
-  RVec SL14 = WK.from(P(14));
-  RVec C = WK.from(P(18));
-  RVec X0 = WK.from(P(23));
-  RVec LAG = WK.from(P(24));
-  RVec LO = WK.from(P(24));
-  RVec UP = WK.from(P(25));
-  RVec GS = WK.from(P(26));
-  SqpBlock blk(WK, P, NDV, NCON);
+  RVec G1 = WK.from(P(10));   // G at ALPHA1
+  RVec SL14 = WK.from(P(14)); // slopes GS.S by constraint number
+  RVec LAG = WK.from(P(24));  // the Lagrangian's gradient at the previous base
+  SqpBlock blk{WK, P, NDV, NCON};
 
+  // Saved slots.
   real& ALPHA = S.r[25];
   real& ALPHA1 = S.r[26];
   real& ALPHA2 = S.r[27];
@@ -255,312 +504,24 @@ void kep310_(int& INFO, real& OBJ, int& NGT, int& NAC, int& NVC, MfdProblem& pb,
   real& GMAX0 = S.r[38];
   real& PHIT = S.r[39];
   real& NULLTOL = S.r[41];
-  int& NABS = S.i[ms::AbsCount];
-  int& NREL = S.i[ms::RelCount];
   int& NT = S.i[18];
   int& FLAG2 = S.i[20];
-  int& IGOTO = S.i[ms::Reentry];
-  int& KSQP = S.i[ms::SeqIter];
-  const int NGMAXL = S.i[islot::LayoutNgmax];
 
-  NULLTOL = 1.0e-4_r;
-  const real CT = RPRM(1), CTMIN = RPRM(2), DABSTR = RPRM(12), DELSTR = RPRM(13);
-  const int IWRITE = IPRM(5), IGMAX = IPRM(7), JTMAX = IPRM(8), ITRMST = IPRM(9),
-            JPRINT = IPRM(10), JWRITE = IPRM(13);
-  real SMAX = 1;
+  // Parameters.
+  const real CT = RPRM(1), CTMIN = RPRM(2);
   const bool trace = JPRINT > 0 && IPRINT > 6;
-  auto traceLine = [&](real a, real o, real phi) {
-    put(IWRITE, sp(2) + "ALPHA =" + fZ(a, 12, 5) + "  OBJ =" + fZ(o, 12, 5) + "  PHI =" + fZ(phi, 12, 5));
-  };
-  // Golden-section search on [0, ALPHA1] of the merit MERIT(a); returns the
-  // best step.
-  auto golden = [&](real p4, auto merit) {
-    int iflag = 0, iter = 0, iside = 0, niter = 0;
-    real phi = 0, a = 0, a1 = 0, a2 = 0, a3 = 0, a4 = ALPHA1, p1 = PHI0, p2 = 0, p3 = 0;
-    real alpmax = ALPHA1;
-    for (;;) {
-      kep126_(iflag, phi, a, alpmax, 1.0e-5_r, 1.0e-6_r, a1, a2, a3, a4, p1, p2, p3, p4, iter, iside,
-              niter);
-      if (iflag <= 0) return a;
-      phi = merit(a);
-    }
-  };
+
+  // Values of this call only.
+  real SMAX = 1;
   real GMAX = 0;
   int JGMAX = 0;
+};
 
-  Step step;
-  switch (IGOTO) {
-  case 1: step = Step::Gradients; break;
-  case 2: step = Step::FullStep; break;
-  case 3: step = Step::SecondStep; break;
-  case 4: step = Step::EndIteration; break;
-  default: step = Step::Start; break;
-  }
+} // namespace
 
-  for (;;) {
-    switch (step) {
-    case Step::Start: {
-      KSQP = NABS = NREL = 0;
-      if (IPRINT > 1) {
-        blank(IWRITE, 2);
-        put(IWRITE, sp(2) + "-- BEGIN CONSTRAINED OPTIMIZATION: SQP METHOD");
-      }
-      if (JWRITE > 0) kep506_(0, NDV, NCON, JWRITE, OBJ, X, SCALE, G);
-      kep406_(NDV, blk.H);
-      real r0 = std::fabs(OBJ) / static_cast<real>(NDV) + 0.1_r;
-      if (r0 > 100) r0 = 100;
-      for (int j = 1; j <= NCON; ++j) {
-        blk.R(j) = r0;
-        blk.U(j) = 0;
-      }
-      step = Step::Iteration;
-      break;
-    }
-
-    case Step::Iteration:
-      ++KSQP;
-      if (IPRINT > 1) {
-        blank(IWRITE, 2);
-        put(IWRITE, sp(2) + "-- BEGIN SQP ITERATION" + fI(KSQP, 5));
-      }
-      if (KSQP > 1) {
-        // Gradient of the Lagrangian at the previous base design.
-        for (int i = 1; i <= NDV; ++i) {
-          real l = DF(i);
-          for (int k = 1; k <= NGT; ++k) l += blk.U(LIST(k)) * GS((k - 1) * NDV + i);
-          LAG(i) = l;
-        }
-      }
-      seqRetainedList(pb, -100000.0_r, NGMAXL, CT, NGT);
-      IPRM(20) = NGT;
-      IGOTO = 1;
-      INFO = 2;
-      return;
-
-    case Step::Gradients: {
-      for (int k = 1; k <= NGT; ++k) copyColumn(NDV, WK.from(P(2)), k, GS, k);
-      if (IPRINT >= 4)
-        printRetained(IWRITE, NDV, NCON, NGT, LIST, DF, GS, SCALE, "GRADIENT OF CONSTRAINT NUMBER", 8);
-      if (KSQP > 1) {
-        if (ALPHA <= 0.05_w) {
-          kep406_(NDV, blk.H);
-        } else {
-          RVec y = blk.W;
-          for (int i = 1; i <= NDV; ++i) {
-            real v = DF(i);
-            for (int k = 1; k <= NGT; ++k) v += blk.U(LIST(k)) * GS((k - 1) * NDV + i);
-            y(i) = v - LAG(i);
-            X0(i) = X(i) - X0(i);
-          }
-          int ifail = 0;
-          kep377_(NDV, y, X0, blk.H, LAG, 1.0e-10_r, ifail);
-          if (ifail == 1 && IPRINT > 2) {
-            blank(IWRITE);
-            put(IWRITE, sp(2) + "REVISION OF HESSIAN FAILED");
-          }
-        }
-      }
-      if (IPRINT >= 4) kep511_(NDV, blk.H, IWRITE);
-      OBJ0 = OBJ;
-      for (int i = 1; i <= NDV; ++i) X0(i) = X(i);
-      for (int j = 1; j <= NCON; ++j) blk.G0(j) = G(j);
-      for (int j = 1; j <= NCON; ++j) {
-        C(j) = G(j);
-        if (G(j) <= 1.0e-10_r) continue;
-        // Tightened, except the two halves of an equality.
-        bool paired = false;
-        for (int m = 1; m <= NCON && !paired; ++m)
-          paired = m != j && std::fabs(G(j) + G(m)) / (std::fabs(G(j)) + 1) < 1.0e-10_r && G(j) * G(m) < 0;
-        if (!paired) C(j) = G(j) + std::fmin(CTMIN, G(j));
-      }
-      for (int i = 1; i <= NDV; ++i) {
-        const real x = X(i) / SCALE(i);
-        LO(i) = XL(i) - x;
-        UP(i) = XU(i) - x;
-      }
-      for (int j = 1; j <= NCON; ++j) blk.R(j) = std::fmin(2 * blk.R(j), 1.0e9_r);
-
-      kep371_(NGT, OBJ0, pb, blk, S, NT);
-      if (IPRM(18) > 0) {
-        // The sub-problem failed: end at the last evaluated design.
-        for (int i = 1; i <= NDV; ++i) X(i) = X0(i);
-        for (int j = 1; j <= NCON; ++j) G(j) = blk.G0(j);
-        step = Step::End;
-        break;
-      }
-      for (int j = 1; j <= NCON; ++j) blk.U(j) = 0;
-      {
-        const real a = KSQP == 1 ? 0 : 0.25_r, b = KSQP == 1 ? 1 : 0.5_r;
-        const int n = NT + S.i[ms::NSide] + 1;
-        IVec POS = IWK.from(P(36));
-        for (int m = 1; m <= NT; ++m) {
-          const int j = LIST(POS(m));
-          const real u = WK(P(3) - n + m - 1);
-          blk.U(j) = u;
-          blk.R(j) = static_cast<real>(KSQP) * std::fmax(std::fabs(u), a * blk.R(j) + b * std::fabs(u));
-        }
-      }
-      for (int j = 1; j <= NCON; ++j) G(j) = blk.G0(j);
-      if (IPRINT > 3) {
-        blank(IWRITE);
-        put(IWRITE, sp(2) + "Q.P. IS SOLVED");
-      }
-      ALPHA = 1;
-      SMAX = 0;
-      for (int i = 1; i <= NDV; ++i) {
-        Sv(i) = X(i);
-        if (std::fabs(Sv(i)) > SMAX) SMAX = std::fabs(Sv(i));
-      }
-      stepTo(NDV, ALPHA, X, X0, Sv, XL, XU, SCALE);
-      if (SMAX <= NULLTOL) {
-        if (IPRINT > 1) {
-          blank(IWRITE);
-          put(IWRITE, sp(2) + "Q.P. SUB-PROBLEM GAVE NULL SEARCH DIRECTION.  CONVERGENCE ASSUMED.");
-        }
-        // The run ends at the evaluated base design.
-        for (int i = 1; i <= NDV; ++i) X(i) = X0(i);
-        step = Step::End;
-        break;
-      }
-      if (IPRINT > 3) kep502_(2, Sv, NDV, IWRITE, 1, SCALE);
-      kep402_(NCON, G, 0, GMAX0, JGMAX);
-      SL = dotv(NDV, DF, Sv);
-      for (int j = 1; j <= NCON; ++j) SL14(j) = 0;
-      for (int k = 1; k <= NGT; ++k) SL14(LIST(k)) = dotv(NDV, GS.from((k - 1) * NDV + 1), Sv);
-      kep372_(NCON, OBJ, G, blk.R, PHI0);
-      if (trace) {
-        blank(IWRITE, 2);
-        put(IWRITE, sp(2) + " BEGIN ONE-DIMENSIONAL SEARCH");
-        traceLine(0, OBJ, PHI0);
-      }
-      IGOTO = 2;
-      INFO = 1;
-      return;
-    }
-
-    case Step::FullStep: {
-      kep402_(NCON, G, 0, GMAXT, JGMAX);
-      AGOOD = 0;
-      if (GMAX0 > CTMIN && GMAXT < GMAX0) AGOOD = ALPHA;
-      OBJ1 = OBJ;
-      kep372_(NCON, OBJ, G, blk.R, PHIT);
-      if (trace) {
-        blank(IWRITE, 2);
-        traceLine(ALPHA, OBJ, PHIT);
-      }
-      ALPHA1 = ALPHA;
-      const real c = ((OBJ1 - OBJ0) / ALPHA1 - SL) / ALPHA1;
-      ALPHA = golden(PHIT, [&](real a) {
-        const real oa = OBJ0 + SL * a + c * a * a;
-        real phi = 0;
-        kep373_(NCON, oa, C, G, SL14, a, ALPHA1, blk.R, phi);
-        if (trace) traceLine(a, oa, phi);
-        return phi;
-      });
-      ALPHA2 = ALPHA;
-      FLAG2 = 0;
-      if (std::fabs(ALPHA - ALPHA1) > 0.1_w) {
-        FLAG2 = 1;
-        ALPHA2 = 0.8_r * ALPHA1;
-        if (ALPHA < 0.6_r * ALPHA1) ALPHA2 = 0.6_r * ALPHA1;
-        if (ALPHA < 0.4_r * ALPHA1) ALPHA2 = 0.4_r * ALPHA1;
-        if (ALPHA < 0.2_r * ALPHA1) ALPHA2 = 0.2_r * ALPHA1;
-        for (int j = 1; j <= NCON; ++j) G1(j) = G(j);
-      }
-      stepTo(NDV, ALPHA2, X, X0, Sv, XL, XU, SCALE);
-      IGOTO = 3;
-      INFO = 1;
-      return;
-    }
-
-    case Step::SecondStep: {
-      kep372_(NCON, OBJ, G, blk.R, PHIT);
-      if (trace) {
-        blank(IWRITE, 2);
-        traceLine(ALPHA2, OBJ, PHIT);
-      }
-      kep402_(NCON, G, 0, GMAXT, JGMAX);
-      if (GMAX0 > CTMIN && GMAXT < GMAX0) AGOOD = ALPHA2;
-      if (FLAG2 == 0) {
-        step = Step::EndIteration;
-        break;
-      }
-      OBJ2 = OBJ;
-      real q0 = 0, q1 = 0, q2 = 0, q3 = 0;
-      const real d1 = (OBJ1 - OBJ0) / ALPHA1;
-      if (ALPHA2 < 0.3_w) {
-        q2 = ((OBJ2 - OBJ0) / ALPHA2 - d1) / (ALPHA2 - ALPHA1);
-        q1 = d1 - q2 * ALPHA1;
-      } else {
-        q3 = (OBJ2 - OBJ0) / ((ALPHA2 - ALPHA1) * ALPHA2 * ALPHA2) -
-             (OBJ1 - OBJ0) / ((ALPHA2 - ALPHA1) * ALPHA1 * ALPHA1) + SL / (ALPHA1 * ALPHA2);
-        q2 = (d1 - SL) / ALPHA1 - q3 * ALPHA1;
-        q1 = SL;
-      }
-      q0 = OBJ0;
-      // The merit at ALPHA1 is that of the first trial.
-      real phi1 = 0;
-      kep372_(NCON, OBJ1, G1, blk.R, phi1);
-      ALPHA = golden(phi1, [&](real a) {
-        const real oa = q0 + q1 * a + q2 * a * a + q3 * a * a * a;
-        real phi = 0;
-        kep374_(NCON, oa, C, G1, G, SL14, a, ALPHA1, ALPHA2, blk.R, phi);
-        return phi;
-      });
-      if (GMAX0 > CTMIN && ALPHA < 1.0e-5_w) ALPHA = AGOOD;
-      stepTo(NDV, ALPHA, X, X0, Sv, XL, XU, SCALE);
-      IGOTO = 4;
-      INFO = 1;
-      return;
-    }
-
-    case Step::EndIteration: {
-      kep402_(NCON, G, 0, GMAX, JGMAX);
-      GMAXE = GMAX;
-      if (IPRINT > 3) {
-        blank(IWRITE);
-        put(IWRITE, sp(2) + "ALPHA =" + fE(ALPHA, 12, 5));
-      }
-      if (IPRINT > 1) {
-        blank(IWRITE);
-        put(IWRITE, sp(2) + "OBJ =" + fE(shown(OBJ, MINMAX), 12, 5));
-        kep502_(1, X, NDV, IWRITE, 1, SCALE);
-      }
-      if (IPRINT > 2) kep502_(4, G, NCON, IWRITE, 0, SCALE);
-      if (IPRINT > 1) {
-        blank(IWRITE);
-        put(IWRITE, sp(2) + "GMAX =" + fE(GMAX, 12, 4) + "  JGMAX =" + fI(JGMAX, 10));
-      }
-      if (JWRITE > 0) kep506_(KSQP, NDV, NCON, JWRITE, OBJ, X, SCALE, G);
-      kep208_(OBJ, OBJ0, DELSTR, DABSTR, NREL, NABS);
-      if (GMAX > CTMIN) NREL = NABS = 0;
-      if (ALPHA <= 0 || KSQP >= JTMAX || NREL >= ITRMST || NABS >= ITRMST) {
-        step = Step::End;
-        break;
-      }
-      step = Step::Iteration;
-      break;
-    }
-
-    case Step::End: {
-      NT = finalMultipliers(NGT, NAC, NVC, pb, S, CT, CTMIN, IGMAX);
-      if (IPRINT != 0) {
-        SeqReport rep{"NUMBER OF CONSTRAINED MINIMIZATIONS =", KSQP, CT, NAC, NVC, S.i[ms::NSide]};
-        reportHead(IWRITE, rep, pb);
-        auto line = [&](const std::string& t) { printCriterion(IWRITE, t); };
-        if (KSQP >= JTMAX) line("NUMBER OF ITERATIONS = JTMAX");
-        printConvergence(IWRITE, NREL, NABS, ITRMST);
-        if (ALPHA <= 0) line("UNABLE TO MAKE PROGRESS");
-        if (SMAX <= 1.0e-4_r)
-          line("MAXIMUM S-VECTOR COMPONENT =" + fE(SMAX, 12, 5) + " IS LESS THAN" + fE(1.0e-4_r, 12, 5));
-        if (NVC > 0) line(" * * * THE FINAL DESIGN VIOLATES CONSTRAINTS");
-      }
-      IGOTO = 0;
-      INFO = 0;
-      return;
-    }
-    }
-  }
+void kep310_(int& INFO, real& OBJ, int& NGT, int& NAC, int& NVC, const MfdProblem& pb,
+             KepMethodState& S) {
+  Sqp(pb, S, INFO, OBJ, NGT, NAC, NVC).call();
 }
 
 } // namespace kep

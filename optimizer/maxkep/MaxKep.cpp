@@ -1,8 +1,8 @@
 // Entry of the large-scale penalty optimizer: first-call set-up (defaults,
 // storage, layout, scaling, bounds), the phases of the reverse communication
-// and the end of each cycle. The method itself is maxkep_penalty.cpp, the
-// discrete machinery maxkep_discrete.cpp, the gradient collection
-// maxkep_gradfile.cpp.
+// and the end of each cycle. The method itself is MaxKepPenalty.cpp, the
+// discrete machinery MaxKepDiscrete.cpp, the gradient collection
+// MaxKepGradFile.cpp.
 #include "maxkep/MaxKep.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 // call; on INFO = 1 evaluate OBJ and G at X and call again; on INFO = 2 put
 // the objective gradient in WK(1..NDV) and the gradient of constraint IWK(k)
 // in WK(k*NDV+1 .. (k+1)*NDV), k = 1..IPRM(20) (or write them to the gradient
-// file on unit IPRM(11), see maxkep_gradfile.cpp) and call again; INFO = 0
+// file on unit IPRM(11), see MaxKepGradFile.cpp) and call again; INFO = 0
 // ends the run, with IPRM(18) the status.
 //
 // Every argument is passed by reference and arrays are 1-based. WK needs

@@ -114,7 +114,7 @@ bool mkpLoadLayout(KepLayout& P, IVec IWK, int NRIWK, int NRWK, int NDV, int NCO
 // 4 X = XS/SCAL.
 void mkp003_(const Run& R, int MODE);
 
-// ---- Penalty method (maxkep_penalty.cpp) ----
+// ---- Penalty method (MaxKepPenalty.cpp) ----
 // One step of the outer loop; INFO in: what arrived (0 start, 1 values,
 // 2 gradients); out: 1 values wanted, 2 gradients of IWK(1..NGT), 0 end.
 void mkp300_(const Run& R, int& INFO);
@@ -131,7 +131,7 @@ void mkp105_(const Run& R, real& ALPMAX);
 // DF for the discrete variables (discrete cycles only).
 void mkpAddDiscreteGradient(const Run& R, RVec DF);
 
-// ---- Discrete variables (maxkep_discrete.cpp) ----
+// ---- Discrete variables (MaxKepDiscrete.cpp) ----
 void mkp005_(const Run& R);
 void mkp506_(int I, real x, int NDV, IVec IDSCRT, RVec DSCRT, real& XN, real& XB, real& XA,
              real& XB2, real& XA2, real XLI, real XUI);
@@ -141,7 +141,7 @@ void mkpTightBounds(int I, int NDV, IVec IDSCRT, RVec DSCRT, real XLI, real XUI,
 void mkpRound(const Run& R);
 void mkp007_(const Run& R, RVec A, RVec DF, real GMAX);
 
-// ---- One-dimensional search and vectors (maxkep_search.cpp) ----
+// ---- One-dimensional search and vectors (MaxKepSearch.cpp) ----
 // One step; STATE in/out: 0 start / finished, otherwise a trial is out.
 void mkp100_(const Run& R, int& STATE, real& ALPHA, real ALPMAX, real& PHI, real SLOPE, int LEVEL);
 void mkp101_(int NCASE, real X1, real F1, real D1, real X2, real F2, real X3, real F3, real& A0,
@@ -156,7 +156,7 @@ void mkp104_(int N, RVec C, real x, real& P);
 void mkp404_(int N, IVec A, IVec B);
 void mkp405_(int N, RVec X, real ALPHA, RVec S, RVec Y);
 
-// ---- Gradient collection (maxkep_gradfile.cpp) ----
+// ---- Gradient collection (MaxKepGradFile.cpp) ----
 // One step of the collection. Returns 0 when the gradient is ready, 2 when
 // the caller is asked (NGT constraints at IWK(1..NGT)), or the error code 6
 // or 7 of the gradient file. START begins a collection; SUM collects the plain
@@ -170,7 +170,7 @@ void mkp008_(RVec GRAD, int NDV, int ID, int UNIT, int IWRITE, int IPRINT, int& 
 void mkpReadGradient(RVec GRAD, int NDV, int ID, int UNIT, int IWRITE, int& IERR, IVec RANGES,
                      int CAP, int& NR);
 
-// ---- Printed output (maxkep_print.cpp) ----
+// ---- Printed output (MaxKepPrint.cpp) ----
 void mkp500_(RVec V, int N, int IWRITE, int MODE, RVec SCAL);
 void mkp501_(int CODE, RVec V, int N, int IWRITE, int MODE, RVec SCAL);
 void mkp502_(const Run& R);
