@@ -387,7 +387,9 @@ private:
   }
 
   State trial() {
-    if (NVC > 0 || NFOL == 0) return State::Search;
+    // A trial point without a finite objective is not corrected: the search
+    // backs off from it.
+    if (NVC > 0 || NFOL == 0 || !std::isfinite(OBJ)) return State::Search;
     ++NCORR;
     if (NCORR >= 11) return State::Search;
     real m = 0;

@@ -212,10 +212,13 @@ private:
     }
     designLines(IPRINT > 2);
     kep402_(NCON, G, 0, GMAX, JGMAX);
-    if (KSEQ <= 5) return State::EndIteration;
+    // A step without a finite objective is worse than any finite one, also
+    // in the first iterations that take every step as it comes.
+    const bool lost = !std::isfinite(OBJ);
+    if (KSEQ <= 5 && !lost) return State::EndIteration;
     const bool f1 = GMAX > CTMIN && GMAX > GMAXP;
-    const bool f2 = GMAX <= CTMIN && GMAXP <= CTMIN && GMAX > GMAXP && OBJ > OBJST;
-    if (!worse(f1, f2)) return State::EndIteration;
+    const bool f2 = lost || (GMAX <= CTMIN && GMAXP <= CTMIN && GMAX > GMAXP && OBJ > OBJST);
+    if (!worse(f1 && !lost, f2)) return State::EndIteration;
     RMVLM = std::fmax(0.5_r * RMVLM, 0.002_r);
     return halfWayBack(3);
   }
@@ -223,14 +226,18 @@ private:
   State half() {
     designLines(IPRINT >= 2);
     kep402_(NCON, G, 0, GMAX, JGMAX);
+    const bool lost = !std::isfinite(OBJ);
     const bool f1 = GMAX > CTMIN && GMAX >= GMAXP;
-    const bool f2 = GMAX < CTMIN && GMAXP <= CTMIN && OBJ > OBJST;
-    if (!worse(f1, f2)) return State::EndIteration;
+    const bool f2 = lost || (GMAX < CTMIN && GMAXP <= CTMIN && OBJ > OBJST);
+    if (!worse(f1 && !lost, f2)) return State::EndIteration;
     return halfWayBack(4);
   }
 
   State quarter() {
     designLines(IPRINT >= 2);
+    // Still no finite objective a quarter of the way: the iteration ends
+    // where it started, at X0.
+    if (!std::isfinite(OBJ)) backToX0();
     kep402_(NCON, G, 0, GMAX, JGMAX);
     return State::EndIteration;
   }

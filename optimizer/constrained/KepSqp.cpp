@@ -281,6 +281,18 @@ private:
   }
 
   State fullStep() {
+    if (!std::isfinite(OBJ)) {
+      // No finite objective at the full step: nothing to fit a model to.
+      // The one further trial is a fifth of the step, and the iteration
+      // ends with it.
+      ALPHA1 = ALPHA;
+      ALPHA2 = ALPHA = 0.2_r * ALPHA1;
+      FLAG2 = 0;
+      stepTo(NDV, ALPHA2, X, X0, Sv, XL, XU, SCALE);
+      IGOTO = 3;
+      INFO = 1;
+      return State::Out;
+    }
     kep402_(NCON, G, 0, GMAXT, JGMAX);
     AGOOD = 0;
     if (GMAX0 > CTMIN && GMAXT < GMAX0) AGOOD = ALPHA;
@@ -316,6 +328,15 @@ private:
   }
 
   State secondStep() {
+    if (!std::isfinite(OBJ)) {
+      if (FLAG2 == 0) return State::EndIteration; // ends at the base design
+      // The chosen step goes below the second trial, toward the base.
+      ALPHA = 0.5_r * ALPHA2;
+      stepTo(NDV, ALPHA, X, X0, Sv, XL, XU, SCALE);
+      IGOTO = 4;
+      INFO = 1;
+      return State::Out;
+    }
     kep372_(NCON, OBJ, G, blk.R, PHIT);
     if (trace) {
       blank(IWRITE, 2);
@@ -354,6 +375,14 @@ private:
   }
 
   State endIteration() {
+    if (!std::isfinite(OBJ)) {
+      // The last trial has no finite objective either: the run cannot move
+      // from the base design and ends there ("UNABLE TO MAKE PROGRESS").
+      for (int i = 1; i <= NDV; ++i) X(i) = X0(i);
+      for (int j = 1; j <= NCON; ++j) G(j) = blk.G0(j);
+      OBJ = OBJ0;
+      ALPHA = 0;
+    }
     kep402_(NCON, G, 0, GMAX, JGMAX);
     GMAXE = GMAX;
     if (IPRINT > 3) {

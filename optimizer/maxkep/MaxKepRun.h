@@ -50,6 +50,8 @@ constexpr int kSaved = 40;
 
 // Saved reals: WK(P27 + offset). 0..15 the one-dimensional search, 20..28 the
 // entry, outer loop and sub-problem, 29.. further values of the same.
+// Between searches the search's best point (XBEST, BestObj, GBEST) holds the
+// last design whose values were all finite.
 namespace rs {
 enum : int {
   A1 = 0, A2, A3, A4, F1, F2, F3, F4, // bracket steps and their PHI
@@ -60,15 +62,16 @@ enum : int {
 }
 
 // Saved integers: IWK(P35 + offset). 0..4 the search, 6 NGT, 10..31 the
-// entry, outer loop, sub-problem and gradient collection, 32.. the check of
-// the saved layout.
+// entry, outer loop, sub-problem and gradient collection, 32, 33 the check of
+// the saved layout, 34 the record of a non-finite constraint value at a
+// trial point of a search (the run ends at the next gradient).
 namespace si {
 enum : int {
   NEval = 0, NFit, SState, Bracketing, FitTrial,
   NGT = 6,
   FunCalls = 10, GradCalls, Phase, Outer, Sub, Coll, Iter, Cycle, NAct, NViol, NSide,
   Passes, Pass, Total, KtRel, KtAbs, SubIter, SubKRel, SubKAbs, ICG, CollSum, SubEnd,
-  LayoutNg = 32, Mark,
+  LayoutNg = 32, Mark, NonFinite,
 };
 }
 
