@@ -94,7 +94,12 @@ protected:
 template <class Method, class State, std::size_t N>
 void runStates(Method& METHOD, State (Method::*const (&STEPS)[N])(), State FIRST) {
   static_assert(N == static_cast<std::size_t>(State::Out), "one member function per state");
-  for (State s = FIRST; s != State::Out;) s = (METHOD.*STEPS[static_cast<std::size_t>(s)])();
+  for (State s = FIRST; s != State::Out;) {
+    // Read through a pointer, not by subscript: GCC's bounds sanitizer
+    // misreads the index of a subscripted array of member pointers.
+    const auto step = *(STEPS + static_cast<std::size_t>(s));
+    s = (METHOD.*step)();
+  }
 }
 
 } // namespace kep

@@ -484,13 +484,10 @@ void step(int* INFO, int* IPRINT, int* NDV, int* NCON, real* X, real* XL, real* 
   int out = 0;
   switch (phase) {
   case 1:
-    // The start design: nothing can be compared with a non-finite value.
-    if (!std::isfinite(*OBJ)) {
-      out = endNonFinite(R, "OBJ", false);
-      break;
-    }
-    if (!allFinite(R.ncon, R.G)) {
-      out = endNonFinite(R, "G", false);
+    // The start of a cycle: nothing can be compared with a non-finite value.
+    // A later cycle ends at the final design of the cycle before it.
+    if (!std::isfinite(*OBJ) || !allFinite(R.ncon, R.G)) {
+      out = endNonFinite(R, std::isfinite(*OBJ) ? "G" : "OBJ", R.cycle() > 0);
       break;
     }
     for (int k : {4, 6})

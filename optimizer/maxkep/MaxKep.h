@@ -17,10 +17,10 @@
 // a one-dimensional search a non-finite pseudo-objective counts as worse than
 // every finite value (the search backs off); a non-finite constraint value
 // there ends the run at the next gradient, at the design the search accepted.
-// A non-finite value at any other evaluation (the start design, the base
-// design evaluated again at each iteration, a rounded or moved discrete
-// design, the final values) or in a gradient ends the run at once, at the
-// last design whose values were all finite.
+// A non-finite value at any other evaluation (the start design, the start
+// of a discrete cycle, the base design evaluated again at each iteration, a
+// rounded or moved discrete design, the final values) or in a gradient ends
+// the run at once, at the last design whose values were all finite.
 //
 // Every argument is passed by reference and arrays are 1-based. WK needs
 // 12*NDV + 3*NCON + NDV*NGMAX + 40 words (11*NDV + 40 when NCON = 0), IWK

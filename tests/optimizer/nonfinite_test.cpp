@@ -64,6 +64,7 @@ struct Fault {
   Where where;
   real value;
   When when;
+  int k = 0; // 0: the 3rd evaluation, the 2nd gradient call
 };
 
 // The problem with the fault injected: evaluation number n (for the gradient
@@ -71,7 +72,7 @@ struct Fault {
 // that ask for one count) is hit when WHEN says so.
 kepdrv::Problem Faulty(const kepdrv::Problem& clean, const Fault& f) {
   const bool gradient = f.where == Where::ObjGradient || f.where == Where::ConGradient;
-  const int k = gradient ? 2 : 3;
+  const int k = f.k > 0 ? f.k : gradient ? 2 : 3;
   auto hit = [f, k](int n) {
     return f.when == When::Always || (f.when == When::FromK ? n >= k : n == k);
   };
@@ -105,6 +106,8 @@ struct Entry {
   int method;     // METHOD of kep_/allkep_; 4 with maxkep_ itself: -1
   bool allkep;
   int ncon;
+  bool integers = false; // maxkep_: both variables integer (discrete cycles)
+  bool file = false;     // maxkep_: gradients on the gradient file
 };
 
 const Entry kEntries[] = {
@@ -115,6 +118,7 @@ const Entry kEntries[] = {
     {"allkep_ BFGS", 1, true, 0},              {"allkep_ Fletcher-Reeves", 2, true, 0},
     {"allkep_ large-scale", 4, true, 2},       {"allkep_ large-scale NCON 0", 4, true, 0},
     {"maxkep_", -1, false, 2},                 {"maxkep_ NCON 0", -1, false, 0},
+    {"maxkep_ integers", -1, false, 2, true},  {"maxkep_ gradient file", -1, false, 2, false, true},
 };
 
 // The run with the fault; the real parameter fault is set in RPRM(4) of the
@@ -125,6 +129,11 @@ kepdrv::RunResult Drive(const Entry& e, const kepdrv::Problem& p, const Fault& f
     mkdrv::Options o;
     o.iprint = 1;
     o.listingUnit = 51;
+    if (e.integers) {
+      o.iprm[9] = 3; // NDISCR
+      o.idscrt = {-1, -1, 0, 0};
+    }
+    if (e.file) o.fileUnit = 52;
     if (f.where == Where::Parameter) o.rprm[3] = f.value;
     o.maxCalls = kMaxCalls;
     mkdrv::Result r = mkdrv::Run(p, o);
@@ -187,6 +196,32 @@ std::string Describe(const Fault& f) {
 // Bitwise: a NaN start value must come back as it went in.
 bool Same(real a, real b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
 
+// The design a run ended at: finite and inside the bounds; with VALUES also
+// OBJ and G finite and those of X (the clean problem's).
+void ExpectFiniteDesign(const Entry& e, const kepdrv::Problem& clean, const kepdrv::RunResult& r,
+                        bool values) {
+  for (int i = 0; i < clean.ndv; ++i) {
+    ASSERT_TRUE(std::isfinite(r.x[i])) << i;
+    EXPECT_GE(r.x[i], clean.xl[i]);
+    EXPECT_LE(r.x[i], clean.xu[i]);
+  }
+  if (!values) return;
+  Vec g(static_cast<size_t>(std::max(clean.ncon, 1)), 0);
+  const real obj = clean.eval(r.x, g);
+  const double tol = kepdrv::Tol(1e-4, 1e-10);
+  ASSERT_TRUE(std::isfinite(r.obj));
+  EXPECT_NEAR(r.obj, obj, tol * std::fmax(1.0, std::fabs(obj)));
+  for (int j = 0; j < clean.ncon; ++j) {
+    ASSERT_TRUE(std::isfinite(r.g[j])) << j;
+    // The constrained search of feasible directions hands on the constraint
+    // values of its stored trial nearest to the step it accepts, finite but
+    // not always the accepted design's own.
+    if (e.method != 0 && e.method != 1) {
+      EXPECT_NEAR(r.g[j], g[j], tol * std::fmax(1.0, std::fabs(g[j]))) << j;
+    }
+  }
+}
+
 TEST(NonFinite, EveryEntryAndMethodEndsAtAFiniteDesign) {
   std::vector<Fault> faults;
   for (real v : {kNaN, kInf, -kInf}) {
@@ -231,31 +266,54 @@ TEST(NonFinite, EveryEntryAndMethodEndsAtAFiniteDesign) {
           for (int i = 0; i < p.ndv; ++i) EXPECT_TRUE(Same(r.x[i], p.x0[i])) << i;
           continue;
         }
-        // A finite design inside the bounds, with its own values.
-        Vec g(static_cast<size_t>(std::max(p.ncon, 1)), 0);
-        const real obj = clean.eval(r.x, g);
-        const double tol = kepdrv::Tol(1e-4, 1e-10);
-        for (int i = 0; i < p.ndv; ++i) {
-          ASSERT_TRUE(std::isfinite(r.x[i])) << i;
-          EXPECT_GE(r.x[i], p.xl[i]);
-          EXPECT_LE(r.x[i], p.xu[i]);
-        }
-        if (want.status == kNonFinite && f.when == When::Always &&
-            (f.where == Where::Objective || f.where == Where::Constraint))
-          continue; // the start design: nothing finite was ever returned
-        ASSERT_TRUE(std::isfinite(r.obj));
-        EXPECT_NEAR(r.obj, obj, tol * std::fmax(1.0, std::fabs(obj)));
-        for (int j = 0; j < p.ncon; ++j) {
-          ASSERT_TRUE(std::isfinite(r.g[j])) << j;
-          // The constrained search of feasible directions hands on the
-          // constraint values of its stored trial nearest to the step it
-          // accepts, finite but not always the accepted design's own.
-          if (e.method != 0 && e.method != 1) {
-            EXPECT_NEAR(r.g[j], g[j], tol * std::fmax(1.0, std::fabs(g[j]))) << j;
-          }
-        }
+        // At the start design nothing finite was ever returned: only X is
+        // a result there.
+        const bool startOnly = want.status == kNonFinite && f.when == When::Always &&
+                               (f.where == Where::Objective || f.where == Where::Constraint);
+        ExpectFiniteDesign(e, clean, r, !startOnly);
       }
     }
+  }
+}
+
+// Every evaluation of a run can be the first non-finite one: from the k-th
+// evaluation on (objective NaN or -Inf, a constraint NaN), a constraint NaN
+// at the k-th evaluation only, and NaN from the k-th gradient call on, for
+// every k of the clean run. A constraint or a gradient ends the run with
+// status 8; an objective ends a kep_ method's run as usual (all its
+// evaluations after the start are trial points) and the large-scale
+// method's with status 8 (its final values are those of a base design).
+TEST(NonFinite, FromEveryEvaluationOn) {
+  for (const Entry& e : kEntries) {
+    const kepdrv::Problem clean = Quadratic(e.ncon);
+    std::string listing;
+    const Fault none{Where::Objective, 0, When::OnlyK, 1 << 30};
+    const kepdrv::RunResult base = Drive(e, clean, none, 1, listing);
+    ASSERT_TRUE(base.finished) << e.name;
+    const bool largeScale = e.method < 0 || e.method == 4;
+    const int constraintEvals = e.ncon > 0 ? base.evaluations : 0;
+    struct Sweep {
+      Where where;
+      real value;
+      When when;
+      int last; // the last k
+      int status;
+    };
+    const Sweep sweeps[] = {
+        {Where::Objective, kNaN, When::FromK, base.evaluations, largeScale ? kNonFinite : 0},
+        {Where::Objective, -kInf, When::FromK, base.evaluations, largeScale ? kNonFinite : 0},
+        {Where::Constraint, kNaN, When::FromK, constraintEvals, kNonFinite},
+        {Where::Constraint, kNaN, When::OnlyK, constraintEvals, kNonFinite},
+        {Where::ObjGradient, kNaN, When::FromK, base.gradients, kNonFinite}};
+    for (const Sweep& w : sweeps)
+      for (int k = 2; k <= w.last; ++k) {
+        const Fault f{w.where, w.value, w.when, k};
+        SCOPED_TRACE(std::string(e.name) + ", " + Describe(f) + ", k = " + std::to_string(k));
+        const kepdrv::RunResult r = Drive(e, Faulty(clean, f), f, 1, listing);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.status, w.status);
+        ExpectFiniteDesign(e, clean, r, true);
+      }
   }
 }
 
