@@ -288,10 +288,7 @@ private:
       ALPHA1 = ALPHA;
       ALPHA2 = ALPHA = 0.2_r * ALPHA1;
       FLAG2 = 0;
-      stepTo(NDV, ALPHA2, X, X0, Sv, XL, XU, SCALE);
-      IGOTO = 3;
-      INFO = 1;
-      return State::Out;
+      return trialAt(ALPHA2, 3);
     }
     kep402_(NCON, G, 0, GMAXT, JGMAX);
     AGOOD = 0;
@@ -321,10 +318,7 @@ private:
       if (ALPHA < 0.2_r * ALPHA1) ALPHA2 = 0.2_r * ALPHA1;
       for (int j = 1; j <= NCON; ++j) G1(j) = G(j);
     }
-    stepTo(NDV, ALPHA2, X, X0, Sv, XL, XU, SCALE);
-    IGOTO = 3;
-    INFO = 1;
-    return State::Out;
+    return trialAt(ALPHA2, 3);
   }
 
   State secondStep() {
@@ -332,10 +326,7 @@ private:
       if (FLAG2 == 0) return State::EndIteration; // ends at the base design
       // The chosen step goes below the second trial, toward the base.
       ALPHA = 0.5_r * ALPHA2;
-      stepTo(NDV, ALPHA, X, X0, Sv, XL, XU, SCALE);
-      IGOTO = 4;
-      INFO = 1;
-      return State::Out;
+      return trialAt(ALPHA, 4);
     }
     kep372_(NCON, OBJ, G, blk.R, PHIT);
     if (trace) {
@@ -368,10 +359,7 @@ private:
       return phi;
     });
     if (GMAX0 > CTMIN && ALPHA < 1.0e-5_w) ALPHA = AGOOD;
-    stepTo(NDV, ALPHA, X, X0, Sv, XL, XU, SCALE);
-    IGOTO = 4;
-    INFO = 1;
-    return State::Out;
+    return trialAt(ALPHA, 4);
   }
 
   State endIteration() {
@@ -420,6 +408,14 @@ private:
     }
     IGOTO = 0;
     INFO = 0;
+    return State::Out;
+  }
+
+  // The trial X0 + STEP*S, to be evaluated; the call re-enters at POINT.
+  State trialAt(real STEP, int POINT) {
+    stepTo(NDV, STEP, X, X0, Sv, XL, XU, SCALE);
+    IGOTO = POINT;
+    INFO = 1;
     return State::Out;
   }
 
