@@ -127,7 +127,9 @@ TEST_F(Tree, NewTreeIsOneEmptyRoot) {
   MorvBaseKey k;
   EXPECT_FALSE(tree->FindFirst(k, true));
   EXPECT_EQ(tree->TestTree(false), 0);
-  // The header on disk: order, entry size, keys, nodes, height, root, number.
+  // The header on disk once written back: order, entry size, keys, nodes,
+  // height, root, number.
+  tree->Flush();
   const auto b = storetest::Bytes(dir.file("i.vbd"));
   const std::uint32_t expected[7] = {32, 76, 0, 1, 1, 80 + 28, 7};
   for (int i = 0; i < 7; ++i) EXPECT_EQ(storetest::Word(b, kHeaderAddress + 4 * i), expected[i]);

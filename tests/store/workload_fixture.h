@@ -19,7 +19,8 @@
 
 namespace storetest {
 
-// Rows of the reference files in tests/store/data (height-3 trees).
+// Rows of the reference files in tests/store/data: leaf splits, a root
+// that grew, merges and rotations.
 inline constexpr int kFormatRows = 700;
 
 inline constexpr vbRecordClass kRowClass{"TRow", 23000, 22, 1, 2};
