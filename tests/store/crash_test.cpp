@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "journal/MorvErr.h"
 #include "store/store_fixture.h"
 #include "store/vbFileIO.h"
 #include "store/workload_fixture.h"
@@ -182,6 +183,34 @@ TEST_F(CrashLoop, EveryChangeOfTheWorkload) {
   std::printf("crash loop: %ld crash points in the workload, %ld in roll-backs, %ld records "
               "checked, %ld lost\n",
               whole.changes, rollbackKills, m_checked, m_lost);
+}
+
+TEST_F(CrashLoop, ReadOnlyOpeningRefusesAJournal) {
+  // The first crash that leaves a journal behind.
+  Child c;
+  for (long n = 1;; ++n) {
+    FreshDatabase();
+    c = RunWorkload(n);
+    ASSERT_EQ(c.status, vbio::kCrashStatus);
+    ClearStaleLock();
+    if (fs::exists(m_base + ".mrj")) break;
+  }
+  const auto data = storetest::Bytes(m_base + ".mrb");
+  const auto index = storetest::Bytes(m_base + ".mrx");
+  {
+    POD pod(m_base + ".mrb");
+    MorvBaseKey key;
+    EXPECT_THROW(pod.Open(m_base + ".mrb", m_base + ".mrx", key, vbINT32(registry::kTreeOrder),
+                          vbDBReadOnly, 1, vbINT32(0), registry::kTreeSlots),
+                 CReadOnlyFile);
+  }
+  EXPECT_NE(m_dir.LogText().find("unfinished change (" + m_base + ".mrj)"), std::string::npos);
+  // Nothing was touched: the journal is still there for a read/write opening.
+  EXPECT_TRUE(fs::exists(m_base + ".mrj"));
+  EXPECT_EQ(storetest::Bytes(m_base + ".mrb"), data);
+  EXPECT_EQ(storetest::Bytes(m_base + ".mrx"), index);
+  ClearStaleLock();
+  CheckAfterCrash(c.done, "read/write opening after the refusal");
 }
 
 } // namespace
