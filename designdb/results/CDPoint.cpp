@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "MorvCodes.h"
+#include "results/FetchRecord.h"
 #include "results/ReportSupport.h"
 #include "tables/CDResp.h"
 #include "tables/CDVar.h"
@@ -142,11 +143,10 @@ void PrintEntries(FILE* out, const Table& table, const CDVar& vars, const CDResp
 void CDPoint::Dump(POD* pod, FILE* out, int task, int point) {
   morv::Relog(__FILE__, __LINE__, [&] {
     vbReportScope scope(pod);
-    CDPoint p(pod);
-    p.TaskID = task;
-    p.PointID = point;
-    if (!p.GetObject())
+    const std::optional<CDPoint> found = results::Find<CDPoint>(pod, {task, point, 0});
+    if (!found)
       return;
+    const CDPoint& p = *found;
     const CDVar vars = tables::Fetch<CDVar>(pod, task);
     const CDResp resps = tables::Fetch<CDResp>(pod, task);
     fprintf(out, "                                 DESIGN POINT %d\n", int(long(p.PointID)));

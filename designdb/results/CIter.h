@@ -59,6 +59,15 @@ public:
   // also when the task has no record.
   static bool RemoveIters(POD* pod, int task);
 
+  // The report of one iteration record: the best and current design, the
+  // design variables with bound marks, the objectives and the constrained
+  // responses. For NSGA-II tasks singlePoint false reports the iteration's
+  // Pareto front instead, singlePoint true the record's own point.
+  // CGetObject for a missing record, task, point or table; CInvalidType for
+  // a task type outside the known ones.
+  static void Dump(POD* pod, FILE* out, int task, bool allConstraints, int iteration,
+                   int subIteration, bool singlePoint);
+
   std::array<vbINT32*, 3> KeyFields() { return {&TaskID, &Iteration, &SubIteration}; }
 
   template <class V> void Fields(V& v) {

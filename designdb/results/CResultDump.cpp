@@ -3,6 +3,7 @@
 // timing of a completed run. Captions are right-aligned in 39 characters.
 #include "results/CResult.h"
 
+#include "results/FetchRecord.h"
 #include "session/CMessage.h"
 #include "tasks/CTask.h"
 
@@ -57,12 +58,12 @@ bool HasWorstConstraint(const CResult& r) { return double(r.WorstConstraint) != 
 
 void PrintSubTask(FILE* out, POD* pod, int subTask, bool showSubIterations) {
   fprintf(out, "       Database ID of the best sub-task : %d\n", subTask);
-  CResult sub(pod);
-  sub.TaskID = subTask;
-  if (!sub.GetObject()) {
+  const std::optional<CResult> found = results::Find<CResult>(pod, {subTask, 0, 0});
+  if (!found) {
     fputs("***** ERROR - could not retrieve sub-task results\n", out);
     return;
   }
+  const CResult& sub = *found;
   fputs(kRuleDashes, out);
   fputs("                       Discrete Sub-Task Results Summary\n", out);
   fprintf(out, "Iteration of the Best Design (discrete) : %d\n", int(long(sub.BestIter)));
@@ -82,16 +83,12 @@ void PrintSubTask(FILE* out, POD* pod, int subTask, bool showSubIterations) {
 void CResult::Dump(POD* pod, FILE* out, int task, bool showSubIterations) {
   morv::Relog(__FILE__, __LINE__, [&] {
     vbReportScope scope(pod);
-    CResult r(pod);
-    r.TaskID = task;
-    if (!r.GetObject())
+    const std::optional<CResult> found = results::Find<CResult>(pod, {task, 0, 0});
+    if (!found)
       return;
-    CTask t(pod);
-    t.TaskID = task;
-    CMessage messages(pod);
-    messages.m_nTaskID = task;
-    if (!t.GetObject() || !messages.GetObject())
-      throw CGetObject(__FILE__, __LINE__);
+    const CResult& r = *found;
+    const CTask t = results::Require<CTask>(pod, {task, 0, 0});
+    const CMessage messages = results::Require<CMessage>(pod, {task, 0, 0});
     const long type = t.TaskType;
     const bool experiment = type == kDOETask;
 

@@ -25,6 +25,23 @@ std::string EntryName(const CDVar& vars, const CDResp& resps, int type, int inde
   return resps.GetName(type, index);
 }
 
+std::string TermName(const std::vector<int>& exponents, const std::vector<std::string>& names,
+                     std::size_t nameWidth) {
+  std::string name;
+  bool any = false;
+  for (std::size_t j = 0; j < exponents.size(); ++j) {
+    if (exponents[j] == 0)
+      continue;
+    any = true;
+    const std::string var = j < names.size() ? names[j].substr(0, nameWidth) : std::string();
+    if (name.empty())
+      name = exponents[j] == 2 ? var + "**2" : var;
+    else
+      name += " * " + var;
+  }
+  return any ? name : "Constant";
+}
+
 void PrintMorePieces(FILE* out, const std::vector<std::string>& pieces, const char* next) {
   for (std::size_t q = 1; q < pieces.size(); ++q)
     fprintf(out, next, pieces[q].c_str());

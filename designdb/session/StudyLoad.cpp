@@ -6,6 +6,7 @@
 #include "results/CDPoint.h"
 #include "results/CIter.h"
 #include "results/CResult.h"
+#include "results/FetchRecord.h"
 #include "MorvCodes.h"
 #include "session/CLock.h"
 #include "session/StudyEntry.h"
@@ -29,12 +30,6 @@ namespace {
 template <class Rec> void RequireFound(Rec& rec) {
   if (!rec.CheckKey() || !rec.FindObject())
     throw CGetObject(__FILE__, __LINE__);
-}
-
-template <class Rec> Rec RequireRead(Rec rec) {
-  if (!rec.CheckKey() || !rec.GetObject())
-    throw CGetObject(__FILE__, __LINE__);
-  return rec;
 }
 
 template <class Table> void RequireTable(POD* pod, int task) {
@@ -61,14 +56,10 @@ int CheckTaskSource(POD* pod, int task, std::optional<int> point) {
       return 0;
     int id = *point;
     if (id < 0) {
-      CResult result(pod);
-      result.TaskID = task;
-      result = RequireRead(result);
-      CIter iter(pod);
-      iter.TaskID = task;
-      iter.Iteration = result.BestIter;
-      iter.SubIteration = result.BestSubIter;
-      id = static_cast<int>(long(RequireRead(iter).BestPoint));
+      const CResult result = results::Require<CResult>(pod, {task, 0, 0});
+      const CIter best = results::Require<CIter>(
+          pod, {task, long(result.BestIter), long(result.BestSubIter)});
+      id = static_cast<int>(long(best.BestPoint));
     }
     CDPoint p(pod);
     p.TaskID = task;
