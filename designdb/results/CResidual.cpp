@@ -106,7 +106,8 @@ void CResidual::Dump(POD* pod, FILE* out, int task, int respIndex, bool summaryO
       fprintf(out, "%s : %#14.7g\n", caption, value);
 
     if (n > 0 && !summaryOnly) {
-      const char* rule = "------  ----------------  ----------------  ----------------  ----------------\n";
+      const char* rule =
+          "------  ----------------  ----------------  ----------------  ----------------\n";
       fputs(kRuleDashes, out);
       fputs("Design     Predicted                          Standardized      Studentized\n", out);
       fputs(" Point      Response          Residual          Residual          Residual\n", out);

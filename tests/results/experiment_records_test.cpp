@@ -227,7 +227,8 @@ TEST_F(ExperimentRecords, RoundTripsAndLengths) {
   final.GetCoeff(c);
   std::valarray<double> row;
   c.row(1, row);
-  EXPECT_EQ(std::vector<double>(std::begin(row), std::end(row)), (std::vector<double>{-2.25, 12.5}));
+  EXPECT_EQ(std::vector<double>(std::begin(row), std::end(row)),
+            (std::vector<double>{-2.25, 12.5}));
   final.m_nColMod = 4; // sizes that disagree with the entries
   EXPECT_THROW(final.GetModel(m), CFileRead);
 }

@@ -197,7 +197,8 @@ TEST_F(ResultRecord, SummaryStatusStopAndBranchLines) {
   };
   const Case cases[] = {
       // 3 is no run status; 19 is a stop code of the report program only.
-      {3, 3, kStopExcel, 0, 0.0, {"Continuous Run Status : unknown", "Continuous Stop Code : unknown"},
+      {3, 3, kStopExcel, 0, 0.0,
+       {"Continuous Run Status : unknown", "Continuous Stop Code : unknown"},
        {"sub-task", "DISCRETE", "Timing"}},
       {3, kRunTerminated, -2, 0, 5.0,
        {"Run Status : Task Terminated Prematurely!", "Stop Code : unknown"}, {"Timing"}},
@@ -210,8 +211,8 @@ TEST_F(ResultRecord, SummaryStatusStopAndBranchLines) {
         "Database ID of the best sub-task : 77",
         "***** ERROR - could not retrieve sub-task results"},
        {"Timing", "Discrete Sub-Task"}},
-      {5, kRunCompleted, kStopRegrFirst + 1, 0, 1.0, {"      Run Status : Completed", "   Stop Code : DOE ERROR",
-                                     "Timing (seconds)"},
+      {5, kRunCompleted, kStopRegrFirst + 1, 0, 1.0,
+       {"      Run Status : Completed", "   Stop Code : DOE ERROR", "Timing (seconds)"},
        {"Continuous"}},
       {5, kRunNotRun, kStopApproxMaxPoints, 0, 0.0,
        {"Run Status : Not Run", "Stop Code : approximations not changing, no restart because "

@@ -147,9 +147,9 @@ template <class Rec> void ExpectStored(POD* pod, const std::vector<Rec>& expecte
   EXPECT_EQ(any.CountObjects(), static_cast<int>(expected.size()));
 }
 
-std::vector<CInput> Inputs(POD* pod, const std::vector<ExpectedInput>& spec) {
+std::vector<CInput> Inputs(POD* pod, const std::vector<ExpectedInput>& wanted) {
   std::vector<CInput> all;
-  for (const ExpectedInput& e : spec) all.push_back(MakeInput(pod, e));
+  for (const ExpectedInput& e : wanted) all.push_back(MakeInput(pod, e));
   return all;
 }
 
@@ -227,10 +227,10 @@ TEST_F(StudyLoad, TablesWithoutScalesOrRandomData) {
   resps.PutObject();
   CInput::LoadInputs(kTask, m_pod, 0);
   CResp::LoadResps(kTask, m_pod);
-  std::vector<ExpectedInput> spec = StudyInputs(0);
-  spec[0].scale = 0.0;
-  spec[1].randParam = spec[1].randDist = 0;
-  ExpectStored(m_pod, Inputs(m_pod, spec));
+  std::vector<ExpectedInput> wanted = StudyInputs(0);
+  wanted[0].scale = 0.0;
+  wanted[1].randParam = wanted[1].randDist = 0;
+  ExpectStored(m_pod, Inputs(m_pod, wanted));
   std::vector<CResp> expected = StudyResponses(m_pod);
   expected[1].IsRandomFlag = 0;
   expected[1].RandParam = 0;
