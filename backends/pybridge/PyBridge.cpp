@@ -100,6 +100,13 @@ int pybridge::detail::Fail(const std::string& text) {
   return -1;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Sanitizer builds only: the interpreter keeps some of its own allocations
+// past Py_FinalizeEx (interned objects, static types), which the leak checker
+// would report at the end of every process that opened it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libpython3\n"; }
+#endif
+
 extern "C" {
 
 void GetPyBridgeVersion(int* major, int* minor, int* build) {
