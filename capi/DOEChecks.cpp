@@ -104,7 +104,8 @@ bool Exponent(const char* design, int n, int option, int low) {
   if (option >= low && option < n)
     return true;
   return Refuse(Wrong(design, option),
-                {"       You may specify values from " + Printed(low) + " to (# of variables - 1)\n",
+                {"       You may specify values from " + Printed(low) +
+                     " to (# of variables - 1)\n",
                  "       # of variables = " + Printed(n) + ".\n"});
 }
 
@@ -157,7 +158,9 @@ bool PlackettBurman(int n, int option) {
        {28, 36},
        {"       For the number of variables >= 24 and < 28 the following options are available:\n",
         "       28, 36.\n"}},
-      {36, {36}, {"       For the number of variables >= 28 and < 36 only option 36 is available.\n"}},
+      {36,
+       {36},
+       {"       For the number of variables >= 28 and < 36 only option 36 is available.\n"}},
   };
   for (const Band& band : kBands) {
     if (n >= band.below)

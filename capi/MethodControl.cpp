@@ -82,7 +82,8 @@ std::vector<Key<int>> TailKeys(TailOf tail, const Codes& methods, TailWording wo
                     : "METHODRBO should have one of the following values:\n") +
            methods.Line(),
        [tail](CDesignControl& dc, int v) { tail(dc).RBOMethod = v; }, at},
-      {"NPTRBO", AtLeast(2), valueShould ? "NPTRBO value should be > 1.\n" : "NPTRBO should be >= 2\n",
+      {"NPTRBO", AtLeast(2),
+       valueShould ? "NPTRBO value should be > 1.\n" : "NPTRBO should be >= 2\n",
        [tail](CDesignControl& dc, int v) { tail(dc).RBONumPoints = v; }, at},
       {"SIMSAVE", IsFlag, "SIMSAVE value should be either TRUE (1) or FALSE (0).\n",
        [tail](CDesignControl& dc, int v) { tail(dc).RBOSimSaveFlag = v; }, ValueAt::kBelow},

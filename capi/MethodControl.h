@@ -79,7 +79,7 @@ template <class T, class... V> void Positions(T* out, const V&... values) {
 // The codes an argument or key accepts, in the order its text lists them.
 class Codes {
 public:
-  Codes(std::vector<int> codes) : m_codes(std::move(codes)) {}
+  explicit Codes(std::vector<int> codes) : m_codes(std::move(codes)) {}
   bool Has(int code) const {
     return std::find(m_codes.begin(), m_codes.end(), code) != m_codes.end();
   }
@@ -163,8 +163,9 @@ int PutParam(const char* function, const char* key, T value, const std::vector<K
     if (!key)
       return c.Refuse(NullPointer(Arg::First));
     return OnDesignControl(c, [&](CDesignControl& dc) {
-      const auto k = std::find_if(keys.begin(), keys.end(),
-                                  [&](const Key<T>& k) { return std::strcmp(k.name, key) == 0; });
+      const auto k = std::find_if(keys.begin(), keys.end(), [&](const Key<T>& entry) {
+        return std::strcmp(entry.name, key) == 0;
+      });
       if (k == keys.end())
         return c.Refuse(std::string("The first argument has an illegal value:\n") + key + "\n" +
                         "The allowed values are:\n" + std::string(keyList));

@@ -44,34 +44,35 @@ void PutSeed(CNGOControl& g, int seed) {
 }
 
 // The first refusal among reals that must all pass accepts, from first on.
-Refusal FirstRefused(Arg first, bool (*accepts)(double), std::string_view rule,
-                     std::initializer_list<std::pair<std::string_view, double>> args) {
-  return capi::FirstRefused(first, accepts, kHasValueInline, rule, args);
+Refusal FirstBad(Arg first, bool (*accepts)(double), std::string_view rule,
+                 std::initializer_list<std::pair<std::string_view, double>> args) {
+  return FirstRefused(first, accepts, kHasValueInline, rule, args);
 }
 
+// A key of this control whose requirement line names it.
 template <class T>
-Key<T> NamedKey(const char* name, std::function<bool(T)> accepts, std::string_view rule,
-                std::function<void(CNGOControl&, T)> set) {
-  return capi::NamedKey<T, CNGOControl>(name, std::move(accepts), rule, NGO, std::move(set));
+Key<T> NGOKey(const char* name, std::function<bool(T)> accepts, std::string_view rule,
+              std::function<void(CNGOControl&, T)> set) {
+  return NamedKey<T, CNGOControl>(name, std::move(accepts), rule, NGO, std::move(set));
 }
 
 const std::vector<Key<int>>& IntKeys() {
   static const std::vector<Key<int>> keys = [] {
     std::vector<Key<int>> k = {
-        NamedKey<int>("ITMAX", AtLeast(1), ">= 1.\n", [](CNGOControl& g, int v) { g.MaxIter = v; }),
-        NamedKey<int>("ITMIN", AtLeast(1), ">= 1.\n", [](CNGOControl& g, int v) { g.MinIter = v; }),
-        NamedKey<int>("ITRMOP", AtLeast(2), "> 1.\n", [](CNGOControl& g, int v) { g.IterConv = v; }),
-        NamedKey<int>("MINIMIZE", IsFlag, "either 1 or 0\n",
-                      [](CNGOControl& g, int v) { g.Minimize = v; }),
-        NamedKey<int>("FIXSEED", AtLeast(0), ">= 0.\n", PutSeed),
-        NamedKey<int>("NSGAFIXSEED", IsFlag, "0 or 1\n",
-                      [](CNGOControl& g, int v) { g.FixedSeedFlag = v; }),
-        NamedKey<int>("NSGACROSSDIS", Within(0, kMaxDistributionIndex), "between 0 and 100 \n",
-                      [](CNGOControl& g, int v) { g.CrossOverDis = v; }),
-        NamedKey<int>("NSGAMUTDIST", Within(0, kMaxDistributionIndex), "between 0 and 100 \n",
-                      [](CNGOControl& g, int v) { g.MutationDis = v; }),
-        NamedKey<int>("CROSSTYPE", kCrossOverTypes, "either 0 or 1\n",
-                      [](CNGOControl& g, int v) { g.CrossOverType = v; }),
+        NGOKey<int>("ITMAX", AtLeast(1), ">= 1.\n", [](CNGOControl& g, int v) { g.MaxIter = v; }),
+        NGOKey<int>("ITMIN", AtLeast(1), ">= 1.\n", [](CNGOControl& g, int v) { g.MinIter = v; }),
+        NGOKey<int>("ITRMOP", AtLeast(2), "> 1.\n", [](CNGOControl& g, int v) { g.IterConv = v; }),
+        NGOKey<int>("MINIMIZE", IsFlag, "either 1 or 0\n",
+                    [](CNGOControl& g, int v) { g.Minimize = v; }),
+        NGOKey<int>("FIXSEED", AtLeast(0), ">= 0.\n", PutSeed),
+        NGOKey<int>("NSGAFIXSEED", IsFlag, "0 or 1\n",
+                    [](CNGOControl& g, int v) { g.FixedSeedFlag = v; }),
+        NGOKey<int>("NSGACROSSDIS", Within(0, kMaxDistributionIndex), "between 0 and 100 \n",
+                    [](CNGOControl& g, int v) { g.CrossOverDis = v; }),
+        NGOKey<int>("NSGAMUTDIST", Within(0, kMaxDistributionIndex), "between 0 and 100 \n",
+                    [](CNGOControl& g, int v) { g.MutationDis = v; }),
+        NGOKey<int>("CROSSTYPE", kCrossOverTypes, "either 0 or 1\n",
+                    [](CNGOControl& g, int v) { g.CrossOverType = v; }),
     };
     for (Key<int>& tail : TailKeys(Tail, AllRandomMethods(), TailWording::kShould))
       k.push_back(std::move(tail));
@@ -81,37 +82,34 @@ const std::vector<Key<int>>& IntKeys() {
 }
 
 const std::vector<Key<double>>& RealKeys() {
-  static const std::vector<Key<double>> keys = [] {
-    std::vector<Key<double>> k = {
-        NamedKey<double>("DELDV", IsPositive, "positive.\n",
-                         [](CNGOControl& g, double v) { g.RelDVTol = v; }),
-        NamedKey<double>("DABDV", IsPositive, "positive.\n",
-                         [](CNGOControl& g, double v) { g.AbsDVTol = v; }),
-        NamedKey<double>("DELOBJ", IsPositive, "positive.\n",
-                         [](CNGOControl& g, double v) { g.RelObjTol = v; }),
-        NamedKey<double>("DABOBJ", IsPositive, "positive.\n",
-                         [](CNGOControl& g, double v) { g.AbsObjTol = v; }),
-        NamedKey<double>("CROSSPROB", IsFraction, "between 0 and 1.\n",
-                         [](CNGOControl& g, double v) { g.CrossOverProb = v; }),
-        NamedKey<double>("MUTPROB", IsFraction, "between 0 and 1.\n",
-                         [](CNGOControl& g, double v) { g.MutationProb = v; }),
-        NamedKey<double>("INERTIA", IsNonNegative, ">= 0\n",
-                         [](CNGOControl& g, double v) { g.Inertia = v; }),
-        NamedKey<double>("TRUST1", IsNonNegative, ">= 0\n",
-                         [](CNGOControl& g, double v) { g.TrustParam1 = v; }),
-        NamedKey<double>("TRUST2", IsNonNegative, ">= 0\n",
-                         [](CNGOControl& g, double v) { g.TrustParam2 = v; }),
-        // The seed alone: the fixed-seed flag is not touched. Its
-        // requirement line names it by another word, as it always has.
-        {"NSGARANDSEED", IsFraction, "NSGAII_SEED_VALUE value should be between 0 and 1.\n",
-         [](CDesignControl& dc, double v) { NGO(dc).RandomSeed = v; }},
-        NamedKey<double>("NSGACROSSPROB", IsFraction, "between 0 and 1.\n",
-                         [](CNGOControl& g, double v) { g.NSGACrossOverProb = v; }),
-        NamedKey<double>("NSGAMUTPROB", IsFraction, "between 0 and 1.\n",
-                         [](CNGOControl& g, double v) { g.NSGAMutationProb = v; }),
-    };
-    return k;
-  }();
+  static const std::vector<Key<double>> keys = {
+      NGOKey<double>("DELDV", IsPositive, "positive.\n",
+                     [](CNGOControl& g, double v) { g.RelDVTol = v; }),
+      NGOKey<double>("DABDV", IsPositive, "positive.\n",
+                     [](CNGOControl& g, double v) { g.AbsDVTol = v; }),
+      NGOKey<double>("DELOBJ", IsPositive, "positive.\n",
+                     [](CNGOControl& g, double v) { g.RelObjTol = v; }),
+      NGOKey<double>("DABOBJ", IsPositive, "positive.\n",
+                     [](CNGOControl& g, double v) { g.AbsObjTol = v; }),
+      NGOKey<double>("CROSSPROB", IsFraction, "between 0 and 1.\n",
+                     [](CNGOControl& g, double v) { g.CrossOverProb = v; }),
+      NGOKey<double>("MUTPROB", IsFraction, "between 0 and 1.\n",
+                     [](CNGOControl& g, double v) { g.MutationProb = v; }),
+      NGOKey<double>("INERTIA", IsNonNegative, ">= 0\n",
+                     [](CNGOControl& g, double v) { g.Inertia = v; }),
+      NGOKey<double>("TRUST1", IsNonNegative, ">= 0\n",
+                     [](CNGOControl& g, double v) { g.TrustParam1 = v; }),
+      NGOKey<double>("TRUST2", IsNonNegative, ">= 0\n",
+                     [](CNGOControl& g, double v) { g.TrustParam2 = v; }),
+      // The seed alone: the fixed-seed flag is not touched. Its
+      // requirement line names it by another word, as it always has.
+      {"NSGARANDSEED", IsFraction, "NSGAII_SEED_VALUE value should be between 0 and 1.\n",
+       [](CDesignControl& dc, double v) { NGO(dc).RandomSeed = v; }},
+      NGOKey<double>("NSGACROSSPROB", IsFraction, "between 0 and 1.\n",
+                     [](CNGOControl& g, double v) { g.NSGACrossOverProb = v; }),
+      NGOKey<double>("NSGAMUTPROB", IsFraction, "between 0 and 1.\n",
+                     [](CNGOControl& g, double v) { g.NSGAMutationProb = v; }),
+  };
   return keys;
 }
 
@@ -241,7 +239,7 @@ int MORV_Put_NGO_Control_Conv(double relSoft, double absSoft, double relHard, do
   return PutControl(
       "MORV_Put_NGO_Control_Conv",
       [&] {
-        return FirstRefused(Arg::First, IsPositive, "It should be positive.\n",
+        return FirstBad(Arg::First, IsPositive, "It should be positive.\n",
                             {{"Relative soft convergence", relSoft},
                              {"Absolute soft convergence", absSoft},
                              {"Relative hard convergence", relHard},
@@ -262,7 +260,7 @@ int MORV_Put_NGO_Control_GA(int type, double crossOver, double mutation) {
       [&]() -> Refusal {
         if (!kCrossOverTypes.Has(type))
           return Bad(Arg::First, "Crossover type", type) + Either("It should be", 0, 1);
-        return FirstRefused(Arg::Second, IsFraction, kBetween01,
+        return FirstBad(Arg::Second, IsFraction, kBetween01,
                             {{"Probability of crossover", crossOver},
                              {"Probability of mutation", mutation}});
       },
@@ -277,7 +275,7 @@ int MORV_Put_NGO_Control_PSO(double inertia, double trust1, double trust2) {
   return PutControl(
       "MORV_Put_NGO_Control_PSO",
       [&] {
-        return FirstRefused(Arg::First, IsNonNegative, "Its value should be >= 0\n",
+        return FirstBad(Arg::First, IsNonNegative, "Its value should be >= 0\n",
                             {{"Inertia", inertia},
                              {"Trust parameter # 1", trust1},
                              {"Trust parameter # 2", trust2}});

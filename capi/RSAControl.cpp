@@ -66,7 +66,8 @@ const std::vector<Key<int>>& IntKeys() {
            RSA(dc).MinPoints = v;
            RSA(dc).MinPointsFlag = 1;
          }},
-        {"MODEL", kKeyOrders, "MODEL value should be one of the following values:\n" + kKeyOrders.Line(),
+        {"MODEL", kKeyOrders,
+         "MODEL value should be one of the following values:\n" + kKeyOrders.Line(),
          [](CDesignControl& dc, int v) { RSA(dc).ModelOrder = v; }},
         {"MINIMIZE", IsFlag, Either("MINIMIZE value should be", 1, 0),
          [](CDesignControl& dc, int v) { RSA(dc).Minimize = v; }},
