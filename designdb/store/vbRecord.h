@@ -144,7 +144,9 @@ public:
       vbCheckDatabase(pod);
       CLock lock(pod, 0);
       Derived rec(pod);
-      return vbframe::RebuildIndex(pod, rec, add);
+      const int n = vbframe::RebuildIndex(pod, rec, add);
+      lock.UnLock();
+      return n;
     });
   }
 
@@ -169,31 +171,35 @@ protected:
       if (first < 0)
         throw CInvalidArgument(__FILE__, __LINE__);
       CLock lock(pod, 0);
-      Derived rec(pod);
-      auto exists = [&](long a, long b, long c) {
-        rec.SetKey({a, b, c});
-        return useGet ? rec.GetObject() : rec.FindObject();
-      };
-      constexpr int n = Derived::kClass.keyCount;
-      if constexpr (n <= 1) {
-        rec.SetKey({task, 0, 0});
-        return rec.RemoveObject();
-      } else if constexpr (n == 2) {
-        if (!exists(task, first, 0))
-          return noRecords;
-        for (long k = first; exists(task, k, 0); ++k)
-          if (!rec.RemoveObject())
-            return false;
-        return true;
-      } else {
-        if (!exists(task, first, 0))
-          return noRecords;
-        for (long outer = first; exists(task, outer, 0); ++outer)
-          for (long k = 0; exists(task, outer, k); ++k)
+      const bool removed = [&] {
+        Derived rec(pod);
+        auto exists = [&](long a, long b, long c) {
+          rec.SetKey({a, b, c});
+          return useGet ? rec.GetObject() : rec.FindObject();
+        };
+        constexpr int n = Derived::kClass.keyCount;
+        if constexpr (n <= 1) {
+          rec.SetKey({task, 0, 0});
+          return rec.RemoveObject();
+        } else if constexpr (n == 2) {
+          if (!exists(task, first, 0))
+            return noRecords;
+          for (long k = first; exists(task, k, 0); ++k)
             if (!rec.RemoveObject())
               return false;
-        return true;
-      }
+          return true;
+        } else {
+          if (!exists(task, first, 0))
+            return noRecords;
+          for (long outer = first; exists(task, outer, 0); ++outer)
+            for (long k = 0; exists(task, outer, k); ++k)
+              if (!rec.RemoveObject())
+                return false;
+          return true;
+        }
+      }();
+      lock.UnLock(); // the commit of an outermost guard: its failure is the caller's
+      return removed;
     });
   }
 
