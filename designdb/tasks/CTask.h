@@ -114,6 +114,20 @@ public:
   void GetCombChildTasks(std::vector<int>& ids) const;
   void AddChildTask(int id);
 
+  // ---- Making a task from the study ----
+  // Counts are element counts of the study (an object of Length n counts n
+  // times), as Make Task gathers them. Every operation holds the lock (owner 0)
+  // and logs a passing exception once more.
+
+  // The transfer vector of the stored inputs (responses): nElements slots,
+  // each object's DB_ID in slot Index - 1, -1 elsewhere. False, with an
+  // "(Make Task) : " error line for each, when an object's elements
+  // Index .. Index + Length - 1 leave 1 .. nElements or two objects claim one
+  // slot; such a vector must not be handed to the set-ups.
+  static bool InputTransferVector(POD* pod, int nElements, std::vector<int>& ids);
+  static bool RespTransferVector(POD* pod, int nElements, std::vector<int>& ids);
+
+
   std::array<vbINT32*, 3> KeyFields() { return {&TaskID, nullptr, nullptr}; }
 
   template <class V> void Fields(V& v) {
