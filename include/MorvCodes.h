@@ -135,3 +135,27 @@ inline constexpr int kStopRegrErrLast = 69;
 inline constexpr int kStopApproxSame = 90;   // approximations not changing
 inline constexpr int kStopApproxMaxPoints = 91; // ... no restart: too many points needed
 inline constexpr int kStopApproxTarget = 92;    // ... no restart: target matched
+
+// Random-parameter codes of a random input or response (its RandParam): the
+// parameter of its random variable that the object supplies. A mean or first
+// parameter opens a random variable (or random response); the others follow
+// it. The two system probabilities of failure are responses of their own.
+inline constexpr int kRandParallelPOF = -5; // parallel-system probability of failure
+inline constexpr int kRandSeriesPOF = -4;   // series-system probability of failure
+inline constexpr int kRandPOF = -3;         // probability of failure
+inline constexpr int kRandStdDev = -2;      // standard deviation
+inline constexpr int kRandMean = -1;
+inline constexpr int kRandParam1 = 0; // first to fourth distribution parameter
+inline constexpr int kRandParam2 = 1;
+inline constexpr int kRandParam3 = 2;
+inline constexpr int kRandParam4 = 3;
+
+// Kind of an independent design variable (the design-variable table's
+// DiscreteRef): 0 continuous, -1 integer, 1 or more the DB ID of its discrete
+// set.
+inline constexpr int kContinuousDVar = 0;
+inline constexpr int kIntegerDVar = -1;
+
+// A bound of this magnitude, compared exactly (-kUnbounded below,
+// +kUnbounded above), means that there is no bound on that side.
+inline constexpr double kUnbounded = 1e30;

@@ -114,6 +114,47 @@ public:
   void GetCombChildTasks(std::vector<int>& ids) const;
   void AddChildTask(int id);
 
+  // ---- Making a task from the study: transfer vectors and table set-ups ----
+  // Counts are element counts of the study (an object of Length n counts n
+  // times), as Make Task gathers them. Every operation holds the lock (owner 0)
+  // and logs a passing exception once more; the set-ups write under this
+  // task's TaskID and throw CNoDatabaseOpen when the task has no database.
+
+  // The transfer vector of the stored inputs (responses): nElements slots,
+  // each object's DB_ID in slot Index - 1, -1 elsewhere. False, with an
+  // "(Make Task) : " error line for each, when an object's elements
+  // Index .. Index + Length - 1 leave 1 .. nElements or two objects claim one
+  // slot; such a vector must not be handed to the set-ups.
+  static bool InputTransferVector(POD* pod, int nElements, std::vector<int>& ids);
+  static bool RespTransferVector(POD* pod, int nElements, std::vector<int>& ids);
+
+  // The design-variable table (CDVar) and the initial design point (point 0)
+  // from the inputs of the transfer vector; nConst includes the
+  // combinatorial inputs. A discrete input whose bounds enclose no member of
+  // its set, a random-group member not as long as its parent and objects
+  // that give more entries than counted are refused: error line, CMakeTask.
+  void SetupDVar(int nInd, int nLink, int nSyn, int nConst, int nRandomDV,
+                 const std::vector<int>& inputIDs);
+  // Translates the arguments whose object has type inputType (an input for a
+  // negative ID, a response for a positive one) and subject type subjectType:
+  // element j of subjects, subjectTypes and lengthsOut becomes the argument's
+  // position in kindIDs plus its start, subjectType, and its length (0 when
+  // lengths is empty). Other arguments, and pass/fail responses in every
+  // lookup, are left alone. CIndexError when a range passes the argument's
+  // end or the argument is not in kindIDs.
+  void ID2Index(int ownerType, std::string ownerName, std::vector<int>& kindIDs, int inputType,
+                int subjectType, std::vector<int>& args, std::vector<int>& starts,
+                std::vector<int>& lengths, std::vector<int>& subjects,
+                std::vector<int>& subjectTypes, std::vector<int>& lengthsOut);
+  // The response table (CDResp); needs this task's CDVar (CObjectNotFound).
+  void SetupDResp(int nInd, int nLink, int nSyn, int nRandom, const std::vector<int>& respIDs);
+  // The constraint table (CDCons): the bounds of linked and synthetic inputs,
+  // then the active sides of constrained responses.
+  void SetupDCons(int nCons, const std::vector<int>& inputIDs, const std::vector<int>& respIDs);
+  // The objective table (CDObj); with a single objective it also sets
+  // Minimize of this task's method control (in memory only).
+  void SetupDObj(int nObj, const std::vector<int>& inputIDs, const std::vector<int>& respIDs);
+
   std::array<vbINT32*, 3> KeyFields() { return {&TaskID, nullptr, nullptr}; }
 
   template <class V> void Fields(V& v) {
