@@ -58,6 +58,18 @@ inline constexpr int kRunRunning = 1;
 inline constexpr int kRunCompleted = 2;
 inline constexpr int kRunTerminated = 4; // terminated prematurely
 
+// Kinds of the lists of run tasks (CTask::GetTasks with notRun false), as
+// the front end and the C interface ask for them. 4 is no kind.
+inline constexpr int kListAllRun = 0;
+inline constexpr int kListOptimization = 1; // gradient, response-surface and non-gradient tasks
+inline constexpr int kListDOE = 2;          // experiment-design tasks
+inline constexpr int kListPostReady = 3;    // tasks with a final approximation record
+inline constexpr int kListRSA = 5;          // response-surface tasks
+
+// Start point of a task restart that stands for the best design of the
+// source's run (CTask::RestartTask).
+inline constexpr int kBestDesignPoint = -1;
+
 // Experiment-design progress of a task result (its DOEStatus).
 inline constexpr int kDOENotStarted = -1;
 inline constexpr int kDOEGenerating = 1;   // the design points are being generated
