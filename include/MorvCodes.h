@@ -112,6 +112,9 @@ inline constexpr int kDOEUserDefined = 11; // the user's design points
 inline constexpr int kDOELatinHypercube = 12;
 inline constexpr int kDOEOptimalLatinHypercube = 13;
 inline constexpr int kDOEMethodCount = 14;
+// Initial design of a response-surface task that starts from a Taylor series
+// instead of an experiment design (the response-surface control's InitDOE).
+inline constexpr int kDOETaylorSeries = 99;
 
 // Approximation models (the experiment-design control's Model).
 inline constexpr int kModelLinear = 0;
