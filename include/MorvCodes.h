@@ -85,6 +85,10 @@ inline constexpr int kGoalTarget = 2; // reach the entry's target value
 inline constexpr int kLowerSide = -1;
 inline constexpr int kUpperSide = 1;
 
+// Magnitude of a bound that stands for no bound: a lower bound of -kNoBound
+// or an upper bound of kNoBound (inputs, responses, constraint bounds).
+inline constexpr double kNoBound = 1e30;
+
 // Module request codes: the caller of a run passes one to the dispatcher and
 // gets the next one back. 4 is not used.
 inline constexpr int kReqStart = 0;
