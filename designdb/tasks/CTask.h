@@ -32,6 +32,7 @@
 #pragma once
 
 #include <array>
+#include <cstdio>
 #include <string>
 #include <valarray>
 #include <vector>
@@ -202,4 +203,56 @@ private:
   std::vector<vbINT32> LockedFlags;    // per user design point: keep it in a D-optimal selection
   std::vector<vbINT32> ChildTasks;     // branch-and-bound children
   std::vector<vbINT32> CombChildTasks; // combination children restarted from this task
+
+  // ---- Lists, removal, report, restart and what-if (CTaskList.cpp,
+  // CTaskReport.cpp, CTaskRestart.cpp, CTaskWhatIf.cpp) ----
+public:
+  // The IDs of every top-level task (ParentTask 0 or less), ascending. The
+  // task-ID allocator walks every stored task itself and must not use this.
+  static void GetAllTasks(POD* pod, std::vector<int>& ids);
+  // The top-level tasks with ParentTask exactly 0 that have not been run
+  // (notRun true; kind ignored), or that have been run and match kind
+  // (kListAllRun .. kListRSA); ascending. CFindResult for a top-level task
+  // without a result record.
+  static void GetTasks(POD* pod, std::vector<int>& ids, int kind, bool notRun);
+  // Removes every record keyed by taskID, of every task-keyed class, and
+  // takes the ID out of the child list of its parent and of its combination
+  // source, so that a later task given the same ID is nobody's child.
+  // CInvalidArgument for an ID of 0 or less; an ID that owns nothing is no
+  // error. The task's own children stay.
+  static void RemoveSpecifiedTask(POD* pod, int taskID);
+  // Removes the tasks of this object's ChildTasks (one level deep), then the
+  // task of its TaskID, as the object holds them in memory.
+  void RemoveTask();
+  // Removes the tasks of this object's ChildTasks and stores the object with
+  // an empty child list.
+  void RemoveChildTasks();
+
+  // The "DESIGN TASK CONTROL INFORMATION" report of one stored task; nothing
+  // when it is not stored.
+  static void Dump(POD* pod, FILE* out, int taskID);
+
+  // A new unrun task made from stored task taskID, starting from its design
+  // point `point` (kBestDesignPoint: the best design of its run); returns
+  // the new ID. Of this object only its database is used. On any failure
+  // after the new ID is taken, everything stored under it is removed again.
+  int RestartTask(int taskID, int point, std::string title, bool combChild, bool singleStart);
+  // A new unrun task made from the stored task of this object's TaskID, with
+  // the independent variables flagged in isFixed turned into constants at
+  // dvarValues, the others starting at dvarValues, and the bounds of the
+  // response constraints replaced by respLower / respUpper (one per design
+  // response in transfer order). Arrays of the wrong length throw
+  // CInvalidArgument before anything is stored; any later failure removes
+  // everything stored under the new ID again.
+  void CreateModifiedGPostTask(std::string title, const std::valarray<bool>& isFixed,
+                               const std::valarray<double>& dvarValues,
+                               const std::valarray<double>& respLower,
+                               const std::valarray<double>& respUpper);
+
+private:
+  // Removes the tasks of ids, in list order, with one scan of the data file.
+  static void RemoveTaskSet(POD* pod, const std::vector<int>& ids);
+  // The record of a new task copied from source: the new ID and title, no
+  // child tasks, created now. Not stored.
+  static CTask NewTaskFrom(const CTask& source, int id, const std::string& title);
 };

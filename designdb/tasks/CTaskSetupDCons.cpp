@@ -92,9 +92,9 @@ void CTask::SetupDCons(int nCons, const std::vector<int>& inputIDs,
       const double lower = in.LowerBound, upper = in.UpperBound;
       const std::string owner = "Input " + in.Name;
       for (unsigned long e = 0; e < static_cast<unsigned long>(in.Length); ++e) {
-        if (lower != -kUnbounded)
+        if (lower != -kNoBound)
           add(owner, subjectType, kLowerSide, lower, AutoScale(lower));
-        if (upper != kUnbounded)
+        if (upper != kNoBound)
           add(owner, subjectType, kUpperSide, upper, AutoScale(upper));
         ++next[subjectType];
       }
