@@ -138,7 +138,9 @@ public:
 
   // Index rebuild (add true) or check (add false) for this class: scans the
   // data file and adds, or looks up, the key of every record of the class.
-  // Returns the number of records; CIndexError when not all were added or found.
+  // Returns the number of records; CIndexError when not all were added or
+  // found. A key found counts only when it leads back to the record's own
+  // address and class.
   static int RebuildIndex(POD* pod, bool add) {
     return morv::Relog(__FILE__, __LINE__, [&] {
       vbCheckDatabase(pod);
