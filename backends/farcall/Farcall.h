@@ -91,8 +91,8 @@ void FixFileNameRcpPC(std::string& file, std::string& path);
 void FileNameScpPC(std::string& copyTemplate, std::string& file, std::string& localPath, std::string& result);
 
 // Runs the command line (split by CArgSplit) and waits for it; with timeout
-// (seconds) above 0 it is killed when it runs longer. A command without a
-// word runs nothing and gives kRemoteOk.
+// (seconds) above 0 it is killed when it runs longer. A command of nothing
+// but white space and empty quotes runs nothing and gives kRemoteOk.
 int SystemFork(std::string& command, int timeout);
 // As SystemFork, and appends what the command printed (standard output,
 // then standard error, trimmed) to output.

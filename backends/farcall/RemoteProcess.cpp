@@ -116,10 +116,23 @@ int ExitStatus(const CRunResult& result) {
 
 } // namespace farcall
 
+namespace {
+// The words of a command line; none when it holds only white space and
+// empty quotes, which runs nothing.
+std::vector<std::string> Words(const std::string& command) {
+  std::vector<std::string> words = CArgSplit::Split(command);
+  for (const std::string& w : words) {
+    if (!w.empty())
+      return words;
+  }
+  return {};
+}
+} // namespace
+
 int SystemFork(std::string& command, int timeout) {
   return morv::Relog(__FILE__, __LINE__, [&] {
     CRunRequest request;
-    request.m_vArgs = CArgSplit::Split(command);
+    request.m_vArgs = Words(command);
     if (request.m_vArgs.empty())
       return kRemoteOk;
     if (timeout > 0)
@@ -130,7 +143,7 @@ int SystemFork(std::string& command, int timeout) {
 
 int Submit(std::string& command, std::string& output, int timeout) {
   return morv::Relog(__FILE__, __LINE__, [&] {
-    const std::vector<std::string> args = CArgSplit::Split(command);
+    const std::vector<std::string> args = Words(command);
     if (args.empty())
       return kRemoteOk;
     return farcall::ResultCode(farcall::RunCaptured(args, timeout, output));

@@ -361,6 +361,9 @@ Engine* engOpen(const char* /*startcmd*/) {
     if (in < 0 || out < 0 || null < 0 || !MoveTo(in, kRequestFd) || !MoveTo(out, kReplyFd) ||
         !MoveTo(null, STDIN_FILENO) || !MoveTo(null, STDOUT_FILENO) || !MoveTo(null, STDERR_FILENO))
       _exit(127);
+    // The engine lives for the whole run: it keeps none of the caller's
+    // other descriptors (log files, sockets) open behind the caller's back.
+    close_range(kReplyFd + 1, ~0U, 0);
     execvp(argv[0], argv.data());
     _exit(127);
   }

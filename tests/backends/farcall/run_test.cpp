@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 using morvtest::LogCapture;
 using morvtest::MatchesGolden;
@@ -31,7 +32,7 @@ TEST(Submit, ResultsAndOutput) {
       {"sh -c \"kill -9 $$\"", kRemoteFailed, "prev"},
       {"no-such-program-of-the-tests x", kRemoteNotStarted, "prev"},
       {"", kRemoteOk, "prev "},
-      {" \t ", kRemoteOk, "prev "},
+      {" \t \"\" '' ", kRemoteOk, "prev "},
   };
   WorkDir work;
   for (const Case& c : cases) {
@@ -77,16 +78,19 @@ TEST(RunRemote, LogOfEachOutcome) {
     const char* connect;
     const char* copyTo;
     const char* copyFrom;
+    const char* analysis;
     int result;
   };
   const Case cases[] = {
-      {"backends/farcall_clean_timeout.txt", "sleep 30", "true", "true", kRemoteTimedOut},
-      {"backends/farcall_copy_timeout.txt", "true", "sleep 30", "true", kRemoteTimedOut},
-      {"backends/farcall_copy_fails.txt", "true", "sh -c \"echo no route to ${RMT_HOST}; exit 4\"", "true",
+      {"backends/farcall_clean_timeout.txt", "sleep 30", "true", "true", "./a", kRemoteTimedOut},
+      {"backends/farcall_copy_timeout.txt", "true", "sleep 30", "true", "./a", kRemoteTimedOut},
+      {"backends/farcall_copy_fails.txt", "true", "sh -c \"echo no route to ${RMT_HOST}; exit 4\"", "true", "./a",
        kRemoteFailed},
-      {"backends/farcall_analysis_fails.txt", "false", "true", "true", kRemoteFailed},
-      {"backends/farcall_not_started.txt", "true", "true", "no-such-copy-program ${FILE}", kRemoteNotStarted},
-      {"backends/farcall_unexpected_output.txt", "echo ${COMMAND}", "true", "true", kRemoteOk},
+      {"backends/farcall_analysis_fails.txt", "false", "true", "true", "./a", kRemoteFailed},
+      {"backends/farcall_not_started.txt", "true", "true", "no-such-copy-program ${FILE}", "./a", kRemoteNotStarted},
+      {"backends/farcall_unexpected_output.txt", "echo ${COMMAND}", "true", "true", "./analysis -v", kRemoteOk},
+      // The analysis runs without a time-out, however long it takes.
+      {"backends/farcall_slow_analysis.txt", "sh -c ${ANALYSIS}", "true", "true", "sleep 2", kRemoteOk},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);
@@ -95,9 +99,17 @@ TEST(RunRemote, LogOfEachOutcome) {
     morvtest::WriteFile(work.file("resp.mef"), "stale\n");
     LogCapture log;
     std::string connect = c.connect, copyTo = c.copyTo, copyFrom = c.copyFrom, user = "u", host = "h", dir = "d",
-                analysis = "./analysis -v", in = "dvar.mef", out = "resp.mef";
+                analysis = c.analysis, in = "dvar.mef", out = "resp.mef";
     EXPECT_EQ(RunRemote(connect, copyTo, copyFrom, user, host, dir, analysis, in, out, 1), c.result);
     EXPECT_TRUE(MatchesGolden(c.golden, MaskLines(MaskTimes(log.text()))));
     EXPECT_FALSE(std::filesystem::exists(work.file("resp.mef")));
   }
+}
+
+TEST(InitRemote, EmptyListRunsNothing) {
+  WorkDir work;
+  std::string copyTo = "touch ran", user = "u", host = "h", dir = "d";
+  std::vector<std::string> files;
+  EXPECT_EQ(InitRemote(copyTo, user, host, dir, files, 1), kRemoteOk);
+  EXPECT_FALSE(std::filesystem::exists(work.file("ran")));
 }

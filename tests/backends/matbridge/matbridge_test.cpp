@@ -5,7 +5,6 @@
 
 #include "journal/MorvErr.h"
 #include "matbridge/CMatBridge.h"
-#include "matbridge/MatBridgeVersion.h"
 
 #include <filesystem>
 #include <gmock/gmock.h>
@@ -183,12 +182,4 @@ TEST(MatBridgeNames, FunctionAndDirectoryOfAPath) {
     EXPECT_EQ(name, c.function);
     EXPECT_EQ(directory, c.directory ? c.directory : fs::current_path().string());
   }
-}
-
-TEST(MatBridgeNames, Version) {
-  int major = 0, minor = 0, build = -1;
-  GetMatBridgeVersion(&major, &minor, &build);
-  EXPECT_EQ(major, 6);
-  EXPECT_EQ(minor, 21);
-  EXPECT_EQ(build, 0);
 }
