@@ -69,7 +69,8 @@ public:
   // Shows the template, fills it (filled := the command line), shows and
   // runs the command. Returns its result; on a time-out or a start failure
   // the report's lines for it are written (timeOutHead opens the time-out
-  // lines), else "Done!".
+  // lines), else "Done!". tmpl is taken by value: filled may be the very
+  // string it came from.
   int Issue(const std::string tmpl, const farcall::CFillValues& values, std::string& filled,
             const char* timeOutHead, CRunResult& r, std::string& output) {
     Put("* Command Template:\n    %s\n", tmpl.c_str());
