@@ -21,6 +21,8 @@ build: configure
 # task-running program exists).
 run: build
 	cmake --install $(BUILD)
+	@m=$(BUILD)/install_manifest.txt; \
+	  echo "make run: installed $$(sed 's|.*/||' $$m | sort | paste -sd' ') into $$(sed 's|/[^/]*$$||' $$m | sort -u | paste -sd' ')"
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -27,16 +27,23 @@ function(morv_library name)
   install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 endfunction()
 
-# morv_test(NAME LINKS lib...)
+# morv_test(NAME LINKS lib... [HELPERS pattern])
 # One GoogleTest program per test folder, built from every *_test.cpp in it.
+# HELPERS is a gtest filter pattern of helper tests that another test of the
+# program starts itself (in a fresh process, by --gtest_filter); they are not
+# registered with CTest, so a plain run neither runs nor lists them.
 function(morv_test name)
-  cmake_parse_arguments(MT "" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(MT "" "HELPERS" "LINKS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE MorvTestSupport ${MT_LINKS} GTest::gtest_main GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+  set(filter)
+  if(MT_HELPERS)
+    set(filter TEST_FILTER "-${MT_HELPERS}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${filter}
     PROPERTIES ENVIRONMENT "MORV_GOLDEN_DIR=${MORV_GOLDEN_DIR}")
 endfunction()

@@ -1,10 +1,5 @@
 #include "results/CGPoint.h"
 
-const vbINT32 CGPoint::m_nGPOINT_ID(registry::CGPoint.id);
-const vbINT32 CGPoint::m_nGPOINT_INDX(registry::CGPoint.slot);
-const vbINT32 CGPoint::m_nGPOINT_VER(registry::CGPoint.version);
-const std::string CGPoint::m_strCLASS_NAME(registry::CGPoint.name);
-
 namespace {
 void In(std::vector<vbINT32>& field, const std::vector<int>& v) {
   field.assign(v.begin(), v.end());

@@ -14,10 +14,10 @@
 class CGPoint : public vbRecord<CGPoint> {
 public:
   static constexpr const vbRecordClass& kClass = registry::CGPoint;
-  static const vbINT32 m_nGPOINT_ID;
-  static const vbINT32 m_nGPOINT_INDX;
-  static const vbINT32 m_nGPOINT_VER;
-  static const std::string m_strCLASS_NAME;
+  static constexpr int m_nGPOINT_ID = kClass.id;
+  static constexpr int m_nGPOINT_INDX = kClass.slot;
+  static constexpr int m_nGPOINT_VER = kClass.version;
+  static inline const std::string m_strCLASS_NAME = kClass.name;
 
   explicit CGPoint(POD* pod) : vbRecord(pod) { SetDefaultAttributes(); }
   explicit CGPoint(const POD* pod) : CGPoint(const_cast<POD*>(pod)) {}

@@ -30,10 +30,10 @@
 class CAuxiliary : public vbRecord<CAuxiliary> {
 public:
   static constexpr const vbRecordClass& kClass = registry::CAuxiliary;
-  static inline const vbINT32 m_nAUXILIARY_ID{registry::CAuxiliary.id};
-  static inline const vbINT32 m_nAUXILIARY_INDX{registry::CAuxiliary.slot};
-  static inline const vbINT32 m_nAUXILIARY_VER{registry::CAuxiliary.version};
-  static inline const std::string m_strCLASS_NAME{registry::CAuxiliary.name};
+  static constexpr int m_nAUXILIARY_ID = kClass.id;
+  static constexpr int m_nAUXILIARY_INDX = kClass.slot;
+  static constexpr int m_nAUXILIARY_VER = kClass.version;
+  static inline const std::string m_strCLASS_NAME = kClass.name;
 
   // Type codes (3 is not used).
   static constexpr int kLink = 1;

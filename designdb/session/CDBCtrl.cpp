@@ -5,11 +5,6 @@
 #include "session/POD.h"
 #include "store/vbDatabase.h"
 
-const vbINT32 CDBCtrl::m_nCTRL_ID(registry::CDBCtrl.id);
-const vbINT32 CDBCtrl::m_nCTRL_INDX(registry::CDBCtrl.slot);
-const vbINT32 CDBCtrl::m_nCTRL_VER(registry::CDBCtrl.version);
-const std::string CDBCtrl::m_strCLASS_NAME(registry::CDBCtrl.name);
-
 void CDBCtrl::SetDefaultAttributes() {
   m_nNextInputID = 1;
   m_nNextRespID = 1;

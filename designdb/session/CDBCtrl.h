@@ -14,10 +14,10 @@
 class CDBCtrl : public vbRecord<CDBCtrl> {
 public:
   static constexpr const vbRecordClass& kClass = registry::CDBCtrl;
-  static const vbINT32 m_nCTRL_ID;
-  static const vbINT32 m_nCTRL_INDX;
-  static const vbINT32 m_nCTRL_VER;
-  static const std::string m_strCLASS_NAME;
+  static constexpr int m_nCTRL_ID = kClass.id;
+  static constexpr int m_nCTRL_INDX = kClass.slot;
+  static constexpr int m_nCTRL_VER = kClass.version;
+  static inline const std::string m_strCLASS_NAME = kClass.name;
 
   vbINT32 m_nNextInputID;
   vbINT32 m_nNextRespID;

@@ -30,15 +30,12 @@
 class CInput : public vbRecord<CInput>, public CStudyEntry {
 public:
   static constexpr const vbRecordClass& kClass = registry::CInput;
-  static inline const vbINT32 m_nINPUT_ID{registry::CInput.id};
-  static inline const vbINT32 m_nINPUT_INDX{registry::CInput.slot};
-  static inline const vbINT32 m_nINPUT_VER{registry::CInput.version};
-  static inline const std::string m_strCLASS_NAME{registry::CInput.name};
+  static constexpr int m_nINPUT_ID = kClass.id;
+  static constexpr int m_nINPUT_INDX = kClass.slot;
+  static constexpr int m_nINPUT_VER = kClass.version;
+  static inline const std::string m_strCLASS_NAME = kClass.name;
 
-  // Kinds (Type).
-  static constexpr int kIndependent = 0;
-  static constexpr int kLinked = 1;
-  static constexpr int kSynthetic = 2;
+  // Kinds (Type) beyond the shared kIndependent, kLinked, kSynthetic.
   static constexpr int kConstant = 3;
   static constexpr int kDiscrete = 4;
   static constexpr int kInteger = 5;

@@ -4,11 +4,6 @@
 
 #include "morvkit/COSUtil.h"
 
-const vbINT32 CMessage::m_nMESSAGE_ID(registry::CMessage.id);
-const vbINT32 CMessage::m_nMESSAGE_INDX(registry::CMessage.slot);
-const vbINT32 CMessage::m_nMESSAGE_VER(registry::CMessage.version);
-const std::string CMessage::m_strCLASS_NAME(registry::CMessage.name);
-
 int CMessage::CountPrefix(const char* prefix) const {
   const size_t n = strlen(prefix);
   int count = 0;

@@ -13,10 +13,10 @@
 class CMessage : public vbRecord<CMessage> {
 public:
   static constexpr const vbRecordClass& kClass = registry::CMessage;
-  static const vbINT32 m_nMESSAGE_ID;
-  static const vbINT32 m_nMESSAGE_INDX;
-  static const vbINT32 m_nMESSAGE_VER;
-  static const std::string m_strCLASS_NAME;
+  static constexpr int m_nMESSAGE_ID = kClass.id;
+  static constexpr int m_nMESSAGE_INDX = kClass.slot;
+  static constexpr int m_nMESSAGE_VER = kClass.version;
+  static inline const std::string m_strCLASS_NAME = kClass.name;
 
   vbINT32 m_nTaskID;              // the key
   std::vector<std::string> Lines; // one log line each, without line end

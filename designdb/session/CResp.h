@@ -29,15 +29,12 @@
 class CResp : public vbRecord<CResp>, public CStudyEntry {
 public:
   static constexpr const vbRecordClass& kClass = registry::CResp;
-  static inline const vbINT32 m_nRESP_ID{registry::CResp.id};
-  static inline const vbINT32 m_nRESP_INDX{registry::CResp.slot};
-  static inline const vbINT32 m_nRESP_VER{registry::CResp.version};
-  static inline const std::string m_strCLASS_NAME{registry::CResp.name};
+  static constexpr int m_nRESP_ID = kClass.id;
+  static constexpr int m_nRESP_INDX = kClass.slot;
+  static constexpr int m_nRESP_VER = kClass.version;
+  static inline const std::string m_strCLASS_NAME = kClass.name;
 
-  // Kinds (Type).
-  static constexpr int kIndependent = 0;
-  static constexpr int kLinked = 1;
-  static constexpr int kSynthetic = 2;
+  // Kinds (Type) beyond the shared kIndependent, kLinked, kSynthetic.
   static constexpr int kPassFail = 3;
 
   vbINT32 ConsFlag; // nonzero: a constraint candidate; the bound flags tell which sides bind

@@ -1,6 +1,7 @@
 // CInput::CheckInputs: the rules an input must pass before Make Task builds a
 // task from the study. Errors make the result false and the checks go on;
 // warnings leave the result as it is. The log texts are an interface.
+#include "MorvCodes.h"
 #include "session/CAuxiliary.h"
 #include "tasks/CDesignControl.h"
 #include "session/CInput.h"
@@ -9,10 +10,6 @@
 namespace {
 
 constexpr double kNoBound = 1e30;
-constexpr int kDGOTask = 0;
-constexpr int kDOETask = 2;
-constexpr int kNGOTask = 3;
-constexpr int kUserPointsDOE = 11; // DOE method: the user supplies the points
 
 struct Context {
   POD* pod;
@@ -30,7 +27,7 @@ bool CheckBounds(const Context& c, const CInput& in, const char* name, int index
   const double lower = in.LowerBound, upper = in.UpperBound, initial = in.InitialValue;
   // Experiments and non-gradient searches sample the whole box: it must be closed.
   if (Varied(in.Type) &&
-      (c.taskType == kNGOTask || (c.taskType == kDOETask && c.doeMethod != kUserPointsDOE))) {
+      (c.taskType == kNGOTask || (c.taskType == kDOETask && c.doeMethod != kDOEUserDefined))) {
     const char* task = c.taskType == kDOETask ? "DOE" : "NGO";
     if (lower == -kNoBound) {
       LError("(Check Inputs) : No lower bound for Input (%s - index=%d) in %s task\n", name, index,

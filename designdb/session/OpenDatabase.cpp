@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <sys/stat.h>
 
@@ -85,15 +84,15 @@ int GetDBVersion(const std::string& dataFileName) {
     FILE* f = fopen(dataFileName.c_str(), "r+b");
     if (!f)
       throw CFileOpen(__FILE__, __LINE__);
-    unsigned char header[28];
-    const size_t got = fread(header, 1, sizeof header, f);
+    // The store's own header structure draws the layout; its fields are
+    // little-endian byte arrays, so the bytes are read into it as they lie.
+    vbFileHeader header;
+    const size_t got = fread(&header, 1, sizeof header, f);
     if (fclose(f) != 0)
       throw CFileClose(__FILE__, __LINE__);
     if (got != sizeof header)
       throw CFileRead(__FILE__, __LINE__);
-    vbINT32 version;
-    memcpy(&version, header + 24, sizeof version);
-    return static_cast<int>(long(version));
+    return static_cast<int>(long(header.Version));
   });
 }
 

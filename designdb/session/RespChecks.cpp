@@ -1,6 +1,7 @@
 // CResp::CheckResps: the rules a response must pass before Make Task builds a
 // task from the study. A failed rule makes the result false and the checks go
 // on; the warning leaves the result as it is. The log texts are an interface.
+#include "MorvCodes.h"
 #include "session/CAuxiliary.h"
 #include "tasks/CDesignControl.h"
 #include "session/CInput.h"
@@ -8,8 +9,6 @@
 #include "journal/Journal.h"
 
 namespace {
-
-constexpr int kDGOTask = 0;
 
 // Element-range faults of an argument (idx, count) in a value of length values.
 bool CheckArgElements(const char* name, int index, int arg, long idx, long count,

@@ -98,13 +98,13 @@ std::string ArgumentText(int kind, const CStudyEntry& e) {
     snprintf(buffer, sizeof buffer, "%d", int(long(e.Args[i])));
     text += buffer;
     const int idx = At(e.Idx, i, 0);
-    if (kind == 2) {
+    if (kind == CStudyEntry::kSynthetic) {
       const int len = At(e.Len, i, 1);
       if (idx > 0 || len > 1) {
         snprintf(buffer, sizeof buffer, "(Idx=%d,Len=%d)", idx, len);
         text += buffer;
       }
-    } else if (kind == 1 && idx > 0) {
+    } else if (kind == CStudyEntry::kLinked && idx > 0) {
       snprintf(buffer, sizeof buffer, "(Idx=%d,Len=%d)", idx, 1);
       text += buffer;
     }

@@ -24,6 +24,12 @@
 
 class CStudyEntry {
 public:
+  // Kinds (Type) that inputs and responses share; each class adds its own
+  // from 3 on.
+  static constexpr int kIndependent = 0;
+  static constexpr int kLinked = 1;
+  static constexpr int kSynthetic = 2;
+
   vbINT32 DB_ID;           // the record's database id; its key
   std::string Name;
   std::string Description;
@@ -191,7 +197,7 @@ bool CheckAuxiliaryReference(POD* pod, const CStudyEntry& e, bool linked, const 
 
 // ---- report pieces ----
 
-// The argument text of a linked (kind 1) or synthetic (kind 2) entry: each
+// The argument text of a linked (kLinked) or synthetic (kSynthetic) entry: each
 // Args value with "%d", then "(Idx=i,Len=n)" for a synthetic argument with
 // i > 0 or n > 1 and "(Idx=i,Len=1)" for a linked argument with i > 0,
 // separated by ", ". A missing Idx entry counts as 0 and a missing Len as 1.

@@ -1,5 +1,6 @@
 #include "tables/CDCons.h"
 
+#include "MorvCodes.h"
 #include "tables/CDResp.h"
 #include "tables/CDVar.h"
 #include "tables/SubjectName.h"
@@ -37,7 +38,8 @@ void CDCons::Dump(POD* pod, FILE* out, int task) {
       const int s = table.m_vnSubj[k];
       // Constraints are on linked or synthetic variables and on responses.
       const tables::Subject subject = tables::SubjectOf(
-          vars, resp, tables::AtInt(table.m_vnSubjType, e, -1), s, {21, 22, 24, 25, 26});
+          vars, resp, tables::AtInt(table.m_vnSubjType, e, -1), s,
+          {kLinkDVar, kSynDVar, kIndResp, kLinkResp, kSynResp});
       const int mult = tables::AtInt(table.m_vnMult, e, 0);
       const char* side = mult == 1 ? "Upper" : mult == -1 ? "Lower" : "ERROR";
       const auto name = tables::Pieces(subject.name, 14);

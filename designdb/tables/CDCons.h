@@ -25,10 +25,10 @@
 class CDCons : public tables::TaskTable<CDCons>, public tables::SubjectLists {
 public:
   static constexpr const vbRecordClass& kClass = registry::CDCons;
-  static constexpr int m_nDCONS_ID = registry::CDCons.id;
-  static constexpr int m_nDCONS_INDX = registry::CDCons.slot;
-  static constexpr int m_nDCONS_VER = registry::CDCons.version;
-  static inline const std::string m_strCLASS_NAME = registry::CDCons.name;
+  static constexpr int m_nDCONS_ID = kClass.id;
+  static constexpr int m_nDCONS_INDX = kClass.slot;
+  static constexpr int m_nDCONS_VER = kClass.version;
+  static inline const std::string m_strCLASS_NAME = kClass.name;
 
   using TaskTable::TaskTable;
 

@@ -23,10 +23,10 @@
 class CDEqn : public tables::TaskTable<CDEqn> {
 public:
   static constexpr const vbRecordClass& kClass = registry::CDEqn;
-  static constexpr int m_nDEQN_ID = registry::CDEqn.id;
-  static constexpr int m_nDEQN_INDX = registry::CDEqn.slot;
-  static constexpr int m_nDEQN_VER = registry::CDEqn.version;
-  static inline const std::string m_strCLASS_NAME = registry::CDEqn.name;
+  static constexpr int m_nDEQN_ID = kClass.id;
+  static constexpr int m_nDEQN_INDX = kClass.slot;
+  static constexpr int m_nDEQN_VER = kClass.version;
+  static inline const std::string m_strCLASS_NAME = kClass.name;
 
   using TaskTable::TaskTable;
 

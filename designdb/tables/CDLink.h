@@ -23,10 +23,10 @@
 class CDLink : public tables::TaskTable<CDLink> {
 public:
   static constexpr const vbRecordClass& kClass = registry::CDLink;
-  static constexpr int m_nDLINK_ID = registry::CDLink.id;
-  static constexpr int m_nDLINK_INDX = registry::CDLink.slot;
-  static constexpr int m_nDLINK_VER = registry::CDLink.version;
-  static inline const std::string m_strCLASS_NAME = registry::CDLink.name;
+  static constexpr int m_nDLINK_ID = kClass.id;
+  static constexpr int m_nDLINK_INDX = kClass.slot;
+  static constexpr int m_nDLINK_VER = kClass.version;
+  static inline const std::string m_strCLASS_NAME = kClass.name;
 
   using TaskTable::TaskTable;
 

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <limits>
 
+#include "MorvCodes.h"
 #include "tables/CDResp.h"
 #include "tables/CDVar.h"
 #include "tables/SubjectName.h"
@@ -64,7 +65,8 @@ void CDObj::Dump(POD* pod, FILE* out, int task) {
       const int s = table.m_vnSubj[i];
       // Objectives are on any variable but a constant, or on a response.
       const tables::Subject subject = tables::SubjectOf(
-          vars, resp, tables::AtInt(table.m_vnSubjType, e, -1), s, {20, 21, 22, 24, 25, 26});
+          vars, resp, tables::AtInt(table.m_vnSubjType, e, -1), s,
+          {kIndDVar, kLinkDVar, kSynDVar, kIndResp, kLinkResp, kSynResp});
       char worst[32] = "Undefined";
       if (tables::AtInt(table.m_vnFlag, e, 0) != 0)
         std::snprintf(worst, sizeof worst, "%#13.6g", tables::AtReal(table.m_vdWorst, e));

@@ -26,10 +26,10 @@
 class CDObj : public tables::TaskTable<CDObj>, public tables::SubjectLists {
 public:
   static constexpr const vbRecordClass& kClass = registry::CDObj;
-  static constexpr int m_nDOBJ_ID = registry::CDObj.id;
-  static constexpr int m_nDOBJ_INDX = registry::CDObj.slot;
-  static constexpr int m_nDOBJ_VER = registry::CDObj.version;
-  static inline const std::string m_strCLASS_NAME = registry::CDObj.name;
+  static constexpr int m_nDOBJ_ID = kClass.id;
+  static constexpr int m_nDOBJ_INDX = kClass.slot;
+  static constexpr int m_nDOBJ_VER = kClass.version;
+  static inline const std::string m_strCLASS_NAME = kClass.name;
 
   using TaskTable::TaskTable;
 

@@ -1,5 +1,6 @@
 #include "tables/CDResp.h"
 
+#include "MorvCodes.h"
 #include "tables/CDCons.h"
 #include "tables/TableSupport.h"
 
@@ -17,18 +18,18 @@ void CDResp::SetSynName(const std::string& name, int i) { tables::SetNameAt(SynN
 
 std::string CDResp::GetName(int type, int i) const {
   switch (type) {
-  case 24: return tables::NameAt(IndName, i);
-  case 25: return tables::NameAt(LinkName, i);
-  case 26: return tables::NameAt(SynName, i);
+  case kIndResp: return tables::NameAt(IndName, i);
+  case kLinkResp: return tables::NameAt(LinkName, i);
+  case kSynResp: return tables::NameAt(SynName, i);
   default: return std::string();
   }
 }
 
 int CDResp::NameCount(int type) const {
   switch (type) {
-  case 24: return static_cast<int>(IndName.size());
-  case 25: return static_cast<int>(LinkName.size());
-  case 26: return static_cast<int>(SynName.size());
+  case kIndResp: return static_cast<int>(IndName.size());
+  case kLinkResp: return static_cast<int>(LinkName.size());
+  case kSynResp: return static_cast<int>(SynName.size());
   default: return 0;
   }
 }
@@ -38,7 +39,7 @@ void CDResp::IDRespObjects(std::vector<int>& last, std::vector<int>& count, std:
   morv::Relog(__FILE__, __LINE__, [&] {
     last.clear(), count.clear(), seq.clear(), type.clear(), param.clear();
     const std::vector<int> ids =
-        tables::TransferIDs(m_vnSeq, m_vnType, 24, {&m_vnIndIDs, &m_vnLinkIDs, &m_vnSynIDs});
+        tables::TransferIDs(m_vnSeq, m_vnType, kIndResp, {&m_vnIndIDs, &m_vnLinkIDs, &m_vnSynIDs});
     tables::GroupTransfer(ids, m_vnSeq, m_vnType, m_vnRBOParams, last, count, seq, type, param);
   });
 }
@@ -73,16 +74,17 @@ void CDResp::GetConstrBounds(std::vector<double>& indLower, std::vector<double>&
     cons.GetBound(bound), cons.GetScale(scale);
     for (std::size_t c = 0; c < subj.size(); ++c) {
       const int type = tables::At(subjType, static_cast<long>(c), -1);
-      if (type == 21 || type == 22)
+      if (type == kLinkDVar || type == kSynDVar)
         continue;
-      if (type < 24 || type > 26)
+      if (type < kFirstRespType || type > kLastRespType)
         throw CInvalidType(__FILE__, __LINE__);
-      const Side& side = sides[type - 24];
+      const int kind = type - kFirstRespType;
+      const Side& side = sides[kind];
       // A subject outside its kind, or a constraint whose lists are cut
       // short, names no response: it is passed over rather than written
       // outside the outputs.
       const int s = subj[c];
-      if (s < 0 || static_cast<std::size_t>(s) >= sizes[type - 24] || c >= mult.size() ||
+      if (s < 0 || static_cast<std::size_t>(s) >= sizes[kind] || c >= mult.size() ||
           c >= bound.size() || c >= scale.size())
         continue;
       const bool lower = mult[c] < 1;

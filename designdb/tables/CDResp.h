@@ -34,10 +34,10 @@
 class CDResp : public tables::TaskTable<CDResp>, public tables::TransferLists {
 public:
   static constexpr const vbRecordClass& kClass = registry::CDResp;
-  static constexpr int m_nDRESP_ID = registry::CDResp.id;
-  static constexpr int m_nDRESP_INDX = registry::CDResp.slot;
-  static constexpr int m_nDRESP_VER = registry::CDResp.version;
-  static inline const std::string m_strCLASS_NAME = registry::CDResp.name;
+  static constexpr int m_nDRESP_ID = kClass.id;
+  static constexpr int m_nDRESP_INDX = kClass.slot;
+  static constexpr int m_nDRESP_VER = kClass.version;
+  static inline const std::string m_strCLASS_NAME = kClass.name;
 
   using TaskTable::TaskTable;
 
@@ -54,13 +54,13 @@ public:
   void SetIndName(const std::string& name, int i);
   void SetLinkName(const std::string& name, int i);
   void SetSynName(const std::string& name, int i);
-  // Name i of kind type (24..26); empty for any other type.
+  // Name i of kind type (kIndResp..kSynResp); empty for any other type.
   std::string GetName(int type, int i) const;
   // Number of names of kind type; 0 for any other type.
   int NameCount(int type) const;
 
   // Groups the transfer entries by the response record behind them (see
-  // CDVar::IDInputObjects). A type outside 24..26 throws CInvalidType.
+  // CDVar::IDInputObjects). A type outside kIndResp..kSynResp throws CInvalidType.
   void IDRespObjects(std::vector<int>& last, std::vector<int>& count, std::vector<int>& seq,
                      std::vector<int>& type, std::vector<int>& param) const;
 
@@ -69,7 +69,8 @@ public:
   // outputs are resized to their kind's length (new bounds 0.0, new scales
   // -1.0: no constraint on that side). CGetObject when the task has no
   // constraint table; CInvalidType for a constraint on a subject type other
-  // than 21, 22, 24, 25, 26 (constraints on design variables are passed over).
+  // than kLinkDVar, kSynDVar or a response kind (constraints on design
+  // variables are passed over).
   void GetConstrBounds(std::vector<double>& indLower, std::vector<double>& indLowerScale,
                        std::vector<double>& indUpper, std::vector<double>& indUpperScale,
                        std::vector<double>& linkLower, std::vector<double>& linkLowerScale,

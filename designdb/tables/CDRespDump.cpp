@@ -2,6 +2,7 @@
 // order, then the sub-tables of random, linked and synthetic responses.
 #include "tables/CDResp.h"
 
+#include "MorvCodes.h"
 #include "tables/CDEqn.h"
 #include "tables/CDLink.h"
 #include "tables/CDVar.h"
@@ -14,13 +15,14 @@ using tables::First;
 using tables::NameAt;
 using tables::Pieces;
 
-// Name of an argument of kind 20..23 (from the design-variable table), 24 or
-// (for equations) 25 (from this table); false for a kind the report cannot name.
+// Name of an argument of a design-variable kind (from the design-variable
+// table), an independent response or (for equations, lastType kLinkResp) a
+// linked response (from this table); false for a kind the report cannot name.
 bool ArgumentName(const CDVar& vars, const CDResp& resp, int type, int s, int lastType,
                   std::string& name) {
-  if (type >= 20 && type <= 23)
+  if (type >= kFirstDVarType && type <= kLastDVarType)
     name = vars.GetName(type, s);
-  else if (type >= 24 && type <= lastType)
+  else if (type >= kFirstRespType && type <= lastType)
     name = resp.GetName(type, s);
   else
     return false;
@@ -44,7 +46,7 @@ void CDResp::Report(FILE* out) const {
     const int type = AtInt(m_vnType, static_cast<long>(t), -1);
     std::vector<std::string> name;
     switch (type) {
-    case 24: {
+    case kIndResp: {
       name = Pieces(NameAt(IndName, i), 14);
       // A record without flags (version 1) shows ordinary responses.
       const bool flagged = AtInt(m_vnPassFail, i) != 0;
@@ -56,7 +58,7 @@ void CDResp::Report(FILE* out) const {
         std::fprintf(out, "%8s         %6.6s  %-14.14s  %5s\n", "", "", name[q].c_str(), "");
       break;
     }
-    case 25:
+    case kLinkResp:
       name = Pieces(NameAt(LinkName, i), 14);
       std::fprintf(out, "%8d  LResp  %6.6s  %14.14s  %5d  %7d\n", row, random, First(name),
                    AtInt(m_vnLinkIDs, i), AtInt(m_vnLinkRef, i));
@@ -64,7 +66,7 @@ void CDResp::Report(FILE* out) const {
         std::fprintf(out, "%8s         %6.6s  %-14.14s  %5s  %7s\n", "", "", name[q].c_str(), "",
                      "");
       break;
-    case 26:
+    case kSynResp:
       // Continuation pieces of synthetic names are right-aligned, as the
       // report always had them.
       name = Pieces(NameAt(SynName, i), 14);
@@ -94,7 +96,7 @@ void CDResp::Report(FILE* out) const {
       const int type = AtInt(m_vnType, static_cast<long>(t), -1);
       const char* paramText =
           tables::RandomParamText(AtInt(m_vnRBOParams, static_cast<long>(t), -99));
-      if (type < 24 || type > 26 || !paramText)
+      if (type < kFirstRespType || type > kLastRespType || !paramText)
         throw CInvalidType(__FILE__, __LINE__);
       const auto name = Pieces(GetName(type, m_vnSeq[t]), 14);
       std::fprintf(out, "%14.14s  %22.22s\n", First(name), paramText);
@@ -121,7 +123,8 @@ void CDResp::Report(FILE* out) const {
       const auto& subj = tables::RowAt(m_mnLinkSubj, static_cast<long>(j));
       const auto& types = tables::RowAt(m_mnLinkType, static_cast<long>(j));
       for (std::size_t k = 0; k < subj.size(); ++k) {
-        if (!ArgumentName(vars, *this, AtInt(types, static_cast<long>(k), -1), subj[k], 24, argName)) {
+        const int type = AtInt(types, static_cast<long>(k), -1);
+        if (!ArgumentName(vars, *this, type, subj[k], kIndResp, argName)) {
           std::fprintf(out, "ERROR: Invalid subject type for linked DResp %d\n",
                        static_cast<int>(k) + 1);
           throw CInvalidSubject(__FILE__, __LINE__);
@@ -153,7 +156,8 @@ void CDResp::Report(FILE* out) const {
       const auto& types = tables::RowAt(m_mnSynType, static_cast<long>(j));
       const auto& lens = tables::RowAt(m_mnSynLen, static_cast<long>(j));
       for (std::size_t k = 0; k < subj.size(); ++k) {
-        if (!ArgumentName(vars, *this, AtInt(types, static_cast<long>(k), -1), subj[k], 25, argName)) {
+        const int type = AtInt(types, static_cast<long>(k), -1);
+        if (!ArgumentName(vars, *this, type, subj[k], kLinkResp, argName)) {
           std::fprintf(out, "ERROR: Invalid subject type for synthetic DResp %d\n",
                        static_cast<int>(k) + 1);
           throw CInvalidSubject(__FILE__, __LINE__);

@@ -22,10 +22,10 @@
 class CDSet : public tables::TaskTable<CDSet> {
 public:
   static constexpr const vbRecordClass& kClass = registry::CDSet;
-  static constexpr int m_nDSET_ID = registry::CDSet.id;
-  static constexpr int m_nDSET_INDX = registry::CDSet.slot;
-  static constexpr int m_nDSET_VER = registry::CDSet.version;
-  static inline const std::string m_strCLASS_NAME = registry::CDSet.name;
+  static constexpr int m_nDSET_ID = kClass.id;
+  static constexpr int m_nDSET_INDX = kClass.slot;
+  static constexpr int m_nDSET_VER = kClass.version;
+  static inline const std::string m_strCLASS_NAME = kClass.name;
 
   using TaskTable::TaskTable;
 

@@ -1,5 +1,6 @@
 #include "tables/CDVar.h"
 
+#include "MorvCodes.h"
 #include "tables/TableSupport.h"
 
 #include "tables/CDEqn.h"
@@ -59,20 +60,20 @@ void CDVar::SetSynName(const std::string& name, int i) { tables::SetNameAt(m_vsS
 
 std::string CDVar::GetName(int type, int i) const {
   switch (type) {
-  case 20: return tables::NameAt(m_vsIndName, i);
-  case 21: return tables::NameAt(m_vsLinkName, i);
-  case 22: return tables::NameAt(m_vsSynName, i);
-  case 23: return tables::NameAt(m_vsConstName, i);
+  case kIndDVar: return tables::NameAt(m_vsIndName, i);
+  case kLinkDVar: return tables::NameAt(m_vsLinkName, i);
+  case kSynDVar: return tables::NameAt(m_vsSynName, i);
+  case kConstDVar: return tables::NameAt(m_vsConstName, i);
   default: return std::string();
   }
 }
 
 int CDVar::NameCount(int type) const {
   switch (type) {
-  case 20: return static_cast<int>(m_vsIndName.size());
-  case 21: return static_cast<int>(m_vsLinkName.size());
-  case 22: return static_cast<int>(m_vsSynName.size());
-  case 23: return static_cast<int>(m_vsConstName.size());
+  case kIndDVar: return static_cast<int>(m_vsIndName.size());
+  case kLinkDVar: return static_cast<int>(m_vsLinkName.size());
+  case kSynDVar: return static_cast<int>(m_vsSynName.size());
+  case kConstDVar: return static_cast<int>(m_vsConstName.size());
   default: return 0;
   }
 }
@@ -94,7 +95,7 @@ void CDVar::IDInputObjects(std::vector<int>& last, std::vector<int>& count, std:
   morv::Relog(__FILE__, __LINE__, [&] {
     last.clear(), count.clear(), seq.clear(), type.clear(), param.clear();
     const std::vector<int> ids = tables::TransferIDs(
-        m_vnSeq, m_vnType, 20, {&m_vnIndIDs, &m_vnLinkIDs, &m_vnSynIDs, &m_vnConstIDs});
+        m_vnSeq, m_vnType, kIndDVar, {&m_vnIndIDs, &m_vnLinkIDs, &m_vnSynIDs, &m_vnConstIDs});
     tables::GroupTransfer(ids, m_vnSeq, m_vnType, m_vnRBOParams, last, count, seq, type, param);
   });
 }

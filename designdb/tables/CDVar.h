@@ -49,10 +49,10 @@
 class CDVar : public tables::TaskTable<CDVar>, public tables::TransferLists {
 public:
   static constexpr const vbRecordClass& kClass = registry::CDVar;
-  static constexpr int m_nDVAR_ID = registry::CDVar.id;
-  static constexpr int m_nDVAR_INDX = registry::CDVar.slot;
-  static constexpr int m_nDVAR_VER = registry::CDVar.version;
-  static inline const std::string m_strCLASS_NAME = registry::CDVar.name;
+  static constexpr int m_nDVAR_ID = kClass.id;
+  static constexpr int m_nDVAR_INDX = kClass.slot;
+  static constexpr int m_nDVAR_VER = kClass.version;
+  static inline const std::string m_strCLASS_NAME = kClass.name;
 
   using TaskTable::TaskTable;
 
@@ -105,7 +105,7 @@ public:
   void SetConstName(const std::string& name, int i);
   void SetLinkName(const std::string& name, int i);
   void SetSynName(const std::string& name, int i);
-  // Name i of kind type (20..23); empty for any other type.
+  // Name i of kind type (kIndDVar..kConstDVar); empty for any other type.
   std::string GetName(int type, int i) const;
   // Number of names of kind type; 0 for any other type.
   int NameCount(int type) const;
@@ -129,7 +129,7 @@ public:
   // in the order of their first entry, entries of one object in transfer
   // order. last/count: one entry per object; seq/type/param: one per variable
   // in grouped order (param empty when the table has no RBOParams). A type
-  // outside 20..23 throws CInvalidType and leaves the five lists empty.
+  // outside kIndDVar..kConstDVar throws CInvalidType and leaves the five lists empty.
   void IDInputObjects(std::vector<int>& last, std::vector<int>& count, std::vector<int>& seq,
                       std::vector<int>& type, std::vector<int>& param) const;
 

@@ -3,6 +3,7 @@
 // and synthetic variables with their arguments, and discrete variables.
 #include "tables/CDVar.h"
 
+#include "MorvCodes.h"
 #include "tables/CDEqn.h"
 #include "tables/CDLink.h"
 #include "tables/CDSet.h"
@@ -48,7 +49,7 @@ void CDVar::Report(FILE* out) const {
     const int type = AtInt(m_vnType, static_cast<long>(t), -1);
     std::vector<std::string> name;
     switch (type) {
-    case 20: {
+    case kIndDVar: {
       name = Pieces(NameAt(m_vsIndName, k), 14);
       const int ref = AtInt(m_vnDiscreteRef, k);
       char aux[32] = "       ";
@@ -66,21 +67,21 @@ void CDVar::Report(FILE* out) const {
                    AtReal(m_vdUpperUser, k));
       break;
     }
-    case 21:
+    case kLinkDVar:
       name = Pieces(NameAt(m_vsLinkName, k), 14);
       std::fprintf(out, "%8d  LDVar  %6.6s  %14.14s  %5d  %7d  %#11.5g %#11.5g\n", row, random,
                    First(name), AtInt(m_vnLinkIDs, k), AtInt(m_vnLinkRef, k),
                    AtReal(m_vdLinkLower, k), AtReal(m_vdLinkUpper, k));
       linked = true;
       break;
-    case 22:
+    case kSynDVar:
       // "SDvar" is the report's own spelling.
       name = Pieces(NameAt(m_vsSynName, k), 14);
       std::fprintf(out, "%8d  SDvar  %6.6s  %14.14s  %5d  %7d  %#11.5g %#11.5g\n", row, random,
                    First(name), AtInt(m_vnSynIDs, k), AtInt(m_vnSynRef, k),
                    AtReal(m_vdSynLower, k), AtReal(m_vdSynUpper, k));
       break;
-    case 23:
+    case kConstDVar:
       name = Pieces(NameAt(m_vsConstName, k), 14);
       std::fprintf(out, "%8d  CDVar  %6.6s  %14.14s  %5d\n", row, random, First(name),
                    AtInt(m_vnConstIDs, k));
@@ -112,7 +113,7 @@ void CDVar::Report(FILE* out) const {
     for (std::size_t t = 0; t < m_vnSeq.size(); ++t) {
       const int k = m_vnSeq[t];
       const double scale = AtReal(m_vdScaleUser, k);
-      if (AtInt(m_vnType, static_cast<long>(t)) != 20 || !(scale > 0.0))
+      if (AtInt(m_vnType, static_cast<long>(t)) != kIndDVar || !(scale > 0.0))
         continue;
       const auto name = Pieces(NameAt(m_vsIndName, k), 14);
       std::fprintf(out, "%-14.14s  %#11.5g\n", First(name), scale);
@@ -133,7 +134,7 @@ void CDVar::Report(FILE* out) const {
       if (rv < 0)
         continue;
       const int type = AtInt(m_vnType, static_cast<long>(t), -1);
-      if (type < 20 || type > 23)
+      if (type < kFirstDVarType || type > kLastDVarType)
         throw CInvalidType(__FILE__, __LINE__);
       // Design variables use the codes -3..3; a missing code is as bad as a wrong one.
       const int param = AtInt(m_vnRBOParams, static_cast<long>(t), -99);
@@ -167,7 +168,7 @@ void CDVar::Report(FILE* out) const {
       const auto& types = tables::RowAt(m_mnLinkType, static_cast<long>(j));
       for (std::size_t a = 0; a < subj.size(); ++a) {
         const int type = AtInt(types, static_cast<long>(a), -1);
-        if (type != 20 && type != 23) {
+        if (type != kIndDVar && type != kConstDVar) {
           std::fprintf(out, "ERROR: Invalid subject type for linked variable %d\n",
                        static_cast<int>(a) + 1);
           throw CInvalidSubject(__FILE__, __LINE__);
@@ -200,7 +201,7 @@ void CDVar::Report(FILE* out) const {
       const auto& lens = tables::RowAt(m_mnSynLen, static_cast<long>(j));
       for (std::size_t a = 0; a < subj.size(); ++a) {
         const int type = AtInt(types, static_cast<long>(a), -1);
-        if (type != 20 && type != 21 && type != 23) {
+        if (type != kIndDVar && type != kLinkDVar && type != kConstDVar) {
           std::fprintf(out, "ERROR: Invalid subject type for synthetic variable %d\n",
                        static_cast<int>(a) + 1);
           throw CInvalidSubject(__FILE__, __LINE__);

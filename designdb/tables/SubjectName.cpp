@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "MorvCodes.h"
 #include "tables/CDResp.h"
 #include "tables/CDVar.h"
 
@@ -12,12 +13,15 @@ Subject SubjectOf(const CDVar& vars, const CDResp& resp, int type, int s,
   // Blank on each side, as the report columns want them.
   static const char* const kTypeTexts[] = {" IDVar ", " LDVar ", " SDVar ", " CDVar ",
                                            " IResp ", " LResp ", " SResp "};
-  if (std::find(allowed.begin(), allowed.end(), type) == allowed.end() || type < 20 || type > 26)
+  if (std::find(allowed.begin(), allowed.end(), type) == allowed.end() ||
+      type < kFirstDVarType || type > kLastRespType)
     return {"ERROR", "ERROR"};
-  const int count = type <= 23 ? vars.NameCount(type) : resp.NameCount(type);
+  const bool isVar = type <= kLastDVarType;
+  const char* typeText = kTypeTexts[type - kFirstDVarType];
+  const int count = isVar ? vars.NameCount(type) : resp.NameCount(type);
   if (s < 0 || s >= count)
-    return {"ERROR", kTypeTexts[type - 20]};
-  return {type <= 23 ? vars.GetName(type, s) : resp.GetName(type, s), kTypeTexts[type - 20]};
+    return {"ERROR", typeText};
+  return {isVar ? vars.GetName(type, s) : resp.GetName(type, s), typeText};
 }
 
 } // namespace tables

@@ -1,5 +1,6 @@
 #include "tasks/CDGOControl.h"
 
+#include "MorvCodes.h"
 #include "store/vbRecord.h"
 
 using Sign = CControlCheck::Sign;
@@ -9,11 +10,11 @@ void CDGOControl::SetDefaultAttributes() {
   Minimize = 1;
   RelSoftCnv = 0.001;
   AbsSoftCnv = 0.0001;
-  ConsMethod = 0;
-  UnconsMethod = 0;
+  ConsMethod = kOptMMFD;
+  UnconsMethod = kOptBFGS;
   SkipIterCnt = 0;
   MultiPoint = 0;
-  IGRAD = 0;
+  IGRAD = kGradForward;
   ISCAL = 0;
   ITMAX = 100;
   ITRMOP = 2;
@@ -101,10 +102,10 @@ void CKepSettings::Check(CControlCheck& c, bool responseSurface) const {
   c.Real(AbsSoftCnv, Sign::AtLeastZero,
          "(Design Control): The KEP absolute soft convergence criterion (%g) should be",
          "     larger than or equal to 0.\n\n");
-  c.IntIn(ConsMethod, {0, 2, 3, 4},
+  c.IntIn(ConsMethod, {kOptMMFD, kOptSLP, kOptSQP, kOptMAXKEP},
           "(Design Control): The KEP constrained method (METHOD=%d) should be",
           "     equal to 0 (MMFD), 2 (SLP), 3 (SQP) or 4 (MAXKEP).\n\n");
-  c.IntIn(UnconsMethod, {0, 2, 4},
+  c.IntIn(UnconsMethod, {kOptBFGS, kOptFR, kOptMAXKEP},
           "(Design Control): The KEP unconstrained method (METHOD=%d) should be",
           "     equal to 0 (BFGS), 2 (FR) or 4(MAXKEP).\n\n");
   c.IntRange(ISCAL, -1, kNoLimitHigh,
@@ -142,10 +143,10 @@ const char* YesNo(long v) { return v != 0 ? "Yes" : "No"; }
 
 const char* ConsWords(long m) {
   switch (m) {
-  case 0: return "MMFD";
-  case 2: return "SLP";
-  case 3: return "SQP";
-  case 4: return "MAXKEP";
+  case kOptMMFD: return "MMFD";
+  case kOptSLP: return "SLP";
+  case kOptSQP: return "SQP";
+  case kOptMAXKEP: return "MAXKEP";
   default: return "Unknown";
   }
 }
@@ -163,9 +164,9 @@ void CKepSettings::DumpHead(FILE* out) const {
     fprintf(out, "Absolute Hard Convergence: %g\n", double(DABOBJ));
   fprintf(out, "Constrained Optimization Algorithm: %s\n", ConsWords(ConsMethod));
   switch (long(UnconsMethod)) {
-  case 0: fprintf(out, "Unconstraint Optimization Algorithm: BFGS\n"); break;
-  case 2: fprintf(out, "Unconstraint Optimization Algorithm: FR\n"); break;
-  case 4: fprintf(out, "Unconstraint Optimization Algorithm: MAXKEP\n"); break;
+  case kOptBFGS: fprintf(out, "Unconstraint Optimization Algorithm: BFGS\n"); break;
+  case kOptFR: fprintf(out, "Unconstraint Optimization Algorithm: FR\n"); break;
+  case kOptMAXKEP: fprintf(out, "Unconstraint Optimization Algorithm: MAXKEP\n"); break;
   default: fprintf(out, "Unconstraint Optimization Algorithm: Unknown\n"); break;
   }
   const long iscal = ISCAL;
@@ -200,7 +201,7 @@ bool CDGOControl::CheckParams(bool, bool, int, int nRandomDV) const {
          second);
   c.Real(DELSTR, Sign::AtLeastZero, "(Design Control): The KEP DELSTR parameter (DELSTR=%g)",
          second);
-  c.IntRange(IGRAD, -1, 1, "(Design Control): The KEP gradient flag (IGRAD=%d) should be",
+  c.IntRange(IGRAD, kGradCentral, kGradUser, "(Design Control): The KEP gradient flag (IGRAD=%d) should be",
              "     larger than or equal to -1 and less than or equal to 1.\n\n");
   c.IntRange(NGMAX, 0, kNoLimitHigh, "(Design Control): The KEP NGMAX parameter (NGMAX=%d)",
              second);
@@ -239,10 +240,10 @@ void CDGOControl::Dump(FILE* out) const {
   fprintf(out, "Absolute Minimum Finite Difference Step-Size: %g\n", double(FDCHM));
   const long igrad = IGRAD;
   fprintf(out, "Gradient Calculation: %s\n",
-          igrad == 0    ? "First-Forward Difference"
-          : igrad == -1 ? "Central Difference"
-          : igrad == 1  ? "User Supplied"
-                        : "Unknown");
+          igrad == kGradForward   ? "First-Forward Difference"
+          : igrad == kGradCentral ? "Central Difference"
+          : igrad == kGradUser    ? "User Supplied"
+                                  : "Unknown");
   fprintf(out, "Store FD Step Analyses: %s\n", long(FDSaveFlag) == 1 ? "Yes" : "No");
   fprintf(out, "Multiple Starting Points : %s\n", long(MultiPoint) == 1 ? "Yes" : "No");
   static const char* const kLevels[] = {"Most Accurate", "Accurate", "Mixed", "Efficient",

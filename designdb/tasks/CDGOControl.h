@@ -50,11 +50,11 @@ public:
   vbINT32 Minimize;     // 1 minimize, 0 maximize (MINMAX)
   vbFLOAT64 RelSoftCnv;
   vbFLOAT64 AbsSoftCnv;
-  vbINT32 ConsMethod;   // 0 MMFD, 2 SLP, 3 SQP, 4 MAXKEP
-  vbINT32 UnconsMethod; // 0 BFGS, 2 FR, 4 MAXKEP
+  vbINT32 ConsMethod;   // kOptMMFD, kOptSLP, kOptSQP or kOptMAXKEP
+  vbINT32 UnconsMethod; // kOptBFGS, kOptFR or kOptMAXKEP
   vbINT32 SkipIterCnt;  // efficiency level 0 (most accurate) .. 4 (most efficient)
   vbINT32 MultiPoint;   // 1: optimize from multiple starting points
-  vbINT32 IGRAD;        // 0 forward, -1 central differences, 1 user gradients
+  vbINT32 IGRAD;        // kGradForward, kGradCentral or kGradUser
   vbINT32 ISCAL;        // -1 off, 0 default, n > 0 rescale every n iterations
   vbINT32 ITMAX;
   vbINT32 ITRMOP;

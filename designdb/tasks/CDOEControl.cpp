@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "MorvCodes.h"
 #include "results/CGPoint.h"
 #include "store/vbRecord.h"
 #include "tasks/CRSAControl.h"
@@ -30,7 +31,7 @@ const char* MethodName(long m) {
                                        "Three-Level Taguchi Orthogonal Arrays", "Simplex",
                                        "Random", "User Defined Design Points", "Latin (Std)",
                                        "Latin (Opt)"};
-  return (m >= 0 && m <= 13) ? kNames[m] : "Unknown";
+  return (m >= 0 && m < kDOEMethodCount) ? kNames[m] : "Unknown";
 }
 
 void CopyInto(std::vector<vbINT32>& list, const std::vector<int>& values) {
@@ -47,9 +48,9 @@ void CopyOut(const std::vector<vbINT32>& list, std::vector<int>& values) {
 } // namespace
 
 void CDOEControl::SetDefaultAttributes() {
-  Method = 1;
-  Model = 4;
-  Action = 0;
+  Method = kDOEComposite;
+  Model = kModelMixedForward;
+  Action = kDOEPointsOnly;
   DOptimalFlag = 0;
   DOptimalPoints = 0;
   DVarConstFlag = 0;
@@ -78,9 +79,9 @@ int CDOEControl::GetDOEPointCnt(POD* pod, int nIndDV) const {
     const long m = Method;
     const long o = (m >= 0 && m < static_cast<long>(Options.size())) ? long(Options[m]) : 0;
     switch (m) {
-    case 0: return static_cast<int>(Pow2(n - o));
-    case 1: return n == 1 ? 3 : static_cast<int>(Pow2(n - o) + 2 * n + 1);
-    case 2:
+    case kDOEFactorial: return static_cast<int>(Pow2(n - o));
+    case kDOEComposite: return n == 1 ? 3 : static_cast<int>(Pow2(n - o) + 2 * n + 1);
+    case kDOEBoxBehnken:
       if (o < 12)
         return static_cast<int>((o <= 1 ? n : Binomial(n, o)) * Pow2(o));
       if (o < 123) {
@@ -93,28 +94,28 @@ int CDOEControl::GetDOEPointCnt(POD* pod, int nIndDV) const {
         return static_cast<int>(sum);
       }
       return static_cast<int>(Binomial(n, 1) * 2 + Binomial(n, 2) * 4 + Binomial(n, 3) * 8);
-    case 3: return static_cast<int>(o);
-    case 4: return static_cast<int>(o < 0 ? Pow2(n) - 1 + n : Pow2(n - o) + n);
-    case 5:
-    case 6:
+    case kDOEPlackettBurman: return static_cast<int>(o);
+    case kDOENotz: return static_cast<int>(o < 0 ? Pow2(n) - 1 + n : Pow2(n - o) + n);
+    case kDOEKoshal:
+    case kDOERechtschaffner:
       switch (o) {
       case 11: return static_cast<int>(n + 1 + n * (n - 1) / 2);
       case 20: return static_cast<int>(2 * n + 1);
       case 21: return static_cast<int>(n + 1 + n * (n - 1) / 2 + n);
       default: return static_cast<int>(n + 1);
       }
-    case 7: return static_cast<int>(o / 10 - 100 * n);
-    case 8: return static_cast<int>(o < 9 ? 3 : o);
-    case 9: return static_cast<int>(n + 1);
-    case 10: return static_cast<int>(o);
-    case 11: {
+    case kDOEHybrid: return static_cast<int>(o / 10 - 100 * n);
+    case kDOETaguchi: return static_cast<int>(o < 9 ? 3 : o);
+    case kDOESimplex: return static_cast<int>(n + 1);
+    case kDOERandom: return static_cast<int>(o);
+    case kDOEUserDefined: {
       CGPoint points(pod);
       if (!points.GetObject())
         throw CGetObject(__FILE__, __LINE__);
       return points.NumUsedGPoints();
     }
-    case 12:
-    case 13: return static_cast<int>(o);
+    case kDOELatinHypercube:
+    case kDOEOptimalLatinHypercube: return static_cast<int>(o);
     default:
       LError("(Design Control): Invalid DOE design/method.\n");
       return -1;
@@ -126,17 +127,18 @@ namespace {
 // The option rules of step 5.5; at most one message per call.
 void CheckOption(CControlCheck& c, long method, long o, long n) {
   switch (method) {
-  case 0:
-  case 1:
+  case kDOEFactorial:
+  case kDOEComposite:
     if (o < 0 || o > n - 1) {
-      c.Error(method == 0 ? "(Design Control): Wrong option specified for Factorial DOE: %d\n"
-                          : "(Design Control): Wrong option specified for Composite DOE: %d\n",
+      c.Error(method == kDOEFactorial
+                  ? "(Design Control): Wrong option specified for Factorial DOE: %d\n"
+                  : "(Design Control): Wrong option specified for Composite DOE: %d\n",
               static_cast<int>(o));
       c.Print("       You may specify values from 0 to (# of independent variables - 1)\n");
       c.Print("       # of independent variables = %d.\n", static_cast<int>(n));
     }
     break;
-  case 2:
+  case kDOEBoxBehnken:
     if (n == 1 && o != 1) {
       c.Error("(Design Control): Box-Behnken designs for 1 design variable may only have");
       c.Print("     design option 1\n\n");
@@ -157,7 +159,7 @@ void CheckOption(CControlCheck& c, long method, long o, long n) {
       c.Print("       123 - perturb one, two, and three variables at a time.\n");
     }
     break;
-  case 3: {
+  case kDOEPlackettBurman: {
     if (n >= 36) {
       c.Error("(Design Control): Plackett-Burman designs are not valid for more than");
       c.Print("     35 design variables.\n\n");
@@ -177,7 +179,7 @@ void CheckOption(CControlCheck& c, long method, long o, long n) {
       }
     break;
   }
-  case 7:
+  case kDOEHybrid:
     if (n == 3) {
       if (o != 3101 && o != 3111 && o != 3112) {
         c.Error("(Design Control): Invalid hybrid design option (%d) for 3 design variables.",
@@ -209,7 +211,7 @@ void CheckOption(CControlCheck& c, long method, long o, long n) {
       c.Print("     You have %d design variables.\n\n", static_cast<int>(n));
     }
     break;
-  case 8:
+  case kDOETaguchi:
     if (n < 4) {
       if (o != 1 && o != 2 && o != 9 && o != 27 && o != 81) {
         c.Error("(Design Control): Wrong option specified for Taguchi orthogonal arrays: %d\n",
@@ -286,12 +288,12 @@ bool CDOEControl::CheckParams(POD* pod, bool, bool, int nIndDV, int nIndResp, in
              static_cast<int>(p));
 
     const long method = Method;
-    if (long(DVarConstFlag) != 0 && method != 10 && method != 11) {
+    if (long(DVarConstFlag) != 0 && method != kDOERandom && method != kDOEUserDefined) {
       c.Warn("(Design Control): Design variable filtering can only be applied to random and user");
       c.Print("     provided designs. Filtering will not be performed.\n\n");
     }
 
-    if (long(Action) == 2) {
+    if (long(Action) == kDOEApproximations) {
       if (nIndResp <= 0) {
         c.Error(
             "(Design Control): Number of independent responses (%d) must be greater than 0 to",
@@ -304,7 +306,7 @@ bool CDOEControl::CheckParams(POD* pod, bool, bool, int nIndDV, int nIndResp, in
         c.Error("(Design Control): Invalid DOE model.\n");
         t = 0;
       }
-      if (model == 4) {
+      if (model == kModelMixedForward) {
         if (n > p + 1) {
           c.Warn("(Design Control): Small number design points (%d) for Mixed Forward Regression.",
                  static_cast<int>(p));
@@ -329,23 +331,27 @@ bool CDOEControl::CheckParams(POD* pod, bool, bool, int nIndDV, int nIndResp, in
 
       const long o =
           (method >= 0 && method < static_cast<long>(Options.size())) ? long(Options[method]) : 0;
-      if ((method == 0 || method == 3 || method == 4) && (model == 2 || model == 3)) {
+      const bool linearDesign =
+          method == kDOEFactorial || method == kDOEPlackettBurman || method == kDOENotz;
+      if (linearDesign && (model == kModelPureQuadratic || model == kModelFullQuadratic)) {
         c.Error("(Design Control): %s type design cannot generate quadratic",
-                method == 0 ? "Factorial" : method == 3 ? "Plackett-Burman" : "Notz");
+                method == kDOEFactorial       ? "Factorial"
+                : method == kDOEPlackettBurman ? "Plackett-Burman"
+                                               : "Notz");
         c.Print("     approximations.\n\n");
       }
-      if (method == 5 || method == 6) {
-        const char* name = method == 5 ? "Koshal" : "Rechtschaffner";
-        if (o == 10 && model != 0) {
+      if (method == kDOEKoshal || method == kDOERechtschaffner) {
+        const char* name = method == kDOEKoshal ? "Koshal" : "Rechtschaffner";
+        if (o == 10 && model != kModelLinear) {
           c.Error("(Design Control): %s type linear design can only generate linear", name);
           c.Print("     approximations.\n\n");
-        } else if (o == 11 && model > 1) {
+        } else if (o == 11 && model > kModelInteractions) {
           c.Error("(Design Control): %s type linear with interactions design can only", name);
           c.Print("     generate linear with interactions type approximations.\n\n");
-        } else if (o == 20 && model == 1) {
+        } else if (o == 20 && model == kModelInteractions) {
           c.Error("(Design Control): %s type pure quadratic design cannot generate", name);
           c.Print("     linear with interactions type approximations.\n\n");
-        } else if (o == 20 && model == 3) {
+        } else if (o == 20 && model == kModelFullQuadratic) {
           c.Error("(Design Control): %s type pure quadratic design cannot generate", name);
           c.Print("     full quadratic approximations.\n\n");
         }
@@ -373,9 +379,9 @@ bool CDOEControl::CheckParams(POD* pod, bool, bool, int nIndDV, int nIndResp, in
 void CDOEControl::Dump(FILE* out) const {
   const long action = Action;
   fprintf(out, "DOE Task: %s\n",
-          action == 1   ? "Points and Responses"
-          : action == 2 ? "Points, Responses, and Approximation Models"
-                        : "Points Only");
+          action == kDOEPointsResponses  ? "Points and Responses"
+          : action == kDOEApproximations ? "Points, Responses, and Approximation Models"
+                                         : "Points Only");
   fprintf(out, "Design Type: %s\n", MethodName(Method));
   fprintf(out, "DOE Option Codes: ");
   for (const vbINT32& o : Options)
@@ -390,7 +396,7 @@ void CDOEControl::Dump(FILE* out) const {
                                         "Mixed Forward Regression"};
   const long model = Model;
   fprintf(out, "Generated Approximation Models: %s\n",
-          (model >= 0 && model <= 4) ? kModels[model] : "Unknown");
+          (model >= kModelLinear && model <= kModelMixedForward) ? kModels[model] : "Unknown");
   if (long(DOptimalFlag) != 0) {
     fprintf(out, "D-Optimal Design: Yes\n");
     if (long(DOptimalPoints) == 0)

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "MorvCodes.h"
 #include "tasks/CANLControl.h"
 #include "tasks/CMethodControl.h"
 #include "store/vbTypes.h"
@@ -17,13 +18,13 @@ class vbFieldReader;
 
 class CDOEControl : public CMethodControl<CDOEControl> {
 public:
-  // Length of the option and GUI-index lists: one entry per method code 0..13
-  // and one spare.
-  static constexpr int m_nNUM_METHODS = 15;
+  // Length of the option and GUI-index lists: one entry per method code and
+  // one spare (15; stored records carry it as the lists' count).
+  static constexpr int m_nNUM_METHODS = kDOEMethodCount + 1;
 
-  vbINT32 Method;         // 0 factorial .. 13 optimal Latin hypercube
-  vbINT32 Model;          // 0 linear .. 4 mixed forward regression
-  vbINT32 Action;         // 0 points, 1 points and responses, 2 also approximations
+  vbINT32 Method;         // kDOEFactorial .. kDOEOptimalLatinHypercube
+  vbINT32 Model;          // kModelLinear .. kModelMixedForward
+  vbINT32 Action;         // kDOEPointsOnly, kDOEPointsResponses, kDOEApproximations
   vbINT32 DOptimalFlag;   // 1: select a D-optimal subset
   vbINT32 DOptimalPoints; // points retained by the D-optimal selection
   vbINT32 DVarConstFlag;  // 1: filter with the design-variable constraints

@@ -1,17 +1,13 @@
 #include "tasks/CDesignControl.h"
 
+#include "MorvCodes.h"
 #include "tasks/CTask.h"
 #include "tasks/LegacyCodes.h"
-
-const vbINT32 CDesignControl::m_nDESCTRL_ID(registry::CDesignControl.id);
-const vbINT32 CDesignControl::m_nDESCTRL_INDX(registry::CDesignControl.slot);
-const vbINT32 CDesignControl::m_nDESCTRL_VER(registry::CDesignControl.version);
-const std::string CDesignControl::m_strCLASS_NAME(registry::CDesignControl.name);
 
 CDesignControl::CDesignControl(POD* pod) : vbRecord(pod) { SetDefaultAttributes(); }
 
 void CDesignControl::SetDefaultAttributes() {
-  TaskType = 0;
+  TaskType = kDGOTask;
   TaskTitle.clear();
   ExeName = "analyze.exe";
   UsrExeLinkFlag = 0;
@@ -127,7 +123,7 @@ void ReadLegacyList(vbFieldReader& r, std::vector<vbINT32>& list) {
 
 void CDesignControl::ReadLegacy(vbFieldReader& r) {
   CDGOControl& g = m_DGOControl;
-  ReadLegacyKep(r, g, g.RelSoftCnv, g.AbsSoftCnv, 3);
+  ReadLegacyKep(r, g, g.RelSoftCnv, g.AbsSoftCnv, kOptSQP);
   r(g.FDCH);
   r(g.FDCHM);
   vbINT32 code;
@@ -141,7 +137,7 @@ void CDesignControl::ReadLegacy(vbFieldReader& r) {
     r(g.FDSaveFlag);
 
   CRSAControl& s = m_RSAControl;
-  ReadLegacyKep(r, s, s.RelKEPSoftCnv, s.AbsKEPSoftCnv, 0);
+  ReadLegacyKep(r, s, s.RelKEPSoftCnv, s.AbsKEPSoftCnv, kOptMMFD);
   r(s.InitDOE);
   r(s.SubModelCode);
   r(s.ModelOrder);

@@ -19,12 +19,12 @@
 class CDesignControl : public vbRecord<CDesignControl> {
 public:
   static constexpr const vbRecordClass& kClass = registry::CDesignControl;
-  static const vbINT32 m_nDESCTRL_ID;
-  static const vbINT32 m_nDESCTRL_INDX;
-  static const vbINT32 m_nDESCTRL_VER;
-  static const std::string m_strCLASS_NAME;
+  static constexpr int m_nDESCTRL_ID = kClass.id;
+  static constexpr int m_nDESCTRL_INDX = kClass.slot;
+  static constexpr int m_nDESCTRL_VER = kClass.version;
+  static inline const std::string m_strCLASS_NAME = kClass.name;
 
-  vbINT32 TaskType; // 0 gradient, 1 response surface, 2 experiments, 3 non-gradient, 4 analysis
+  vbINT32 TaskType; // kDGOTask, kRSATask, kDOETask, kNGOTask or kANLTask
   std::string TaskTitle;
   std::string ExeName;
   vbINT32 UsrExeLinkFlag; // non-zero: a linked user routine instead of a program

@@ -2,16 +2,18 @@
 // settings, then every field of the five method-control blocks.
 #include "tasks/CDesignControl.h"
 
+#include "MorvCodes.h"
+
 namespace {
 const char* YesNo(long v) { return v != 0 ? "Yes" : "No"; }
 
 const char* TaskTypeWords(long t) {
   switch (t) {
-  case 0: return "Direct-Gradient Optimization";
-  case 1: return "Response Surface Optimization";
-  case 2: return "Design of Experiments";
-  case 3: return "Non-Gradient Based Optimization";
-  case 4: return "Analysis Only Task";
+  case kDGOTask: return "Direct-Gradient Optimization";
+  case kRSATask: return "Response Surface Optimization";
+  case kDOETask: return "Design of Experiments";
+  case kNGOTask: return "Non-Gradient Based Optimization";
+  case kANLTask: return "Analysis Only Task";
   default: return "Unknown";
   }
 }

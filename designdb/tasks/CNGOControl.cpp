@@ -1,11 +1,12 @@
 #include "tasks/CNGOControl.h"
 
+#include "MorvCodes.h"
 #include "store/vbRecord.h"
 
 using Sign = CControlCheck::Sign;
 
 void CNGOControl::SetDefaultAttributes() {
-  Method = 0;
+  Method = kNGOMethodPSO;
   PopSize = 0;
   RandSize = 100;
   MaxIter = 100;
@@ -31,7 +32,7 @@ void CNGOControl::SetDefaultAttributes() {
   CrossOverDis = 10;
   MutationDis = 15;
   RBO.SetDefaultAttributes();
-  InitDOE = 10;
+  InitDOE = kDOERandom;
 }
 
 namespace {
@@ -54,7 +55,7 @@ bool CNGOControl::CheckParams(bool, bool, int nIndDV, int, int nDiscreteDV, int 
                               int nRandomDV) const {
   CControlCheck c;
   switch (long(Method)) {
-  case 0:
+  case kNGOMethodPSO:
     c.Real(Inertia, Sign::AtLeastZero,
            "(Design Control): The inertia weight parameter (%g) must be",
            "     larger than or equal to zero.\n");
@@ -66,7 +67,7 @@ bool CNGOControl::CheckParams(bool, bool, int nIndDV, int, int nDiscreteDV, int 
            "(Design Control): The second trust paramter (%g) must be",
            "     larger than or equal to zero.\n");
     break;
-  case 1:
+  case kNGOMethodGA:
     c.IntIn(CrossOverType, {0, 1}, "(Design Control): The cross-over type (%d) must be set to",
             "     either Uniform=0 or TwoPoint=1.\n\n");
     Probability(c, CrossOverProb, kCrossOverFirst, kProbabilitySecond);
@@ -76,7 +77,7 @@ bool CNGOControl::CheckParams(bool, bool, int nIndDV, int, int nDiscreteDV, int 
       c.Print("     when using a genetic algorithm.\n\n");
     }
     break;
-  case 2:
+  case kNGOMethodNSGA:
     Probability(c, NSGACrossOverProb, kCrossOverFirst, kProbabilitySecond);
     Probability(c, NSGAMutationProb, kMutationFirst, kProbabilitySecond);
     c.IntRange(CrossOverDis, 1, 100,
@@ -101,13 +102,13 @@ bool CNGOControl::CheckParams(bool, bool, int nIndDV, int, int nDiscreteDV, int 
   }
 
   // Common rules.
-  if (long(InitDOE) == 10) {
+  if (long(InitDOE) == kDOERandom) {
     if (long(RandSize) <= 1) {
       c.Error("(Design Control): Population size (%d) must be larger than 1.\n",
               int(long(RandSize)));
       c.Print("     Current starting strategy is random.\n");
     }
-  } else if (long(InitDOE) == 11) {
+  } else if (long(InitDOE) == kDOEUserDefined) {
     if (nUsedPoints <= 1) {
       c.Error("(Design Control): Population size (%d) must be larger than 1.\n", nUsedPoints);
       c.Print("     Current starting strategy is user defined.\n");
@@ -164,11 +165,12 @@ void CNGOControl::Dump(FILE* out) const {
                                          "Genetic Algorithm (GA)",
                                          "Non-Dominated Sorting Genetic Algorithm II (NSGA-II)"};
   const long m = Method;
-  fprintf(out, "NGO Method: %s\n", (m >= 0 && m <= 2) ? kMethods[m] : "Unknown");
+  fprintf(out, "NGO Method: %s\n",
+          (m >= kNGOMethodPSO && m <= kNGOMethodNSGA) ? kMethods[m] : "Unknown");
   fprintf(out, "Violated Constraint Tolerance: %g\n", double(VioConsTol));
   fprintf(out, "Population Size: %d\n", int(long(PopSize)));
   fprintf(out, "Maximum Number of Iterations: %d\n", int(long(MaxIter)));
-  if (m != 2) {
+  if (m != kNGOMethodNSGA) {
     fprintf(out, "Minimum Number of Iterations: %d\n", int(long(MinIter)));
     fprintf(out, "Number of Iterations to Convergence: %d\n", int(long(IterConv)));
     fprintf(out, "Overall Minimize Flag: %s\n", long(Minimize) == 1 ? "Minimize" : "Maximize");

@@ -13,7 +13,7 @@ class POD;
 
 class CNGOControl : public CMethodControl<CNGOControl> {
 public:
-  vbINT32 Method;        // 0 PSO, 1 GA, 2 NSGA-II
+  vbINT32 Method;        // kNGOMethodPSO, kNGOMethodGA, kNGOMethodNSGA
   vbINT32 PopSize;       // population size of the run (set by Make Task)
   vbINT32 RandSize;      // size of the random starting population
   vbINT32 MaxIter;
@@ -39,7 +39,7 @@ public:
   vbINT32 CrossOverDis;
   vbINT32 MutationDis;
   CANLControl RBO; // probabilistic-analysis tail
-  vbINT32 InitDOE; // starting strategy: 10 random, 11 the used user points
+  vbINT32 InitDOE; // starting strategy: kDOERandom, or kDOEUserDefined (the used user points)
 
   CNGOControl() { SetDefaultAttributes(); }
   void SetDefaultAttributes();

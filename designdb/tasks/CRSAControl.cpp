@@ -1,5 +1,6 @@
 #include "tasks/CRSAControl.h"
 
+#include "MorvCodes.h"
 #include "store/vbRecord.h"
 
 using Sign = CControlCheck::Sign;
@@ -9,8 +10,8 @@ void CRSAControl::SetDefaultAttributes() {
   Minimize = 1;
   RelKEPSoftCnv = 0.001;
   AbsKEPSoftCnv = 0.0001;
-  ConsMethod = 0;
-  UnconsMethod = 0;
+  ConsMethod = kOptMMFD;
+  UnconsMethod = kOptBFGS;
   ISCAL = 0;
   ITMAX = 100;
   ITRMOP = 2;
@@ -25,9 +26,9 @@ void CRSAControl::SetDefaultAttributes() {
   PMULT = 5.0;
   PENLTD = 0.01;
   PMULTD = 5.0;
-  InitDOE = 9;
+  InitDOE = kDOESimplex;
   SubModelCode = 0;
-  ModelOrder = 3;
+  ModelOrder = kModelFullQuadratic;
   MinPointsFlag = 0;
   MinPoints = 0;
   MaxPointsFlag = 0;
@@ -50,11 +51,11 @@ void CRSAControl::SetDefaultAttributes() {
 
 int ApproximationTerms(int order, int n) {
   switch (order) {
-  case 0: return n + 1;
-  case 1: return n + 1 + n * (n - 1) / 2;
-  case 2: return 2 * n + 1;
-  case 3: return n * (n - 1) / 2 + 2 * n + 1;
-  case 4: return n + 1;
+  case kModelLinear: return n + 1;
+  case kModelInteractions: return n + 1 + n * (n - 1) / 2;
+  case kModelPureQuadratic: return 2 * n + 1;
+  case kModelFullQuadratic: return n * (n - 1) / 2 + 2 * n + 1;
+  case kModelMixedForward: return n + 1;
   default: return -1;
   }
 }
@@ -89,7 +90,7 @@ bool CRSAControl::CheckParams(bool, bool, int nIndDV, int, int nUsedPoints, int 
             int(long(MinPoints)));
     c.Print("     than the maximum number of design points (%d) for RSA.\n\n",
             int(long(MaxPoints)));
-  } else if (long(InitDOE) == 11 && long(MaxPoints) < nUsedPoints + long(NumIterCnv)) {
+  } else if (long(InitDOE) == kDOEUserDefined && long(MaxPoints) < nUsedPoints + long(NumIterCnv)) {
     c.Error("(Design Control): Maximum number of design points (%d)", int(long(MaxPoints)));
     c.Print("     to evaluate for RSA must be equal or greater than the number of user\n");
     c.Print("     supplied design points plus the number of iterations to convergence (%d).\n\n",
@@ -143,12 +144,12 @@ void CRSAControl::Dump(FILE* out) const {
           int(long(ITRMST)));
   const char* init = "Unknown";
   switch (long(InitDOE)) {
-  case 5: init = "Linear Koshal"; break;
-  case 9: init = "Simplex"; break;
-  case 10: init = "Linear Random"; break;
-  case 11: init = "User Defined"; break;
-  case 12: init = "Latin (Std)"; break;
-  case 13: init = "Latin (Opt)"; break;
+  case kDOEKoshal: init = "Linear Koshal"; break;
+  case kDOESimplex: init = "Simplex"; break;
+  case kDOERandom: init = "Linear Random"; break;
+  case kDOEUserDefined: init = "User Defined"; break;
+  case kDOELatinHypercube: init = "Latin (Std)"; break;
+  case kDOEOptimalLatinHypercube: init = "Latin (Opt)"; break;
   default: break;
   }
   fprintf(out, "Initial DOE: %s\n", init);
@@ -158,8 +159,8 @@ void CRSAControl::Dump(FILE* out) const {
                                         "Forward Stepwise Regression"};
   const long order = ModelOrder;
   fprintf(out, "Desired Order of the Approximations: %s\n",
-          (order >= 0 && order <= 4) ? kOrders[order] : "Unknown");
-  if (order == 4) {
+          (order >= kModelLinear && order <= kModelMixedForward) ? kOrders[order] : "Unknown");
+  if (order == kModelMixedForward) {
     fprintf(out, "      P-value of Terms to Enter into the Model: %g\n", double(PValueEnter));
     fprintf(out, " P-value of Terms to be Removed from the Model: %g\n", double(PValueDrop));
   }

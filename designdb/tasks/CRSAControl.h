@@ -38,7 +38,7 @@ public:
   vbFLOAT64 PMULTD;
   vbINT32 InitDOE;      // experiment-design method code of the initial design
   vbINT32 SubModelCode;
-  vbINT32 ModelOrder;   // 0 linear, 1 interactions, 2 linear+quadratic, 3 full, 4 stepwise
+  vbINT32 ModelOrder;   // approximation model, kModelLinear .. kModelMixedForward
   vbINT32 MinPointsFlag; // 0: MinPoints is computed
   vbINT32 MinPoints;
   vbINT32 MaxPointsFlag; // 0: MaxPoints is computed

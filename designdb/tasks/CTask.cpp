@@ -2,19 +2,15 @@
 
 #include <ctime>
 
+#include "MorvCodes.h"
 #include "tasks/LegacyCodes.h"
 #include "tables/TableSupport.h"
-
-const vbINT32 CTask::m_nTASK_ID(registry::CTask.id);
-const vbINT32 CTask::m_nTASK_INDX(registry::CTask.slot);
-const vbINT32 CTask::m_nTASK_VER(registry::CTask.version);
-const std::string CTask::m_strCLASS_NAME(registry::CTask.name);
 
 CTask::CTask(POD* pod) : vbRecord(pod) { SetDefaultAttributes(); }
 
 void CTask::SetDefaultAttributes() {
   TaskID = 0;
-  TaskType = 0;
+  TaskType = kDGOTask;
   Title.clear();
   AnalysisProgram = "analyze.exe";
   LinkToUserRoutine = 0;
@@ -75,19 +71,19 @@ template <class B, class T> T* At(B* b, T B::*m) { return b ? &(b->*m) : nullptr
 template <class B> void SetLegacyMethods(B* b, long code) {
   if (!b)
     return;
-  b->ConsMethod = legacy::ConsMethod(code, 3);
+  b->ConsMethod = legacy::ConsMethod(code, kOptSQP);
   b->UnconsMethod = legacy::UnconsMethod(code);
 }
 } // namespace
 
 void CTask::ReadLegacy(vbFieldReader& r) {
   const long type = TaskType;
-  if (type >= 0 && type <= 3) {
+  if (type >= kDGOTask && type <= kNGOTask) {
     // Only the block of the record's own type takes the items.
-    CDGOControl* g = type == 0 ? &m_DGOControl : nullptr;
-    CRSAControl* s = type == 1 ? &m_RSAControl : nullptr;
-    CDOEControl* d = type == 2 ? &m_DOEControl : nullptr;
-    CNGOControl* n = type == 3 ? &m_NGOControl : nullptr;
+    CDGOControl* g = type == kDGOTask ? &m_DGOControl : nullptr;
+    CRSAControl* s = type == kRSATask ? &m_RSAControl : nullptr;
+    CDOEControl* d = type == kDOETask ? &m_DOEControl : nullptr;
+    CNGOControl* n = type == kNGOTask ? &m_NGOControl : nullptr;
     const int version = r.Version();
     using I = vbINT32;
     using F = vbFLOAT64;
@@ -183,7 +179,7 @@ void CTask::ReadLegacy(vbFieldReader& r) {
   r(CreateTime);
   r(ParentTask);
   r(ChildTasks);
-  if (type == 1) {
+  if (type == kRSATask) {
     // The legacy record's numbers of points always applied.
     m_RSAControl.MinPointsFlag = 1;
     m_RSAControl.MaxPointsFlag = 1;

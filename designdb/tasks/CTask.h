@@ -46,13 +46,13 @@
 class CTask : public vbRecord<CTask> {
 public:
   static constexpr const vbRecordClass& kClass = registry::CTask;
-  static const vbINT32 m_nTASK_ID;
-  static const vbINT32 m_nTASK_INDX;
-  static const vbINT32 m_nTASK_VER;
-  static const std::string m_strCLASS_NAME;
+  static constexpr int m_nTASK_ID = kClass.id;
+  static constexpr int m_nTASK_INDX = kClass.slot;
+  static constexpr int m_nTASK_VER = kClass.version;
+  static inline const std::string m_strCLASS_NAME = kClass.name;
 
   vbINT32 TaskID;
-  vbINT32 TaskType; // 0 gradient, 1 response surface, 2 experiments, 3 non-gradient, 4 analysis
+  vbINT32 TaskType; // kDGOTask, kRSATask, kDOETask, kNGOTask or kANLTask
   std::string Title;
   std::string AnalysisProgram;
   vbINT32 LinkToUserRoutine; // non-zero: a linked user routine instead of a program

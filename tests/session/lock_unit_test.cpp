@@ -41,7 +41,9 @@ long UnitInFreshProcess(const char* text) {
 }
 } // namespace
 
-// Runs only inside the fresh process started above.
+// Runs only inside the fresh process started above; CTest does not list it
+// (HELPERS in this folder's CMakeLists.txt), and a hand run of the whole
+// program skips it.
 TEST(LockWaitUnitProbe, Report) {
   const char* out = getenv(kProbeOut);
   if (!out)
