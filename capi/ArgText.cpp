@@ -1,0 +1,57 @@
+#include "ArgText.h"
+
+namespace capi {
+
+namespace {
+
+// "The first argument", ..., or "The argument" for the sole one.
+std::string Position(Arg position) {
+  static constexpr const char* kWords[] = {"",       "first", "second", "third",
+                                           "fourth", "fifth", "sixth",  "seventh"};
+  const int i = static_cast<int>(position);
+  return i == 0 ? std::string("The argument") : std::string("The ") + kWords[i] + " argument";
+}
+
+std::string Number(int value) { return std::to_string(value); }
+
+constexpr std::string_view kPositiveRule = "This value should be positive.\n";
+
+} // namespace
+
+std::string LabelLine(Arg position, std::string_view label) {
+  return Position(position) + " of the function (" + std::string(label) + ") ";
+}
+
+std::string NonPositive(Arg position, std::string_view label, int value) {
+  return LabelLine(position, label) + "has a non-positive value (" + Number(value) +
+         ") but should be > 0\n";
+}
+
+std::string Negative(Arg position, std::string_view label, int value, std::string_view rule) {
+  return LabelLine(position, label) + "has a negative value (" + Number(value) +
+         ") but should be " + std::string(rule) + "\n";
+}
+
+std::string BelowOne(Arg position, std::string_view label, int value) {
+  return LabelLine(position, label) + "is < 1 (" + Number(value) + ") but should be >= 1\n";
+}
+
+std::string EmptyText(Arg position, std::string_view label, std::string_view rule) {
+  return LabelLine(position, label) + "is an empty string.\n" + std::string(rule);
+}
+
+std::string IllegalTwoLines(Arg position, std::string_view label, int value) {
+  return Position(position) + " (" + std::string(label) + ") has \n" + "an illegal value ( " +
+         Number(value) + " )\n" + std::string(kPositiveRule);
+}
+
+std::string IllegalOneLine(Arg position, std::string_view label, int value) {
+  return Position(position) + " (" + std::string(label) + ") has an illegal value ( " +
+         Number(value) + " )\n" + std::string(kPositiveRule);
+}
+
+std::string NullPointer(Arg position) {
+  return Position(position) + " of the function is a null pointer.\n";
+}
+
+} // namespace capi

@@ -1,0 +1,276 @@
+// Session entry points as a user program meets them, each scenario in a
+// child process of its own: the log file's naming and deletion, a held
+// lock, an unnamable log, recovery, the optimizer output redirection, the
+// debug level's print levels and the texts of the exception blocks.
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+#include "capi/capi_fixture.h"
+#include "journal/Journal.h"
+#include "session/OpenDatabase.h"
+#include "tasks/CDesignControl.h"
+
+namespace fs = std::filesystem;
+using namespace morvtest;
+
+namespace {
+
+// A database made and closed without the interface, so that the child's
+// session starts untouched.
+void MakeDatabase(const fs::path& dir, const char* name) {
+  OpenDatabase((dir / name).string());
+  CloseDatabase();
+}
+
+} // namespace
+
+TEST(CSession, LogNamingAndTheCleanLog) {
+  struct Case {
+    const char* what;
+    std::function<std::string()> calls;
+    const char* files; // the folder after the calls
+  };
+  const Case cases[] = {
+      {"the first free number is taken; a clean log is deleted at close",
+       [] {
+         WriteFile("morv_000.log", "someone else's\n");
+         std::ostringstream out;
+         out << MORV_Open_DB("study", 0) << " " << Listing(".") << " | " << MORV_Close_DB();
+         return out.str();
+       },
+       "morv_000.log study.mrb study.mrx"},
+      {"a warning keeps the log",
+       [] {
+         std::ostringstream out;
+         out << MORV_Open_DB("study", 0) << MORV_Put_Debug(1) << MORV_Close_DB();
+         const std::string log = ReadFile("morv_000.log");
+         return out.str() +
+                (log.find("\nWARN:  (") != std::string::npos &&
+                         log.find("Debug output will appear in this file.") != std::string::npos
+                     ? " notice"
+                     : " no notice");
+       },
+       "morv_000.log study.mrb study.mrx"},
+      {"a refused name creates no log", [] { return CodeAndText(MORV_Open_DB("", 0)); }, ""},
+      {"the name is chosen once: a second open of the process opens no new log",
+       [] {
+         std::ostringstream out;
+         out << MORV_Open_DB("study", 0) << MORV_Close_DB() << " " << Listing(".") << " | "
+             << MORV_Open_DB("study", 0) << MORV_Put_Debug(1) << MORV_Close_DB();
+         return out.str();
+       },
+       "study.mrb study.mrx"},
+  };
+  const std::string expected[] = {
+      "1 morv_000.log morv_001.log study.mrb study.mrx | 1",
+      "111 notice",
+      "-10 ERROR in the function MORV_Open_DB:\n"
+      "The first argument of the function (Database Name) is an empty string.\n"
+      "The name of the database should be provided.\n",
+      "11 study.mrb study.mrx | 111",
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    TempDir home, dir(false);
+    const ChildResult r = InChild(dir.path(), cases[i].calls);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.text, expected[i]);
+    EXPECT_EQ(Listing(dir.path()), cases[i].files);
+  }
+}
+
+TEST(CSession, HeldLock) {
+  TempDir home, dir(false);
+  MakeDatabase(dir.path(), "study");
+  ShortLockWait();
+  fs::create_directory(dir.path() / "study.lck");
+  const ChildResult r = InChild(dir.path(), [] {
+    std::ostringstream out;
+    out << CodeAndText(MORV_Open_DB("study", 0)) << "|" << MORV_Is_Open() << "|";
+    // Told to ignore the lock, the open waits for it like any access: here
+    // the holder lets go after a moment.
+    std::thread holder([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      fs::remove("study.lck");
+    });
+    out << MORV_Open_DB("study.mrb", 1) << MORV_Is_Open() << MORV_Close_DB();
+    holder.join();
+    return out.str();
+  });
+  EXPECT_EQ(r.text, "-3 ERROR in the function MORV_Open_DB:\n"
+                    "Lock directory exists for this database:study\n"
+                    "Try to remove this directory and open the database again.\n"
+                    "|-2|111");
+}
+
+TEST(CSession, LogThatCannotBeNamed) {
+  // Without owner write permission on the working folder no log name is
+  // free; nothing is opened or rebuilt. Permissions are those of the owner
+  // bits, so this holds under root too.
+  TempDir home, dir(false);
+  fs::create_directory(dir.path() / "ro");
+  fs::permissions(dir.path() / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+  const ChildResult r = InChild(dir.path() / "ro", [] {
+    std::ostringstream out;
+    out << CodeAndText(MORV_Open_DB("study", 0)) << "|" << MORV_Is_Open() << "|"
+        << CodeAndText(MORV_Recover_DB("plate.mrb"));
+    return out.str();
+  });
+  fs::permissions(dir.path() / "ro", fs::perms::owner_all);
+  EXPECT_EQ(r.text, "-38 ERROR in the function MORV_Open_DB:\n"
+                    "Could not creat the log file for this database:study\n"
+                    "|-2|"
+                    "-38 ERROR in the function MORV_Recover_DB:\n"
+                    "Could not creat the log file for this database:plate.mrb\n");
+  EXPECT_EQ(Listing(dir.path() / "ro"), "");
+}
+
+// Rebuilding files belongs to the maintenance tools, which are not built
+// yet: recovery fails in its rebuilding block and says so, the database
+// stays closed and the log keeps the recovery warning.
+TEST(CSession, RecoverWithoutTheMaintenanceTools) {
+  struct Case {
+    const char* name; // as passed to MORV_Recover_DB
+    const char* data; // the data file the warning names
+  };
+  const Case cases[] = {
+      {"study.mrb", "study.mrb"}, {"study", "study.mrb"}, {"study.MRB", "study.MRB.mrb"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir home, dir(false);
+    MakeDatabase(dir.path(), "study");
+    MakeDatabase(dir.path(), "other");
+    fs::remove(dir.path() / "study.mrx");
+    const ChildResult r = InChild(dir.path(), [&] {
+      // A database whose index is gone cannot be opened...
+      std::ostringstream out;
+      out << CodeAndText(MORV_Open_DB("study", 0)) << "|";
+      // ...and recovering closes whatever is open.
+      out << MORV_Open_DB("other", 0) << MORV_Is_Open() << "|";
+      out << CodeAndText(MORV_Recover_DB(c.name)) << "|" << MORV_Is_Open();
+      return out.str();
+    });
+    EXPECT_EQ(r.text,
+              "-2 ERROR in the function MORV_Open_DB.\nCould not open the database.\n|"
+              "11|"
+              "-2 ERROR in the function MORV_Recover_DB.\nError when rebuilding the database.|"
+              "-2");
+    const std::string log = NoTimes(ReadFile(dir.file("morv_000.log")));
+    EXPECT_NE(log.find(std::string("WARN:  (T) Recovering the database: ") + c.data + "\n"),
+              std::string::npos)
+        << log;
+  }
+}
+
+TEST(CSession, OptimizerOutputRedirection) {
+  struct Case {
+    const char* what;
+    bool write;        // something is printed into the file while open
+    const char* files; // the folder after the close
+  };
+  const Case cases[] = {
+      {"an output file left empty is deleted", false, "study.mrb study.mrx"},
+      {"one with output stays", true, "kep.out study.mrb study.mrx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir home, dir(false);
+    const ChildResult r = InChild(dir.path(), [&] {
+      std::ostringstream out;
+      out << MORV_Redirect_Std("kep.out");
+      // Asked for before the open, the redirection starts with it.
+      out << (fs::exists("kep.out") ? " early " : " ");
+      out << MORV_Open_DB("study", 0) << (fs::exists("kep.out") ? " opened " : " missing ");
+      if (c.write) {
+        FILE* f = fopen("kep.out", "a");
+        fputs("ITERATION 1\n", f);
+        fclose(f);
+      }
+      out << MORV_Close_DB();
+      return out.str();
+    });
+    EXPECT_EQ(r.text, "1 1 opened 1");
+    EXPECT_EQ(Listing(dir.path()), c.files);
+  }
+}
+
+TEST(CSession, DebugLevelSetsTheOptimizerPrintLevels) {
+  struct Case {
+    int level; // passed to MORV_Put_Debug
+    int debug; // MORV_Get_Debug afterwards
+    int print; // the gradient and response-surface print levels stored
+  };
+  const Case cases[] = {{-5, 0, 0}, {0, 0, 0}, {1, 1, 5}, {2, 2, 7}, {3, 3, 7}, {9, 3, 7}};
+  TempDir home, dir(false);
+  const ChildResult r = InChild(dir.path(), [&] {
+    std::string s;
+    MORV_Open_DB("study", 0);
+    for (const Case& c : cases) {
+      // Start from other print levels, so that each call must write both.
+      CDesignControl before(GetPOD());
+      before.GetObject();
+      before.m_DGOControl.Print = 3;
+      before.m_RSAControl.Print = 4;
+      before.PutObject();
+      int debug = -1;
+      const int rc = MORV_Put_Debug(c.level);
+      MORV_Get_Debug(&debug);
+      CDesignControl dc(GetPOD());
+      dc.GetObject();
+      s += std::to_string(rc) + " " + std::to_string(debug) + " " +
+           std::to_string(long(dc.m_DGOControl.Print)) + " " +
+           std::to_string(long(dc.m_RSAControl.Print)) + "\n";
+    }
+    MORV_Close_DB();
+    return s;
+  });
+  std::string expected;
+  for (const Case& c : cases)
+    expected += "1 " + std::to_string(c.debug) + " " + std::to_string(c.print) + " " +
+                std::to_string(c.print) + "\n";
+  EXPECT_EQ(r.text, expected);
+}
+
+// An exception while a record is read by ID gives the text of the reading
+// block; one in a walk over the records the text of the block around the
+// walk, which for most counts and lists is the entry point's outer block.
+// All return -2, and each exception is logged again where it was caught.
+TEST(CSession, ExceptionBlockTexts) {
+  TempDir home, dir(false);
+  const ChildResult made = InChild(dir.path(), [] {
+    int id = 0;
+    const double coef[] = {1, 2};
+    std::ostringstream out;
+    out << MORV_Open_DB("study", 0) << MORV_Put_Link(&id, "beamlink", 2, coef) << MORV_Close_DB();
+    return out.str();
+  });
+  ASSERT_EQ(made.text, "111");
+  // Damage one character of the stored link: its checksum no longer fits.
+  std::string data = ReadFile(dir.file("study.mrb"));
+  const size_t at = data.find("beamlink");
+  ASSERT_NE(at, std::string::npos);
+  data[at] = 'X';
+  WriteFile(dir.file("study.mrb"), data);
+
+  const ChildResult r = InChild(dir.path(), [] {
+    char name[64];
+    int n = 0, ids[4];
+    std::ostringstream out;
+    out << MORV_Open_DB("study", 0) << "|" << CodeAndText(MORV_Get_Link_Name(1, name)) << "|"
+        << CodeAndText(MORV_Get_N_Link(&n)) << "|" << CodeAndText(MORV_Get_Discr_Set_IDs(ids))
+        << "|" << MORV_Close_DB();
+    return out.str();
+  });
+  EXPECT_EQ(
+      r.text,
+      "1|-2 Error when getting auxiliary object from the database.\n"
+      "|-2 ERROR in the function MORV_Get_N_Link.\n"
+      "|-2 ERROR in the function MORV_Get_Discr_Set_IDs.\n Was not able to get discrete sets.\n"
+      "|1");
+  const std::string log = ReadFile(dir.file("morv_000.log"));
+  EXPECT_NE(log.find("Checksum error"), std::string::npos) << log;
+  EXPECT_NE(log.find("EXCEPTION:     ("), std::string::npos) << "logged again at the catch site\n"
+                                                             << log;
+}
