@@ -9,6 +9,30 @@
 
 #include "KepReal.h"
 
+namespace kep {
+
+// The status IPRM(18) at the end of a run (the caller sets it to 0 before
+// the first call; the engine never clears it).
+enum KepStatus : int {
+  kStatusNormal = 0,
+  kStatusStorage = 1,        // WK or IWK too small, or a length past MAXINT (first call)
+  kStatusBoundsCrossed = 2,  // some XL(i) exceeds XU(i) (first call, X unchanged)
+  kStatusActiveStorage = 3,  // more active/violated constraints than the storage holds
+  kStatusZeroGradient = 5,   // a violated constraint has a zero gradient
+  kStatusGradientFile = 6,   // maxkep_: end of file or read error on the gradient file
+  kStatusGradientOrder = 7,  // maxkep_: gradients on the file out of order
+  // A non-finite value (NaN or an infinity): in X, XL, XU or RPRM at the first
+  // call (refused, X unchanged); in OBJ or G at the start design; in a
+  // gradient; or in a constraint value at any design. The run ends at the
+  // last design whose values were all finite (X, OBJ and G belong to it; at
+  // the start design X is the start). A non-finite OBJ at a trial point of a
+  // search is not an end: it counts as worse than every finite value and the
+  // search backs off toward its base design.
+  kStatusNonFinite = 8,
+};
+
+} // namespace kep
+
 extern "C" {
 
 // One step of a run of the constrained (feasible directions, sequential linear

@@ -8,7 +8,7 @@
 #include "KepDispatch.h"
 #include "KepLayout.h"
 #include "KepUnits.h"
-#include "maxkep.h"
+#include "maxkep/MaxKep.h"
 
 using namespace kep;
 

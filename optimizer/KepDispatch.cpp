@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "KepConstrained.h"
 #include "KepUnconstrained.h"
+#include "constrained/KepConstrained.h"
 
 namespace kep {
 
@@ -40,8 +40,10 @@ void kep200_(int& INFO, int NDV, int NCON, int IPRINT, real& OBJ, RVec X, RVec X
     // ---- Constrained methods (NCON > 0) -----------------------------------
     // METHOD 2: sequential linear programming; METHOD 3: sequential quadratic
     // programming; any other METHOD: modified feasible directions.
-    kepConstrained(st, INFO, NDV, NCON, IPRINT, OBJ, X, XL, XU, G, RPRM, IPRM, P, WK, IWK, DF, A,
-                   LIST, NGT, MINMAX, SCALE, SCALECOUNT, NAC, NVC, METHOD);
+    // The problem view is built here, once; the methods only read it.
+    const MfdProblem pb{NDV, NCON, IPRINT, METHOD, MINMAX, SCALECOUNT, X, XL, XU, G, DF, A,
+                        LIST, SCALE, RPRM, IPRM, WK, IWK, &P};
+    kepConstrained(st, INFO, OBJ, NGT, NAC, NVC, pb);
     // ---- end of the constrained methods' call site -------------------------
   }
 

@@ -3,6 +3,7 @@
 // scaling, maximization by sign change) and the end-of-run report.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Kep.h"
 #include "KepActiveSet.h"
@@ -178,6 +179,15 @@ bool boundsCrossed(int iw, int NDV, RVec XL, RVec XU) {
   return crossed;
 }
 
+// The first input array that holds a NaN or an infinity, or nullptr.
+const char* nonFiniteInput(int NDV, RVec X, RVec XL, RVec XU, RVec RPRM) {
+  if (!allFinite(NDV, X)) return "X";
+  if (!allFinite(NDV, XL)) return "XL";
+  if (!allFinite(NDV, XU)) return "XU";
+  if (!allFinite(20, RPRM)) return "RPRM";
+  return nullptr;
+}
+
 void bringIntoBounds(int iw, int NDV, RVec X, RVec XL, RVec XU) {
   for (int i = 1; i <= NDV; ++i) {
     putOntoBound(iw, i, X, X(i) - XL(i), XL(i), "LESS THAN ITS LOWER", "XL");
@@ -245,6 +255,12 @@ private:
     kep401_(NDV, X, WK.from(P(19)));
     for (int i = 1; i <= NDV; ++i) WK(P(20) + i - 1) = 1.0_r;
 
+    if (const char* what = nonFiniteInput(NDV, X, XL, XU, RPRM)) {
+      printNonFinite(iw, what);
+      INFO = 0;
+      IPRM(18) = kStatusNonFinite;
+      return;
+    }
     if (boundsCrossed(iw, NDV, XL, XU)) {
       INFO = 0;
       IPRM(18) = 2;
@@ -270,7 +286,7 @@ private:
 
     switch (es.phase) {
     case kStarted: return firstEvaluation();
-    case kMethodEval: return callMethod();
+    case kMethodEval: return trialEvaluated();
     case kFdEval: return finiteDifference();
     case kGradients: return gradientsArrived();
     default: return refuseUnstarted();
@@ -292,6 +308,10 @@ private:
   }
 
   void firstEvaluation() {
+    // The start design is the base of everything after it: nothing can be
+    // compared with a non-finite value there.
+    if (!std::isfinite(OBJ)) return endNonFinite("OBJ");
+    if (!allFinite(NCON, G)) return endNonFinite("G");
     const real absObj = std::abs(OBJ);
     if (std::abs(RPRM(3)) < 1.0e-20_w) RPRM(3) = std::max(1.0e-4_r * absObj, 1.0e-10_r);
     if (std::abs(RPRM(12)) < 1.0e-20_w) RPRM(12) = std::max(1.0e-4_r * absObj, 1.0e-10_r);
@@ -339,6 +359,26 @@ private:
     callMethod();
   }
 
+  // Every evaluation a method asks for is a trial point. A non-finite
+  // objective there is the method's to judge (worse than every finite
+  // value). A non-finite constraint value is recorded and handed on as a
+  // non-finite objective, so that the trial is never accepted; the run then
+  // ends at the next design the method accepts, whose values are finite.
+  void trialEvaluated() {
+    if (!allFinite(NCON, G)) {
+      savedInt(IWK, P, islot::NonFinite) = 1;
+      OBJ = std::numeric_limits<real>::quiet_NaN();
+    }
+    callMethod();
+  }
+
+  // Ends the run with status 8 at the design X, OBJ and G now hold.
+  void endNonFinite(const char* what) {
+    printNonFinite(iw, what);
+    IPRM(18) = kStatusNonFinite;
+    endOfRun();
+  }
+
   void finiteDifference() {
     kep003_(es.fdState, OBJ, NDV, X, XL, XU, es.ngt, IWK.from(P(31)), G, WK.from(P(10)),
             WK.from(P(1)), WK.from(P(2)), es.fdXSave, es.fdIndex, es.fdObj0, es.fdDx, igrad, RPRM);
@@ -356,6 +396,11 @@ private:
     RVec df = WK.from(P(1)), a = WK.from(P(2)), scale = WK.from(P(20));
     IVec list = IWK.from(P(31));
     if (NCON > 0) kep401_(NCON, WK.from(P(10)), G);
+    // The gradients belong to the design the method accepted last: a run
+    // that met a non-finite constraint value ends there, and so does one
+    // whose gradients (the caller's or the finite differences) are not finite.
+    if (savedInt(IWK, P, islot::NonFinite) != 0) return endNonFinite("G");
+    if (!allFinite(NDV, df) || !allFinite(NDV * es.ngt, a)) return endNonFinite("THE GRADIENTS");
     if (MINMAX > 0 && igrad > 0)
       for (int i = 1; i <= NDV; ++i) df(i) = -df(i);
     ++es.scaleCount;
@@ -407,6 +452,10 @@ private:
   }
 
   void endOfRun() {
+    if (savedInt(IWK, P, islot::NonFinite) != 0 && IPRM(18) != kStatusNonFinite) {
+      printNonFinite(iw, "G");
+      IPRM(18) = kStatusNonFinite;
+    }
     if (METHOD <= 1 && NCON > 0) {
       // Spread the multipliers that the feasible-directions method left at
       // the end of the constraint-gradient block to the constraints' numbers.

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "KepFormat.h"
 #include "KepPrint.h"
 #include "KepUnits.h"
-#include "KepFormat.h"
 
 namespace kep {
 

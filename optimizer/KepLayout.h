@@ -72,7 +72,9 @@ void setLayout(KepLayout& P, const long long* Q);
 // Reals: 1, 3, 4 the entry's finite differences; 5..24 the one-dimensional
 // search; 25..41 the method dispatch and the methods.
 // Integers: 1..9 the entry; 10..14 the search; 15..23, 26..28 the methods;
-// 24 the NGMAX used for the layout; 25 scratch of the sequential methods.
+// 24 the NGMAX used for the layout; 25 scratch of the sequential methods;
+// 29 the entry's record of a non-finite constraint value at a trial point
+// (the run ends at the next design the method accepts).
 namespace rslot {
 enum : int { FdObj0 = 1, FdXSave = 3, FdDx = 4, SearchFirst = 5, SearchLast = 24,
              MethodFirst = 25, MethodLast = 41 };
@@ -80,7 +82,8 @@ enum : int { FdObj0 = 1, FdXSave = 3, FdDx = 4, SearchFirst = 5, SearchLast = 24
 namespace islot {
 enum : int { FunCalls = 1, GradCalls = 2, Phase = 3, NAC = 4, FdState = 5, NGT = 6,
              ScaleCount = 7, NVC = 8, FdIndex = 9, SearchFirst = 10, SearchLast = 14,
-             MethodFirst = 15, LayoutNgmax = 24, SeqOrder = 25, MethodLast = 28 };
+             MethodFirst = 15, LayoutNgmax = 24, SeqOrder = 25, MethodLast = 28,
+             NonFinite = 29 };
 }
 
 inline real& savedReal(RVec WK, const KepLayout& P, int s) { return WK(P(27) + s - 1); }

@@ -264,4 +264,10 @@ void kep406_(int N, RVec H) {
   for (int k = 1; k <= N; ++k) H(k * (k + 1) / 2) = 1.0_r;
 }
 
+bool allFinite(int N, RVec V) {
+  for (int i = 1; i <= N; ++i)
+    if (!std::isfinite(V(i))) return false;
+  return true;
+}
+
 } // namespace kep

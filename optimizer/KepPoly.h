@@ -48,4 +48,7 @@ void kep405_(int N, RVec H, RVec X, RVec Y);
 // H = identity in that packed storage.
 void kep406_(int N, RVec H);
 
+// True when V(1..N) holds no NaN and no infinity.
+bool allFinite(int N, RVec V);
+
 } // namespace kep

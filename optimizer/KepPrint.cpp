@@ -140,6 +140,12 @@ void printCriterion(int IWRITE, const std::string& TEXT) {
   put(IWRITE, sp(2) + TEXT);
 }
 
+void printNonFinite(int IWRITE, const std::string& WHAT) {
+  blank(IWRITE, 2);
+  put(IWRITE, sp(2) + "**** A NON-FINITE VALUE WAS FOUND IN " + WHAT + " ****");
+  put(IWRITE, sp(20) + " OPTIMIZATION TERMINATED");
+}
+
 void printConvergence(int IWRITE, int NREL, int NABS, int ITRM) {
   if (NREL >= ITRM)
     printCriterion(IWRITE, "RELATIVE CONVERGENCE CRITERION WAS MET FOR" + fI(ITRM, 3) +

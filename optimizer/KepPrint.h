@@ -32,6 +32,11 @@ void printCriterion(int IWRITE, const std::string& TEXT);
 // iterations against ITRM, as criterion lines.
 void printConvergence(int IWRITE, int NREL, int NABS, int ITRM);
 
+// The end of a run on a non-finite value (status 8): two blank lines, the
+// line naming WHAT held it and the termination line; printed at every print
+// level, as the other failures of a run are.
+void printNonFinite(int IWRITE, const std::string& WHAT);
+
 // Packed symmetric matrix, lower half by rows.
 void kep511_(int N, RVec H, int IWRITE);
 

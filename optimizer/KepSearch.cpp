@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "KepFormat.h"
 #include "KepPoly.h"
@@ -16,6 +17,10 @@ constexpr real kExpand = 2.618034_r;   // bracketing step growth
 constexpr real kGoldenCut = 0.38196601_r;
 constexpr real kUnset = -10.0_r;       // step of an empty stored point
 constexpr real kClose = 1.0e-6_r;      // trial steps closer than this are not evaluated
+// What a trial point with a non-finite objective (or a non-finite watched
+// constraint) is stored as: worse than every finite value, so that the search
+// never accepts it and brackets below it, backing off toward its base design.
+constexpr real kWorse = std::numeric_limits<real>::infinity();
 
 // The search's saved state: reals 5..24 and integers 10..14 of the save blocks.
 //   reals  5..8  A(1..4) steps of the stored points, 9..12 F(1..4) objectives,
@@ -161,6 +166,7 @@ bool unconstrained(int IGOTO, Search& s, Ctx& c, real& ALPHA) {
   }
 
   ++s.count;
+  if (!std::isfinite(c.OBJ)) c.OBJ = kWorse;
   if (!(c.OBJ > s.bestObj)) { // ties go to the newer point
     s.bestStep = s.trial;
     s.bestObj = c.OBJ;
@@ -204,7 +210,7 @@ real largestConstraint(const Ctx& c) {
 void storePoint(Search& s, const Ctx& c, int k, real step) {
   s.A[k] = step;
   s.F[k] = c.OBJ;
-  s.GM[k] = largestConstraint(c);
+  s.GM[k] = c.OBJ == kWorse ? kWorse : largestConstraint(c);
   copyVec(c.NCSAVE, c.G, c.Vec(k));
 }
 
@@ -224,7 +230,7 @@ bool conEnd(Search& s, Ctx& c, real& ALPHA) {
   int nearest = 0;
   real dist = 0;
   for (int k = 1; k <= 4; ++k) {
-    if (s.A[k] == kUnset) continue;
+    if (s.A[k] == kUnset || s.F[k] == kWorse) continue;
     const real d = std::abs(s.A[k] - s.bestStep);
     if (nearest == 0 || d <= dist) {
       nearest = k;
@@ -314,11 +320,13 @@ bool constrained(int IGOTO, Search& s, Ctx& c, real& ALPHA) {
     return true;
   }
 
-  const real gmax = largestConstraint(c);
-  const bool better =
+  if (!std::isfinite(c.OBJ) || !allFinite(c.NCOLA, c.G)) c.OBJ = kWorse;
+  const bool worst = c.OBJ == kWorse;
+  const real gmax = worst ? kWorse : largestConstraint(c);
+  const bool better = !worst && (
       (s.bestG > 0.0_r && gmax < s.bestG - 1.0e-6_r) ||
       (s.bestG > 0.0_r && gmax <= s.bestG + 1.0e-6_r && s.trial > s.bestStep) ||
-      (gmax <= 0.0_r && !(c.OBJ > s.bestObj));
+      (gmax <= 0.0_r && !(c.OBJ > s.bestObj)));
   if (better) {
     s.bestStep = s.trial;
     s.bestObj = c.OBJ;
@@ -335,7 +343,7 @@ bool constrained(int IGOTO, Search& s, Ctx& c, real& ALPHA) {
     storePoint(s, c, s.np, s.trial);
     const real fp = s.F[s.np - 1], gp = s.GM[s.np - 1];
     bool goOn;
-    if (s.trial >= 0.999999_r * c.ALPMAX)
+    if (worst || s.trial >= 0.999999_r * c.ALPMAX)
       goOn = false;
     else if (gmax <= 0.0_r && gp <= 0.0_r)
       goOn = !(c.OBJ > fp);

@@ -30,7 +30,7 @@
 
 #include "Kep.h"
 #include "KepUnits.h"
-#include "maxkep.h"
+#include "maxkep/MaxKep.h"
 
 namespace {
 

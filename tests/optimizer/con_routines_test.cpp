@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "KepConSets.h"
-#include "KepConstrained.h"
 #include "Kep.h"
-#include "KepDirection.h"
 #include "KepDriver.h"
+#include "constrained/KepConSets.h"
+#include "constrained/KepConstrained.h"
+#include "constrained/KepDirection.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include "KepDriver.h"
 #include "KepUnits.h"
-#include "maxkep.h"
+#include "maxkep/MaxKep.h"
 
 namespace mkdrv {
 

@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "KepUnits.h"
+#include "maxkep/MaxKepRun.h"
 #include "maxkep_problems.h"
-#include "maxkep_run.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "maxkep_run.h"
+#include "maxkep/MaxKepRun.h"
 
 namespace {
 

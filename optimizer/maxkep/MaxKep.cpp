@@ -1,17 +1,21 @@
 // Entry of the large-scale penalty optimizer: first-call set-up (defaults,
 // storage, layout, scaling, bounds), the phases of the reverse communication
-// and the end of each cycle. The method itself is maxkep_penalty.cpp, the
-// discrete machinery maxkep_discrete.cpp, the gradient collection
-// maxkep_gradfile.cpp.
-#include "maxkep.h"
+// and the end of each cycle. The method itself is MaxKepPenalty.cpp, the
+// discrete machinery MaxKepDiscrete.cpp, the gradient collection
+// MaxKepGradFile.cpp.
+#include "maxkep/MaxKep.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "Kep.h"
 #include "KepActiveSet.h"
 #include "KepFormat.h"
+#include "KepPoly.h"
+#include "KepPrint.h"
 #include "KepUnits.h"
-#include "maxkep_run.h"
+#include "maxkep/MaxKepRun.h"
 
 namespace kep {
 
@@ -289,6 +293,16 @@ void firstCall(Run& R, int* INFO, int* IPRINT) {
   else
     for (int i = 1; i <= R.ndv; ++i) R.SCAL(i) = 1.0_r;
 
+  if (const char* what = !allFinite(R.ndv, R.X)    ? "X"
+                         : !allFinite(R.ndv, R.XL) ? "XL"
+                         : !allFinite(R.ndv, R.XU) ? "XU"
+                         : !allFinite(9, R.RPRM)   ? "RPRM"
+                                                   : nullptr) {
+    printNonFinite(R.iwrite, what);
+    *INFO = 0;
+    R.IPRM(18) = kStatusNonFinite;
+    return;
+  }
   if (boundsCrossed(R)) {
     *INFO = 0;
     R.IPRM(18) = 2;
@@ -308,14 +322,56 @@ void firstCall(Run& R, int* INFO, int* IPRINT) {
 
 // End of a cycle: reports, then either the end of the run or the next
 // discrete cycle. Returns the INFO for the caller.
-int endCycle(const Run& R) {
+void report(const Run& R) {
+  if (R.iprint <= 0) return;
   const int iw = R.iwrite;
-  if (R.iprint > 0) {
-    mkp503_(R);
-    blank(iw);
-    put(iw, sp(2) + "FUNCTION CALLS =" + fI(R.i(si::FunCalls), 8));
-    blank(iw);
-    put(iw, sp(2) + "GRADIENT CALLS =" + fI(R.i(si::GradCalls), 8));
+  mkp503_(R);
+  blank(iw);
+  put(iw, sp(2) + "FUNCTION CALLS =" + fI(R.i(si::FunCalls), 8));
+  blank(iw);
+  put(iw, sp(2) + "GRADIENT CALLS =" + fI(R.i(si::GradCalls), 8));
+}
+
+// The design whose values were all finite last: kept at every evaluation
+// outside a search (a search keeps its own best point in the same place).
+void keepLastFinite(const Run& R) {
+  kep401_(R.ndv, R.XS, R.XBEST);
+  R.r(rs::BestObj) = *R.obj;
+  if (R.ncon > 0) kep401_(R.ncon, R.G, R.GBEST);
+}
+
+// Ends the run on a non-finite value (status 8), at the last design whose
+// values were all finite when BACK (X, OBJ and G as they are otherwise).
+// Returns the INFO for the caller.
+int endNonFinite(const Run& R, const char* what, bool back) {
+  if (back) {
+    kep401_(R.ndv, R.XBEST, R.XS);
+    mkp003_(R, 4);
+    *R.obj = R.r(rs::BestObj);
+    if (R.ncon > 0) kep401_(R.ncon, R.GBEST, R.G);
+  }
+  printNonFinite(R.iwrite, what);
+  R.IPRM(18) = kStatusNonFinite;
+  report(R);
+  R.IPRM(19) = R.i(si::Iter);
+  return 0;
+}
+
+// Gradients collected: a run that met a non-finite constraint value at a
+// trial point ends at the design the gradients belong to (the one the
+// method accepted), and so does one whose gradients are not finite. True
+// when the run ended.
+bool gradientsEndRun(const Run& R, bool sum) {
+  if (R.i(si::NonFinite) != 0) return endNonFinite(R, "G", false) == 0;
+  if (!allFinite(R.ndv, sum ? R.ACC : R.DF)) return endNonFinite(R, "THE GRADIENTS", false) == 0;
+  return false;
+}
+
+int endCycle(const Run& R) {
+  report(R);
+  if (R.i(si::NonFinite) != 0 && R.IPRM(18) != kStatusNonFinite) {
+    printNonFinite(R.iwrite, "G");
+    R.IPRM(18) = kStatusNonFinite;
   }
   if (R.cycle() == 0) R.RPRM(1) = R.r(rs::Rp);
   if (R.ndiscr() <= R.cycle()) {
@@ -350,9 +406,30 @@ int runOuter(const Run& R, int info) {
     const int c = mkp004_(R, true, sum);
     if (c == 2) return 2;
     if (c != 0) return -c;
+    if (gradientsEndRun(R, sum)) return 0;
     if (!sum && R.iscal() >= 1) mkp003_(R, 3);
     info = 2;
   }
+}
+
+// Values arrived. At a trial point of a search a non-finite objective is the
+// search's to judge; a non-finite constraint value is recorded and handed on
+// as a non-finite objective, so that the trial is never accepted. Anywhere
+// else the design is the base of what follows: a non-finite value there ends
+// the run at the last finite design.
+int valuesArrived(const Run& R) {
+  const bool trial = R.i(si::Outer) == 1 && R.i(si::Sub) == 3;
+  if (trial) {
+    if (!allFinite(R.ncon, R.G)) {
+      R.i(si::NonFinite) = 1;
+      *R.obj = std::numeric_limits<real>::quiet_NaN();
+    }
+    return runOuter(R, 1);
+  }
+  if (!std::isfinite(*R.obj)) return endNonFinite(R, "OBJ", true);
+  if (!allFinite(R.ncon, R.G)) return endNonFinite(R, "G", true);
+  keepLastFinite(R);
+  return runOuter(R, 1);
 }
 
 void step(int* INFO, int* IPRINT, int* NDV, int* NCON, real* X, real* XL, real* XU, real* OBJ,
@@ -407,15 +484,24 @@ void step(int* INFO, int* IPRINT, int* NDV, int* NCON, real* X, real* XL, real* 
   int out = 0;
   switch (phase) {
   case 1:
+    // The start of a cycle: nothing can be compared with a non-finite value.
+    // A later cycle ends at the final design of the cycle before it.
+    if (!std::isfinite(*OBJ) || !allFinite(R.ncon, R.G)) {
+      out = endNonFinite(R, std::isfinite(*OBJ) ? "G" : "OBJ", R.cycle() > 0);
+      break;
+    }
     for (int k : {4, 6})
       if (std::abs(R.RPRM(k)) < 1.0e-20_r)
         R.RPRM(k) = std::max(1.0e-4_r * std::abs(*OBJ), 1.0e-10_r);
     mkp006_(R);
+    mkp003_(R, 2);
+    keepLastFinite(R);
     R.i(si::Outer) = 0;
     out = runOuter(R, 0);
     break;
   case 2:
-    out = runOuter(R, 1);
+    mkp003_(R, 2);
+    out = valuesArrived(R);
     break;
   case 3:
   case 4: {
@@ -424,6 +510,8 @@ void step(int* INFO, int* IPRINT, int* NDV, int* NCON, real* X, real* XL, real* 
       out = 2;
     } else if (c != 0) {
       out = -c;
+    } else if (gradientsEndRun(R, phase == 4)) {
+      out = 0;
     } else {
       if (phase == 3 && R.iscal() >= 1) mkp003_(R, 3);
       out = runOuter(R, 2);

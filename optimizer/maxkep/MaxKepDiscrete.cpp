@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "maxkep_run.h"
+#include "maxkep/MaxKepRun.h"
 
 namespace kep {
 namespace mkp {

@@ -50,6 +50,8 @@ constexpr int kSaved = 40;
 
 // Saved reals: WK(P27 + offset). 0..15 the one-dimensional search, 20..28 the
 // entry, outer loop and sub-problem, 29.. further values of the same.
+// Between searches the search's best point (XBEST, BestObj, GBEST) holds the
+// last design whose values were all finite.
 namespace rs {
 enum : int {
   A1 = 0, A2, A3, A4, F1, F2, F3, F4, // bracket steps and their PHI
@@ -60,15 +62,16 @@ enum : int {
 }
 
 // Saved integers: IWK(P35 + offset). 0..4 the search, 6 NGT, 10..31 the
-// entry, outer loop, sub-problem and gradient collection, 32.. the check of
-// the saved layout.
+// entry, outer loop, sub-problem and gradient collection, 32, 33 the check of
+// the saved layout, 34 the record of a non-finite constraint value at a
+// trial point of a search (the run ends at the next gradient).
 namespace si {
 enum : int {
   NEval = 0, NFit, SState, Bracketing, FitTrial,
   NGT = 6,
   FunCalls = 10, GradCalls, Phase, Outer, Sub, Coll, Iter, Cycle, NAct, NViol, NSide,
   Passes, Pass, Total, KtRel, KtAbs, SubIter, SubKRel, SubKAbs, ICG, CollSum, SubEnd,
-  LayoutNg = 32, Mark,
+  LayoutNg = 32, Mark, NonFinite,
 };
 }
 
@@ -114,7 +117,7 @@ bool mkpLoadLayout(KepLayout& P, IVec IWK, int NRIWK, int NRWK, int NDV, int NCO
 // 4 X = XS/SCAL.
 void mkp003_(const Run& R, int MODE);
 
-// ---- Penalty method (maxkep_penalty.cpp) ----
+// ---- Penalty method (MaxKepPenalty.cpp) ----
 // One step of the outer loop; INFO in: what arrived (0 start, 1 values,
 // 2 gradients); out: 1 values wanted, 2 gradients of IWK(1..NGT), 0 end.
 void mkp300_(const Run& R, int& INFO);
@@ -131,7 +134,7 @@ void mkp105_(const Run& R, real& ALPMAX);
 // DF for the discrete variables (discrete cycles only).
 void mkpAddDiscreteGradient(const Run& R, RVec DF);
 
-// ---- Discrete variables (maxkep_discrete.cpp) ----
+// ---- Discrete variables (MaxKepDiscrete.cpp) ----
 void mkp005_(const Run& R);
 void mkp506_(int I, real x, int NDV, IVec IDSCRT, RVec DSCRT, real& XN, real& XB, real& XA,
              real& XB2, real& XA2, real XLI, real XUI);
@@ -141,7 +144,7 @@ void mkpTightBounds(int I, int NDV, IVec IDSCRT, RVec DSCRT, real XLI, real XUI,
 void mkpRound(const Run& R);
 void mkp007_(const Run& R, RVec A, RVec DF, real GMAX);
 
-// ---- One-dimensional search and vectors (maxkep_search.cpp) ----
+// ---- One-dimensional search and vectors (MaxKepSearch.cpp) ----
 // One step; STATE in/out: 0 start / finished, otherwise a trial is out.
 void mkp100_(const Run& R, int& STATE, real& ALPHA, real ALPMAX, real& PHI, real SLOPE, int LEVEL);
 void mkp101_(int NCASE, real X1, real F1, real D1, real X2, real F2, real X3, real F3, real& A0,
@@ -156,7 +159,7 @@ void mkp104_(int N, RVec C, real x, real& P);
 void mkp404_(int N, IVec A, IVec B);
 void mkp405_(int N, RVec X, real ALPHA, RVec S, RVec Y);
 
-// ---- Gradient collection (maxkep_gradfile.cpp) ----
+// ---- Gradient collection (MaxKepGradFile.cpp) ----
 // One step of the collection. Returns 0 when the gradient is ready, 2 when
 // the caller is asked (NGT constraints at IWK(1..NGT)), or the error code 6
 // or 7 of the gradient file. START begins a collection; SUM collects the plain
@@ -170,7 +173,7 @@ void mkp008_(RVec GRAD, int NDV, int ID, int UNIT, int IWRITE, int IPRINT, int& 
 void mkpReadGradient(RVec GRAD, int NDV, int ID, int UNIT, int IWRITE, int& IERR, IVec RANGES,
                      int CAP, int& NR);
 
-// ---- Printed output (maxkep_print.cpp) ----
+// ---- Printed output (MaxKepPrint.cpp) ----
 void mkp500_(RVec V, int N, int IWRITE, int MODE, RVec SCAL);
 void mkp501_(int CODE, RVec V, int N, int IWRITE, int MODE, RVec SCAL);
 void mkp502_(const Run& R);

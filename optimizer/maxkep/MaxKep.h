@@ -8,8 +8,19 @@
 // call; on INFO = 1 evaluate OBJ and G at X and call again; on INFO = 2 put
 // the objective gradient in WK(1..NDV) and the gradient of constraint IWK(k)
 // in WK(k*NDV+1 .. (k+1)*NDV), k = 1..IPRM(20) (or write them to the gradient
-// file on unit IPRM(11), see maxkep_gradfile.cpp) and call again; INFO = 0
-// ends the run, with IPRM(18) the status.
+// file on unit IPRM(11), see MaxKepGradFile.cpp) and call again; INFO = 0
+// ends the run, with IPRM(18) the status (the codes are kep::KepStatus of
+// Kep.h: 1, 2, 6, 7 and 8 occur here).
+//
+// Non-finite values (status 8): NaN or an infinity in X, XL, XU or
+// RPRM(1..9) is refused at the first call, X unchanged. At a trial point of
+// a one-dimensional search a non-finite pseudo-objective counts as worse than
+// every finite value (the search backs off); a non-finite constraint value
+// there ends the run at the next gradient, at the design the search accepted.
+// A non-finite value at any other evaluation (the start design, the start
+// of a discrete cycle, the base design evaluated again at each iteration, a
+// rounded or moved discrete design, the final values) or in a gradient ends
+// the run at once, at the last design whose values were all finite.
 //
 // Every argument is passed by reference and arrays are 1-based. WK needs
 // 12*NDV + 3*NCON + NDV*NGMAX + 40 words (11*NDV + 40 when NCON = 0), IWK

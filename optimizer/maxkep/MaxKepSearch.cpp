@@ -6,11 +6,12 @@
 // routines the engine's kep401_..kep404_ (KepPoly.h) do not cover.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "KepFormat.h"
 #include "KepPoly.h"
 #include "KepUnits.h"
-#include "maxkep_run.h"
+#include "maxkep/MaxKepRun.h"
 
 namespace kep {
 namespace mkp {
@@ -18,6 +19,9 @@ namespace mkp {
 namespace {
 
 constexpr real kXMult = 2.618034_r;
+// What a trial with a non-finite PHI is taken as: worse than every finite
+// value, so that it is never the best point and the bracket closes below it.
+constexpr real kWorse = std::numeric_limits<real>::infinity();
 
 // Trial design XS = X0 + ALPHA*S, held inside the limits.
 void mkp106_(const Run& R, real ALPHA) {
@@ -132,6 +136,7 @@ void mkp107_(const Run& R, int& STATE, real& ALPHA, real ALPMAX, real& PHI, real
   bool more = false;
   if (STATE > 0) {
     ++count;
+    if (!std::isfinite(PHI)) PHI = kWorse;
     if (PHI <= bestPhi) keepBest(R.r(rs::Trial));
   }
   if (STATE == 0) {

@@ -7,7 +7,7 @@
 
 #include "KepFormat.h"
 #include "KepUnits.h"
-#include "maxkep_run.h"
+#include "maxkep/MaxKepRun.h"
 
 namespace kep {
 namespace mkp {

@@ -1,4 +1,4 @@
-#include "KepDirection.h"
+#include "constrained/KepDirection.h"
 
 #include <cmath>
 

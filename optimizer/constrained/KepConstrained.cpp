@@ -1,42 +1,34 @@
 // The constrained branch of the method dispatch and the report lines the
 // constrained methods share.
-#include "KepConstrained.h"
+#include "constrained/KepConstrained.h"
 
 #include "KepFormat.h"
 #include "KepUnits.h"
 
 namespace kep {
 
-void kepConstrained(KepMethodState& st, int& INFO, int NDV, int NCON, int IPRINT, real& OBJ, RVec X,
-                    RVec XL, RVec XU, RVec G, RVec RPRM, IVec IPRM, const KepLayout& P, RVec WK,
-                    IVec IWK, RVec DF, RVec A, IVec LIST, int& NGT, int MINMAX, RVec SCALE,
-                    int SCALECOUNT, int& NAC, int& NVC, int METHOD) {
-  MfdProblem pb;
-  pb.NDV = NDV;
-  pb.NCON = NCON;
-  pb.IPRINT = IPRINT;
-  pb.METHOD = METHOD;
-  pb.MINMAX = MINMAX;
-  pb.SCALECOUNT = SCALECOUNT;
-  pb.X = X;
-  pb.XL = XL;
-  pb.XU = XU;
-  pb.G = G;
-  pb.DF = DF;
-  pb.A = A;
-  pb.LIST = LIST;
-  pb.SCALE = SCALE;
-  pb.RPRM = RPRM;
-  pb.IPRM = IPRM;
-  pb.WK = WK;
-  pb.IWK = IWK;
-  pb.P = &P;
-  if (METHOD == 2)
+void kepConstrained(KepMethodState& st, int& INFO, real& OBJ, int& NGT, int& NAC, int& NVC,
+                    const MfdProblem& pb) {
+  if (pb.METHOD == 2)
     kep300_(INFO, OBJ, NGT, NAC, NVC, pb, st);
-  else if (METHOD == 3)
+  else if (pb.METHOD == 3)
     kep310_(INFO, OBJ, NGT, NAC, NVC, pb, st);
   else
     kep201_(INFO, OBJ, NGT, NAC, NVC, pb, st);
+}
+
+void ConMethod::reportHead(const char* LABEL, int COUNT, int CTWIDTH, real CT, int NACF, int NVCF,
+                           IVec LISTF) {
+  blank(IWRITE, 4);
+  put(IWRITE, sp(2) + "-- OPTIMIZATION IS COMPLETE");
+  blank(IWRITE);
+  put(IWRITE, sp(2) + LABEL + fI(COUNT, 5));
+  blank(IWRITE);
+  put(IWRITE, sp(2) + "CONSTRAINT TOLERANCE, CT =" + fE(CT, CTWIDTH, 5));
+  detail::putActiveCounts(IWRITE, NACF, NVCF, LISTF);
+  detail::putSideList(IWRITE, NDV, NSIDE, IWK.from(P(32)), IWK.from(P(33)));
+  blank(IWRITE);
+  put(IWRITE, sp(2) + "TERMINATION CRITERIA");
 }
 
 namespace detail {

@@ -1,4 +1,4 @@
-#include "KepConSets.h"
+#include "constrained/KepConSets.h"
 
 #include <cmath>
 
