@@ -1,11 +1,15 @@
 // Store and re-read N records of 100 doubles: the record frame with a lock per
-// record or one outer lock, against SQLite with a transaction per record or
-// one for all.
+// record or one outer lock, against SQLite (rollback journal, default
+// synchronous mode) and LMDB (default durable commits) with a transaction per
+// record or one for all. Every mode stores N records, then reads each back by
+// key; the two phases are timed apart.
 #include <benchmark/benchmark.h>
+#include <lmdb.h>
 #include <sqlite3.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -51,54 +55,66 @@ double Seconds(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double>(b - a).count();
 }
 
-void Report(benchmark::State& state, long n, double store, double read) {
-  state.counters["store_rec/s"] = benchmark::Counter(n / store);
-  state.counters["read_rec/s"] = benchmark::Counter(n / read);
+template <class V> void FillRow(std::vector<V>& values, long i) {
+  for (int j = 0; j < kValues; ++j)
+    values[j] = double(i) + j * 1e-3;
+}
+
+// The two phases of one mode: store(n) then read(n), each timed.
+template <class Store, class Read>
+void Run(benchmark::State& state, Store&& store, Read&& read) {
+  const long n = state.range(0);
+  double storeTime = 0, readTime = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    store(n);
+    const auto t1 = Clock::now();
+    read(n);
+    const auto t2 = Clock::now();
+    storeTime += Seconds(t0, t1);
+    readTime += Seconds(t1, t2);
+  }
+  const double it = static_cast<double>(state.iterations());
+  state.counters["store_rec/s"] = benchmark::Counter(n / (storeTime / it));
+  state.counters["read_rec/s"] = benchmark::Counter(n / (readTime / it));
   state.SetItemsProcessed(state.iterations() * n * 2);
 }
 
 void Morv(benchmark::State& state, bool oneLock) {
-  const long n = state.range(0);
-  double store = 0, read = 0;
-  for (auto _ : state) {
-    Scratch s;
-    OpenDatabase((s.dir / "bench").string());
-    POD* pod = GetPOD();
+  std::unique_ptr<Scratch> s;
+  POD* pod = nullptr;
+  auto store = [&](long n) {
+    s = std::make_unique<Scratch>();
+    OpenDatabase((s->dir / "bench").string());
+    pod = GetPOD();
+    std::unique_ptr<CLock> outer(oneLock ? new CLock(pod, 0) : nullptr);
+    BenchRow r(pod);
+    r.Set = 1;
+    r.Values.resize(kValues);
+    for (long i = 0; i < n; ++i) {
+      r.Row = i;
+      FillRow(r.Values, i);
+      r.WriteObject(false);
+    }
+  };
+  auto read = [&](long n) {
     {
-      const auto t0 = Clock::now();
-      {
-        std::unique_ptr<CLock> outer(oneLock ? new CLock(pod, 0) : nullptr);
-        BenchRow r(pod);
-        r.Set = 1;
-        r.Values.resize(kValues);
-        for (long i = 0; i < n; ++i) {
-          r.Row = i;
-          for (int j = 0; j < kValues; ++j)
-            r.Values[j] = double(i) + j * 1e-3;
-          r.WriteObject(false);
-        }
+      std::unique_ptr<CLock> outer(oneLock ? new CLock(pod, 0) : nullptr);
+      BenchRow r(pod);
+      r.Set = 1;
+      double sum = 0;
+      for (long i = 0; i < n; ++i) {
+        r.Row = i;
+        if (!r.GetObject())
+          state.SkipWithError("record missing");
+        sum += r.Values[kValues - 1];
       }
-      const auto t1 = Clock::now();
-      {
-        std::unique_ptr<CLock> outer(oneLock ? new CLock(pod, 0) : nullptr);
-        BenchRow r(pod);
-        r.Set = 1;
-        double sum = 0;
-        for (long i = 0; i < n; ++i) {
-          r.Row = i;
-          if (!r.GetObject())
-            state.SkipWithError("record missing");
-          sum += r.Values[kValues - 1];
-        }
-        benchmark::DoNotOptimize(sum);
-      }
-      const auto t2 = Clock::now();
-      store += Seconds(t0, t1);
-      read += Seconds(t1, t2);
+      benchmark::DoNotOptimize(sum);
     }
     CloseDatabase();
-  }
-  Report(state, n, store / state.iterations(), read / state.iterations());
+    s.reset();
+  };
+  Run(state, store, read);
 }
 
 void Check(int rc, sqlite3* db) {
@@ -107,24 +123,21 @@ void Check(int rc, sqlite3* db) {
 }
 
 void SQLite(benchmark::State& state, bool oneTxn) {
-  const long n = state.range(0);
-  double store = 0, read = 0;
-  for (auto _ : state) {
-    Scratch s;
-    sqlite3* db = nullptr;
-    Check(sqlite3_open((s.dir / "bench.db").string().c_str(), &db), db);
+  std::unique_ptr<Scratch> s;
+  sqlite3* db = nullptr;
+  auto store = [&](long n) {
+    s = std::make_unique<Scratch>();
+    Check(sqlite3_open((s->dir / "bench.db").string().c_str(), &db), db);
     Check(sqlite3_exec(db, "CREATE TABLE rows(k INTEGER PRIMARY KEY, v BLOB)", nullptr, nullptr,
                        nullptr),
           db);
     std::vector<double> values(kValues);
-    const auto t0 = Clock::now();
     if (oneTxn)
       Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
     sqlite3_stmt* ins = nullptr;
     Check(sqlite3_prepare_v2(db, "INSERT INTO rows VALUES(?, ?)", -1, &ins, nullptr), db);
     for (long i = 0; i < n; ++i) {
-      for (int j = 0; j < kValues; ++j)
-        values[j] = double(i) + j * 1e-3;
+      FillRow(values, i);
       sqlite3_bind_int64(ins, 1, i);
       sqlite3_bind_blob(ins, 2, values.data(), kValues * sizeof(double), SQLITE_TRANSIENT);
       Check(sqlite3_step(ins), db);
@@ -133,7 +146,8 @@ void SQLite(benchmark::State& state, bool oneTxn) {
     sqlite3_finalize(ins);
     if (oneTxn)
       Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-    const auto t1 = Clock::now();
+  };
+  auto read = [&](long n) {
     if (oneTxn)
       Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
     sqlite3_stmt* sel = nullptr;
@@ -150,26 +164,96 @@ void SQLite(benchmark::State& state, bool oneTxn) {
     sqlite3_finalize(sel);
     if (oneTxn)
       Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-    const auto t2 = Clock::now();
     benchmark::DoNotOptimize(sum);
     sqlite3_close(db);
-    store += Seconds(t0, t1);
-    read += Seconds(t1, t2);
-  }
-  Report(state, n, store / state.iterations(), read / state.iterations());
+    s.reset();
+  };
+  Run(state, store, read);
+}
+
+void Check(int rc) {
+  if (rc != MDB_SUCCESS)
+    throw std::runtime_error(mdb_strerror(rc));
+}
+
+void LMDB(benchmark::State& state, bool oneTxn) {
+  std::unique_ptr<Scratch> s;
+  MDB_env* env = nullptr;
+  MDB_dbi dbi = 0;
+  // Keys as the record store makes them: the row number in a fixed-width text.
+  auto key = [](long i, char* buf) {
+    snprintf(buf, 16, "%11ld", i);
+    return MDB_val{11, buf};
+  };
+  auto store = [&](long n) {
+    s = std::make_unique<Scratch>();
+    Check(mdb_env_create(&env));
+    Check(mdb_env_set_mapsize(env, size_t(1) << 32));
+    Check(mdb_env_open(env, s->dir.string().c_str(), 0, 0644));
+    std::vector<double> values(kValues);
+    MDB_txn* txn = nullptr;
+    Check(mdb_txn_begin(env, nullptr, 0, &txn));
+    Check(mdb_dbi_open(txn, nullptr, 0, &dbi));
+    for (long i = 0; i < n; ++i) {
+      FillRow(values, i);
+      char kb[16];
+      MDB_val k = key(i, kb), v{kValues * sizeof(double), values.data()};
+      Check(mdb_put(txn, dbi, &k, &v, 0));
+      if (!oneTxn) {
+        Check(mdb_txn_commit(txn));
+        Check(mdb_txn_begin(env, nullptr, 0, &txn));
+      }
+    }
+    Check(mdb_txn_commit(txn));
+  };
+  auto read = [&](long n) {
+    double sum = 0;
+    MDB_txn* txn = nullptr;
+    for (long i = 0; i < n; ++i) {
+      if (!txn)
+        Check(mdb_txn_begin(env, nullptr, MDB_RDONLY, &txn));
+      char kb[16];
+      MDB_val k = key(i, kb), v;
+      if (mdb_get(txn, dbi, &k, &v) != MDB_SUCCESS)
+        state.SkipWithError("row missing");
+      double last;
+      std::memcpy(&last, static_cast<const char*>(v.mv_data) + (kValues - 1) * sizeof(double),
+                  sizeof last);
+      sum += last;
+      if (!oneTxn) {
+        mdb_txn_abort(txn);
+        txn = nullptr;
+      }
+    }
+    if (txn)
+      mdb_txn_abort(txn);
+    benchmark::DoNotOptimize(sum);
+    mdb_env_close(env);
+    s.reset();
+  };
+  Run(state, store, read);
 }
 
 void BM_MorvEachLock(benchmark::State& s) { Morv(s, false); }
 void BM_MorvOneLock(benchmark::State& s) { Morv(s, true); }
 void BM_SQLiteEachTxn(benchmark::State& s) { SQLite(s, false); }
 void BM_SQLiteOneTxn(benchmark::State& s) { SQLite(s, true); }
+void BM_LMDBEachTxn(benchmark::State& s) { LMDB(s, false); }
+void BM_LMDBOneTxn(benchmark::State& s) { LMDB(s, true); }
 
-// A lock and an fsync per record make the per-record modes slow; their
-// largest size is one step smaller so that a run stays within minutes.
-BENCHMARK(BM_MorvEachLock)->Name("Morv/EachLock")->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MorvOneLock)->Name("Morv/OneLock")->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SQLiteEachTxn)->Name("SQLite/EachTxn")->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SQLiteOneTxn)->Name("SQLite/OneTxn")->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+// A durable commit per record is bound by the disk's sync time; those modes
+// stop at 10^4 so that a run stays within minutes.
+#define MORV_BENCH_EACH(fn, name)                                                                  \
+  BENCHMARK(fn)->Name(name)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond)
+#define MORV_BENCH_ONE(fn, name)                                                                   \
+  BENCHMARK(fn)->Name(name)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(              \
+      benchmark::kMillisecond)
+MORV_BENCH_EACH(BM_MorvEachLock, "Morv/EachLock");
+MORV_BENCH_EACH(BM_SQLiteEachTxn, "SQLite/EachTxn");
+MORV_BENCH_EACH(BM_LMDBEachTxn, "LMDB/EachTxn");
+MORV_BENCH_ONE(BM_MorvOneLock, "Morv/OneLock");
+MORV_BENCH_ONE(BM_SQLiteOneTxn, "SQLite/OneTxn");
+MORV_BENCH_ONE(BM_LMDBOneTxn, "LMDB/OneTxn");
 } // namespace
 
 BENCHMARK_MAIN();

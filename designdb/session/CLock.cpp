@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <sys/select.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,7 +89,10 @@ void HintLines() {
   LPrint("lock time-out in the Morvanite preferences dialog\n");
 }
 
+// Rolls back what a crashed holder left, drops the page caches (another
+// process may have written since) and reads the file and tree headers.
 void ReadHeaders(POD* db) {
+  db->BeginTransaction();
   vbDatabase* data = db->DataFile();
   if (data && data->IsOpen())
     data->ReadFileHdr();
@@ -104,33 +106,21 @@ void ReadHeaders(POD* db) {
   }
 }
 
-// Writes the file headers and every tree header back, flushes both streams
-// and forces the files to disk. Flush() of a block file writes its header and
-// flushes its stream in one go.
+// Writes the tree headers and the file headers into the page caches and
+// commits both files through the journal. Headers that did not change write
+// nothing, so a scope that only read neither writes nor syncs.
 void WriteHeaders(POD* db) {
   vbDatabase* data = db->DataFile();
   vbDatabase* index = db->IndexFile();
-  if (index && index->IsOpen())
+  if (index && index->IsOpen() && index->IsWriteable())
     if (PODIndex* slots = db->Slots())
       for (int i = 0; i < slots->Count(); ++i)
         if (vBtree* t = (*slots)[i].tree)
           t->WriteBtreeHeader();
-  for (vbDatabase* f : {data, index}) {
-    if (!f || !f->IsOpen())
-      continue;
-    if (f->IsWriteable())
-      f->Flush();
-    else
+  for (vbDatabase* f : {data, index})
+    if (f && f->IsOpen() && f->IsWriteable())
       f->WriteFileHdr();
-    // The block file keeps its stream to itself, so the file is synced
-    // through a descriptor of its own (fsync acts on the file, whichever
-    // descriptor names it).
-    const int fd = open(f->GetFileName().c_str(), O_RDONLY);
-    if (fd >= 0) {
-      fsync(fd);
-      close(fd);
-    }
-  }
+  db->CommitTransaction();
 }
 } // namespace
 

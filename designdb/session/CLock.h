@@ -1,10 +1,12 @@
 // The inter-process lock of the open database: whoever creates the directory
 // <base>.lck owns the database until it removes it (mkdir either creates it
 // or fails, atomically). A CLock is a scoped guard: constructing it takes the
-// lock and re-reads the file and tree headers, so the holder sees the other
-// processes' latest state; UnLock() or the destructor writes the headers
-// back, flushes and syncs both files, moves the directory to a unique name
-// and removes it.
+// lock, rolls back a journal a crashed holder left, drops the page caches and
+// re-reads the file and tree headers, so the holder sees the other processes'
+// latest state; UnLock() or the destructor writes the headers back and
+// commits the scope's changes through the journal (POD.h: nothing is written
+// or synced when nothing changed), moves the directory to a unique name and
+// removes it.
 //
 // Guards nest: while this process holds the lock, a guard with owner 0 (or
 // the holder's own token) does nothing. A different non-zero owner (the

@@ -110,6 +110,9 @@ void OpenDatabase(const std::string& name) {
 
     MorvBaseKey key;
     pPOD = new POD(n.data);
+    // A change a crashed process left half done is undone before anything
+    // reads the files.
+    pPOD->RecoverJournal();
     const int version = GetDBVersion(n.data);
     if (version > 0 && dataExisted && version != vbDatabase::VBDVersion) {
       // Older store formats are upgraded by the maintenance tools, which

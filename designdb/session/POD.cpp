@@ -45,10 +45,50 @@ PODIndex::~PODIndex() {
     delete s.tree;
 }
 
-POD::POD(const std::string& dataFileName) {
-  m_strLockName =
-      (dataFileName.size() >= 4 ? dataFileName.substr(0, dataFileName.size() - 4) : std::string()) +
-      ".lck";
+namespace {
+// The database's name without the data file's extension.
+std::string BaseOf(const std::string& dataFileName) {
+  return dataFileName.size() >= 4 ? dataFileName.substr(0, dataFileName.size() - 4) : std::string();
+}
+} // namespace
+
+POD::POD(const std::string& dataFileName)
+    : m_strLockName(BaseOf(dataFileName) + ".lck"), m_journal(BaseOf(dataFileName) + ".mrj") {}
+
+void POD::BeginTransaction() {
+  morv::Relog(__FILE__, __LINE__, [&] {
+    if (vbDatabase::Exists(m_journal.Path())) {
+      if (m_bReadOnly) {
+        LError("The database has an unfinished change (%s) that only a read/write opening can "
+               "roll back.\n",
+               m_journal.Path().c_str());
+        throw CReadOnlyFile(__FILE__, __LINE__);
+      }
+      m_journal.Discard();
+      vbJournal::RollBack(m_journal.Path());
+    }
+    for (vbDatabase* f : {m_pDataFile, m_pIndexFile})
+      if (f && f->IsOpen())
+        f->DropCache(false);
+  });
+}
+
+void POD::CommitTransaction() {
+  morv::Relog(__FILE__, __LINE__, [&] {
+    try {
+      m_journal.Commit();
+    } catch (...) {
+      m_journal.Discard();
+      throw;
+    }
+  });
+}
+
+void POD::RecoverJournal() {
+  morv::Relog(__FILE__, __LINE__, [&] {
+    CLock lock(this, 0);
+    lock.UnLock();
+  });
 }
 
 POD::~POD() {
@@ -73,6 +113,7 @@ void POD::Open(const std::string& dataName, const std::string& indexName, Databa
                int slots) {
   morv::Relog(__FILE__, __LINE__, [&] {
     CheckNotOpen();
+    m_bReadOnly = mode == vbDBReadOnly;
     CLock lock(this, 0);
     if (useIndex != 0) {
       try {
@@ -127,6 +168,7 @@ void POD::CreateDataFile(const std::string& name, vbINT32 staticSize) {
     vbDatabase* file = NewDataFile([&](vbDatabase& file) { file.Create(name, staticSize, 'C'); });
     delete m_pDataFile;
     m_pDataFile = file;
+    Attach(file);
   });
 }
 
@@ -136,6 +178,7 @@ void POD::OpenDataFile(const std::string& name, vbDatabaseAccessMode mode) {
     vbDatabase* file = NewDataFile([&](vbDatabase& file) { file.Open(name, mode); });
     delete m_pDataFile;
     m_pDataFile = file;
+    Attach(file);
   });
 }
 
@@ -147,6 +190,7 @@ void POD::CreateIndex(const std::string& name, DatabaseKeyB& key, vbINT32 order)
       throw CDatabaseOpen(__FILE__, __LINE__);
     m_pIndexFile = new vbDatabase;
     m_pIndexFile->Create(name, vbINT32(m_pIndexFile->FileHeaderSize() * m_pSlots->Count()), 'C');
+    Attach(m_pIndexFile);
     const int header = m_pIndexFile->FileHeaderSize();
     for (int i = 0; i < m_pSlots->Count(); ++i) {
       vBtree* tree = new vBtree(key, order, vbINT32(i));
@@ -166,6 +210,7 @@ void POD::OpenIndex(const std::string& name, DatabaseKeyB& key, vbINT32 order,
       throw CDatabaseOpen(__FILE__, __LINE__);
     m_pIndexFile = new vbDatabase;
     m_pIndexFile->Open(name, mode);
+    Attach(m_pIndexFile);
     const int header = m_pIndexFile->FileHeaderSize();
     for (int i = 0; i < m_pSlots->Count(); ++i) {
       vBtree* tree = new vBtree(key, order, vbINT32(1000 * (i + 1)));
@@ -217,9 +262,15 @@ void POD::Release() {
   ReleaseIndexFile();
 }
 
-void POD::ReleaseDataFile() { m_pDataFile = nullptr; }
+void POD::ReleaseDataFile() {
+  if (m_pDataFile)
+    m_pDataFile->SetJournal(nullptr);
+  m_pDataFile = nullptr;
+}
 
 void POD::ReleaseIndexFile() {
+  if (m_pIndexFile)
+    m_pIndexFile->SetJournal(nullptr);
   m_pIndexFile = nullptr;
   m_pSlots = nullptr;
 }

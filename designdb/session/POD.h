@@ -4,8 +4,14 @@
 // (OpenDatabase.h); callers never own or free it.
 //
 // Files of a database with base name B: B.mrb (data: one block per stored
-// record), B.mrx (index: 25 B-trees, layout in RecordRegistry.h) and the
-// directory B.lck, which exists only while a process holds the lock (CLock).
+// record), B.mrx (index: 25 B-trees, layout in RecordRegistry.h), the
+// directory B.lck, which exists only while a process holds the lock (CLock),
+// and the rollback journal B.mrj (store/vbJournal.h), which exists only while
+// the holder commits a change, or after it crashed doing so.
+//
+// Both files are attached to the journal: their changes stay in their page
+// caches until the lock's release commits them (CommitTransaction), and the
+// caches are dropped when the lock is taken (BeginTransaction).
 #pragma once
 
 #include <string>
@@ -15,6 +21,7 @@
 #include "store/vbTypes.h"
 
 #include "store/vBtree.h"
+#include "store/vbJournal.h"
 
 class DatabaseKeyB;
 
@@ -83,9 +90,23 @@ public:
   bool IsLocked() const { return m_bLocked; }
   void SetLocked(bool locked) { m_bLocked = locked; }
   const std::string& LockName() const { return m_strLockName; }
+  const std::string& JournalName() const { return m_journal.Path(); }
+
+  // The lock's two ends. BeginTransaction, right after the lock was taken,
+  // rolls back a journal that a crashed holder left (a database opened
+  // read-only refuses with CReadOnlyFile instead) and drops the page caches.
+  // CommitTransaction, before the lock is released, commits the changes of
+  // both files; on failure the changes are dropped and the journal left for
+  // the next holder to roll back.
+  void BeginTransaction();
+  void CommitTransaction();
+  // Takes the lock once, so that a journal left by a crash is rolled back
+  // before anything reads the files without the lock.
+  void RecoverJournal();
 
 private:
   void CheckNotOpen() const;
+  void Attach(vbDatabase* file) { file->SetJournal(&m_journal); }
 
   vbDatabase* m_pDataFile = nullptr;  // owned
   vbDatabase* m_pIndexFile = nullptr; // owned
@@ -93,5 +114,7 @@ private:
   int m_nOpenedExisting = 0;
   int m_nUseIndex = 0;
   bool m_bLocked = false;
+  bool m_bReadOnly = false;
   std::string m_strLockName;
+  vbJournal m_journal;
 };

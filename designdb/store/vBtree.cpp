@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "journal/MorvErr.h"
 #include "store/vbDatabase.h"
@@ -110,16 +111,22 @@ void vBtree::WriteBtreeHeader() {
   });
 }
 
+long long vBtree::HeapBytes() const {
+  // The bytes the file really has, whatever its header claims: a damaged end
+  // of file must not let a damaged order through.
+  const long long end = std::min(static_cast<long long>(m_pFile->GetEOF()), m_pFile->FileLength());
+  return end - static_cast<long long>(m_pFile->GetHeapStart());
+}
+
 void vBtree::CheckHeader(const vbBtreeHeader& h) const {
   // The entry size must be this key's, or entries would not fit the keys the
-  // tree copies them into; and a node of this order must fit in the file.
+  // tree copies them into; and a node of this order must fit in the bytes the
+  // file has, checked before any node of that size is allocated.
   if (h.EntrySize != static_cast<long>(m_nKeySize) + 4) throw CFileCorrupt(__FILE__, __LINE__);
   const long long order = h.Order;
   const long long maxKeys = (order < kMinOrder ? kMinOrder : order) - 1;
   const long long nodeSize = maxKeys * (static_cast<long long>(m_nKeySize) + 4) + kNodePrefix;
-  const long long heap =
-      static_cast<long long>(m_pFile->GetEOF()) - static_cast<long long>(m_pFile->GetHeapStart());
-  if (nodeSize > heap) throw CFileCorrupt(__FILE__, __LINE__);
+  if (nodeSize > HeapBytes()) throw CFileCorrupt(__FILE__, __LINE__);
 }
 
 void vBtree::ReadBtreeHeader() {
@@ -182,14 +189,17 @@ void vBtree::FreeNode(vbINT32 address) { m_pFile->Remove(address); }
 
 void vBtree::WriteNode(const BtreeNode& node, vbINT32 address) {
   morv::Relog(__FILE__, __LINE__, [&] {
+    // Key count, left child and the first n entries in one piece; the rest of
+    // the entry area keeps what the block held. The checksum is owed: a node
+    // changed many times in one transaction is checksummed once.
     const vbINT32 n = node.GetKeyCount();
     const vbINT32 left = node.GetLeftChild();
-    m_pFile->Write(&n, sizeof n, address, false, false);
-    m_pFile->Write(&left, sizeof left, vbCurrAddress, false, false);
-    if (n > 0)
-      m_pFile->Write(node.Entries(), static_cast<unsigned long>(n) * node.GetEntrySize(),
-                     vbCurrAddress, false, false);
-    m_pFile->WriteObjectChecksum(address);
+    const std::size_t entries = static_cast<std::size_t>(long(n)) * node.GetEntrySize();
+    std::vector<unsigned char> bytes(kNodePrefix + entries);
+    std::memcpy(bytes.data(), &n, sizeof n);
+    std::memcpy(bytes.data() + sizeof n, &left, sizeof left);
+    if (entries > 0) std::memcpy(bytes.data() + kNodePrefix, node.Entries(), entries);
+    m_pFile->WriteObjectBody(bytes.data(), static_cast<unsigned long>(bytes.size()), address);
   });
 }
 
@@ -214,9 +224,8 @@ void vBtree::ReadNode(BtreeNode& node, vbINT32 address) {
 
 void vBtree::CheckDepth(long depth) const {
   const long long total = TotalNodeSize();
-  const long long heap =
-      static_cast<long long>(m_pFile->GetEOF()) - static_cast<long long>(m_pFile->GetHeapStart());
-  const long long fit = total > 0 ? heap / total : 0;
+  const long long heap = HeapBytes();
+  const long long fit = total > 0 && heap > 0 ? heap / total : 0;
   if (depth > m_header.Height || depth > fit) throw CFileCorrupt(__FILE__, __LINE__);
 }
 

@@ -15,7 +15,8 @@
 // equal key throws CDuplicateEntry.
 //
 // Damaged index files are expected: a header whose entry size differs from
-// the key's, or whose nodes could not fit in the file, and a node whose key
+// the key's, or whose nodes could not fit in the bytes the file really has
+// (never what a header claims), and a node whose key
 // count is outside 0..order-1, are refused with CFileCorrupt; every descent
 // stops at the tree's height (CFileCorrupt), so no cycle of nodes can make a
 // search run forever.
@@ -122,6 +123,8 @@ private:
   bool IsLeafNodeRead(BtreeNode& node, vbINT32 address);
   void Changed() { m_bInStep = false; }
   void CheckHeader(const vbBtreeHeader& h) const;
+  // Bytes of the heap the file really has.
+  long long HeapBytes() const;
   int MaxKeys() const;
   int Underflow() const { return MaxKeys() / 2; }
 

@@ -1,7 +1,6 @@
-// CRC-32 of IEEE 802.3, the checksum behind every stored object and every
-// verified write: reflected polynomial 0xEDB88320 through the usual 256-entry
-// table, initial value 0xFFFFFFFF, final complement. CRC("abc") = 0x352441C2;
-// the CRC of zero bytes is 0.
+// CRC-32 of IEEE 802.3, the checksum behind every stored object: reflected
+// polynomial 0xEDB88320, initial value 0xFFFFFFFF, final complement.
+// CRC("abc") = 0x352441C2; the CRC of zero bytes is 0. Computed by libdeflate.
 #pragma once
 
 #include <cstddef>

@@ -6,10 +6,12 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "journal/Journal.h"
 #include "journal/MorvErr.h"
 #include "store/vbCRC32.h"
+#include "store/vbJournal.h"
 
 namespace {
 
@@ -34,14 +36,19 @@ constexpr long long kPrevChunk = 4000;
 // Checksums of large objects are read in pieces of at most this many bytes,
 // so that a damaged length can never make the store allocate much memory.
 constexpr unsigned long kChecksumChunk = 1ul << 20;
+// Cache limits in pages: past the first the transaction's changes go to the
+// file early (through the journal when there is one); past the second the
+// unchanged pages are forgotten.
+constexpr std::size_t kMaxChangedPages = 1u << 16; // 256 MiB
+constexpr std::size_t kMaxCachedPages = 1u << 17;
 
 bool IsFreeStatus(const vbBlockHeader& h) { return h.Status == kDeleted || h.Status == kRemoved; }
 
 } // namespace
 
 vbDatabase::vbDatabase()
-    : m_sName(vbDefaultFileName), m_cRevision('C'), m_header(), m_pFile(nullptr),
-      m_nLastOp(kOpRead), m_bOpen(false), m_bReadable(false), m_bWriteable(false), m_nFileSize(0) {}
+    : m_sName(vbDefaultFileName), m_cRevision('C'), m_header(), m_nPosition(0), m_bOpen(false),
+      m_bReadable(false), m_bWriteable(false), m_pJournal(nullptr) {}
 
 vbDatabase::~vbDatabase() {
   try {
@@ -111,8 +118,11 @@ bool vbDatabase::IsBlock(const vbBlockHeader& h, long long address) const {
 // ---------------------------------------------------------------- file life
 
 void vbDatabase::ResetClosed() {
-  if (m_pFile != nullptr && vbdFPTRClose(m_pFile) != 0) delete m_pFile; // its stream is gone
-  m_pFile = nullptr;
+  SetJournal(nullptr);
+  m_pager.Close();
+  m_Owed.clear();
+  m_Verified.clear();
+  m_nPosition = 0;
   m_sName = vbDefaultFileName;
   m_bOpen = m_bReadable = m_bWriteable = false;
 }
@@ -121,16 +131,14 @@ void vbDatabase::Create(const std::string& name, vbINT32 staticSize, char revisi
   morv::Relog(__FILE__, __LINE__, [&] {
     if (m_bOpen) throw CDatabaseOpen(__FILE__, __LINE__);
     if (staticSize < 0) throw CFileCreation(__FILE__, __LINE__); // the heap would overlap the header
-    m_pFile = vbdFPTRCreate(name.c_str());
-    if (m_pFile == nullptr) {
+    if (!m_pager.Open(name, true, true)) {
       m_bOpen = m_bReadable = m_bWriteable = false;
       throw CFileCreation(__FILE__, __LINE__);
     }
     m_bOpen = m_bReadable = m_bWriteable = true;
     m_sName = name;
-    m_nFileSize = 0;
+    m_nPosition = 0;
     SetRevisionLetter(revision);
-    m_nLastOp = kOpRead;
     try {
       m_header = vbFileHeader();
       m_header.HeapStart = staticSize + FileHeaderSize();
@@ -157,14 +165,13 @@ void vbDatabase::Open(const std::string& name, vbDatabaseAccessMode mode) {
     if (m_bOpen) throw CDatabaseOpen(__FILE__, __LINE__);
     m_bReadable = true;
     m_bWriteable = (mode != 0);
-    m_pFile = vbdFPTROpen(name.c_str(), static_cast<int>(mode));
-    if (m_pFile == nullptr) {
+    if (!m_pager.Open(name, m_bWriteable, false)) {
       m_bReadable = m_bWriteable = false;
       throw CFileOpen(__FILE__, __LINE__);
     }
     m_bOpen = true;
     m_sName = name;
-    m_nLastOp = kOpWrite;
+    m_nPosition = 0;
     // A file that is not a store is closed again at once, so no handle is
     // left behind for a store that reports itself closed.
     try {
@@ -186,22 +193,19 @@ void vbDatabase::Close() {
       ResetClosed();
       return;
     }
-    // A store opened read-only has nothing to write back. The stream is
-    // closed even when writing the header fails, so no path leaks it.
+    // A store opened read-only has nothing to write back. The file is closed
+    // even when writing fails, so no path leaks it.
     std::exception_ptr failure;
     if (m_bWriteable) {
       try {
         WriteFileHdr();
+        WriteBack(true);
       } catch (...) {
         failure = std::current_exception();
       }
     }
-    const int rc = vbdFPTRClose(m_pFile);
-    if (rc != 0) delete m_pFile;
-    m_pFile = nullptr;
     ResetClosed();
     if (failure) std::rethrow_exception(failure);
-    if (rc != 0) throw CFileClose(__FILE__, __LINE__);
   });
 }
 
@@ -209,9 +213,34 @@ void vbDatabase::Flush() {
   morv::Relog(__FILE__, __LINE__, [&] {
     if (!m_bWriteable) throw CFileNotReady(__FILE__, __LINE__);
     WriteFileHdr();
-    if (vbdFPTRFlush(m_pFile) != 0) throw CFileWrite(__FILE__, __LINE__);
-    Seek(0, vbDBSeekCurrent);
+    WriteBack(false);
   });
+}
+
+void vbDatabase::WriteBack(bool commit) {
+  if (m_pJournal) {
+    if (commit) m_pJournal->Commit();
+    return;
+  }
+  SettleChecksums();
+  if (!m_pager.WriteBack()) throw CFileWrite(__FILE__, __LINE__);
+  m_pager.EndTransaction();
+}
+
+void vbDatabase::SetJournal(vbJournal* journal) {
+  if (m_pJournal) m_pJournal->Detach(this);
+  m_pJournal = journal;
+  if (m_pJournal) m_pJournal->Attach(this);
+}
+
+void vbDatabase::DropCache(bool all) {
+  if (all) {
+    m_pager.DropAll();
+    m_Owed.clear();
+  } else {
+    m_pager.DropClean();
+  }
+  m_Verified.clear();
 }
 
 bool vbDatabase::Exists(const std::string& name) { return vbdFPTRExists(name.c_str()); }
@@ -225,65 +254,95 @@ vbINT32 vbDatabase::FileSize(const std::string& name) {
 void vbDatabase::Seek(vbINT32 offset, vbDatabaseSeekMode mode) {
   morv::Relog(__FILE__, __LINE__, [&] {
     if (!m_bOpen) throw CFileNotReady(__FILE__, __LINE__);
-    if (vbdFPTRSeek(m_pFile, offset, static_cast<int>(mode)) != 0)
-      throw CFileSeek(__FILE__, __LINE__);
-    m_nLastOp = kOpSeek;
+    const long long to = (mode == vbDBSeekStart ? 0 : m_nPosition) + static_cast<long long>(offset);
+    if (to < 0 || to > INT32_MAX) throw CFileSeek(__FILE__, __LINE__);
+    m_nPosition = to;
   });
 }
 
 vbINT32 vbDatabase::FilePosition() {
   return morv::Relog(__FILE__, __LINE__, [&]() -> vbINT32 {
     if (!m_bOpen) throw CFileNotReady(__FILE__, __LINE__);
-    const long p = vbdFPTRTell(m_pFile);
-    if (p < 0) throw CFilePosition(__FILE__, __LINE__);
-    return p;
+    return static_cast<long>(m_nPosition);
   });
 }
 
 vbINT32 vbDatabase::SeekTo(vbINT32 address) {
   return morv::Relog(__FILE__, __LINE__, [&]() -> vbINT32 {
-    const long p = FilePosition();
-    if (address == vbCurrAddress) return p;
-    const long a = address;
-    if (a > p)
-      Seek(a - p, vbDBSeekCurrent);
-    else if (a < p)
-      Seek(a, vbDBSeekStart);
-    else
-      Seek(0, vbDBSeekCurrent); // a buffered stream needs one between reads and writes
+    if (address != vbCurrAddress) Seek(address, vbDBSeekStart);
     return FilePosition();
   });
+}
+
+template <class Visit>
+void vbDatabase::Overlapping(ObjectMap& map, long long at, long long n, bool checksumOnly,
+                             Visit&& visit) {
+  // Objects never overlap, so the walk down from the last object that starts
+  // before the range ends stops at the first that ends before the range.
+  std::vector<ObjectMap::iterator> hits;
+  auto it = map.lower_bound(at + n);
+  while (it != map.begin()) {
+    --it;
+    if (it->first + it->second + kChecksumSize <= at) break;
+    const long long from = checksumOnly ? it->first + it->second : it->first;
+    if (from < at + n) hits.push_back(it);
+  }
+  for (auto hit : hits) visit(hit);
+}
+
+void vbDatabase::Settle(ObjectMap::iterator owed) {
+  const long long at = owed->first, n = owed->second;
+  m_Owed.erase(owed);
+  const vbUINT32 crc = CalcChecksum(static_cast<unsigned long>(n), static_cast<long>(at), 1);
+  if (!m_pager.Write(&crc, sizeof crc, at + n)) throw CFileWrite(__FILE__, __LINE__);
+  m_Verified[at] = n;
+}
+
+void vbDatabase::SettleChecksums() {
+  while (!m_Owed.empty()) Settle(m_Owed.begin());
 }
 
 void vbDatabase::Read(void* buffer, unsigned long n, vbINT32 address) {
   morv::Relog(__FILE__, __LINE__, [&] {
     if (!m_bOpen) throw CFileNotReady(__FILE__, __LINE__);
-    if (address != vbCurrAddress)
-      Seek(address, vbDBSeekStart);
-    else if (m_nLastOp == kOpWrite)
-      Seek(0, vbDBSeekCurrent);
-    if (vbdFPTRRead(m_pFile, buffer, n) != 0) throw CFileRead(__FILE__, __LINE__);
-    m_nLastOp = kOpRead;
+    if (address != vbCurrAddress) Seek(address, vbDBSeekStart);
+    const long long at = m_nPosition;
+    if (!m_Owed.empty())
+      Overlapping(m_Owed, at, static_cast<long long>(n), true, [&](auto it) { Settle(it); });
+    if (!m_pager.Read(buffer, n, at)) throw CFileRead(__FILE__, __LINE__);
+    m_nPosition = at + static_cast<long long>(n);
   });
 }
 
-void vbDatabase::Write(const void* buffer, unsigned long n, vbINT32 address, bool flush,
-                       bool verify) {
+void vbDatabase::Write(const void* buffer, unsigned long n, vbINT32 address, bool flush, bool) {
   morv::Relog(__FILE__, __LINE__, [&] {
     if (!m_bWriteable) throw CFileNotWriteable(__FILE__, __LINE__);
-    if (address != vbCurrAddress)
-      Seek(address, vbDBSeekStart);
-    else if (m_nLastOp == kOpRead)
-      Seek(0, vbDBSeekCurrent);
-    const vbINT32 p = FilePosition();
-    if (vbdFPTRWrite(m_pFile, buffer, n) != 0) throw CFileWrite(__FILE__, __LINE__);
-    m_nLastOp = kOpWrite;
-    m_nFileSize = std::max(m_nFileSize, static_cast<long long>(p) + static_cast<long long>(n));
-    if (flush) {
-      if (vbdFPTRFlush(m_pFile) != 0) throw CFileWrite(__FILE__, __LINE__);
-      Seek(0, vbDBSeekCurrent);
+    if (address != vbCurrAddress) Seek(address, vbDBSeekStart);
+    const long long at = m_nPosition;
+    const long long len = static_cast<long long>(n);
+    if (!m_Owed.empty()) Overlapping(m_Owed, at, len, false, [&](auto it) { Settle(it); });
+    if (!m_Verified.empty())
+      Overlapping(m_Verified, at, len, false, [&](auto it) { m_Verified.erase(it); });
+    if (!m_pager.Write(buffer, n, at)) throw CFileWrite(__FILE__, __LINE__);
+    m_nPosition = at + len;
+    if (flush || (isNoBufSet && !m_pJournal)) {
+      WriteBack(false);
+    } else if (m_pager.ChangedPages() > kMaxChangedPages) {
+      if (m_pJournal)
+        m_pJournal->Spill();
+      else
+        WriteBack(false);
     }
-    if (verify && vbCRC32(buffer, n) != CalcChecksum(n, p, 1)) throw CChecksum(__FILE__, __LINE__);
+    if (m_pager.CachedPages() > kMaxCachedPages) m_pager.Trim();
+  });
+}
+
+void vbDatabase::WriteObjectBody(const void* bytes, unsigned long n, vbINT32 objectAddress) {
+  morv::Relog(__FILE__, __LINE__, [&] {
+    // The object's own owed checksum is not settled: it is owed again below.
+    m_Owed.erase(static_cast<long long>(objectAddress));
+    Write(bytes, n, objectAddress, false, false);
+    if (HasChecksums()) m_Owed[objectAddress] = static_cast<long long>(ObjectLength(objectAddress));
   });
 }
 
@@ -315,13 +374,7 @@ unsigned long vbDatabase::CalcChecksum(unsigned long n, vbINT32 address, int use
 }
 
 void vbDatabase::ReadFileHdr() {
-  morv::Relog(__FILE__, __LINE__, [&] {
-    Read(&m_header, sizeof m_header, vbStartOfFile);
-    // The positioned read has flushed this stream's writes, so the size the
-    // system reports is the whole file (another process's appends included).
-    const long size = vbdFPTRLength(m_pFile);
-    m_nFileSize = size >= 0 ? size : Eof();
-  });
+  morv::Relog(__FILE__, __LINE__, [&] { Read(&m_header, sizeof m_header, vbStartOfFile); });
 }
 
 void vbDatabase::WriteFileHdr() {
@@ -485,7 +538,7 @@ vbINT32 vbDatabase::Alloc(unsigned long size, vbDatabaseReclaimMethod method) {
       // has) must not make the store write over the header or grow the file
       // by a stretch that was never written. Only the static area may still
       // be unwritten: it comes into being with the first block.
-      if (a < Heap() || a < FileHeaderSize() || a > std::max(m_nFileSize, Heap()) ||
+      if (a < Heap() || a < FileHeaderSize() || a > std::max(m_pager.Length(), Heap()) ||
           a + s > INT32_MAX)
         throw CBlockAlloc(__FILE__, __LINE__);
       m_header.EndOfFile = static_cast<long>(a + s);
@@ -575,8 +628,10 @@ vbUINT32 vbDatabase::WriteObjectChecksum(vbINT32 objectAddress) {
   return morv::Relog(__FILE__, __LINE__, [&]() -> vbUINT32 {
     if (!HasChecksums()) return 0ul;
     const unsigned long n = ObjectLength(objectAddress);
+    m_Owed.erase(static_cast<long long>(objectAddress)); // computed here and now
     const vbUINT32 crc = CalcChecksum(n, objectAddress, 1);
     Write(&crc, sizeof crc, static_cast<long>(objectAddress + static_cast<long>(n)), false, true);
+    m_Verified[objectAddress] = static_cast<long long>(n);
     return crc;
   });
 }
@@ -590,12 +645,23 @@ bool vbDatabase::ReadObjectChecksum(vbINT32 objectAddress, unsigned long* stored
       return true;
     }
     const unsigned long n = ObjectLength(objectAddress);
+    // An owed checksum is right by construction, and one found right stays
+    // right until the object is written: no need to compute either again
+    // when nobody asks for the values.
+    if (!stored && !computed) {
+      for (const ObjectMap* known : {&m_Owed, &m_Verified}) {
+        const auto it = known->find(objectAddress);
+        if (it != known->end() && it->second == static_cast<long long>(n)) return true;
+      }
+    }
     const unsigned long c = CalcChecksum(n, objectAddress, 1);
     vbUINT32 s(0ul);
     Read(&s, sizeof s, static_cast<long>(objectAddress + static_cast<long>(n)));
     if (stored) *stored = s;
     if (computed) *computed = c;
-    return s == c;
+    if (s != c) return false;
+    m_Verified[objectAddress] = static_cast<long long>(n);
+    return true;
   });
 }
 

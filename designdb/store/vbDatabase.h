@@ -17,6 +17,20 @@
 // The first 28 bytes are vbFileHeader. It is held in memory while the store
 // is open and reaches the disk on creation, Flush and Close only.
 //
+// All bytes pass through the store's page cache (vbPager.h). A store on its
+// own writes its changed pages back on Flush, Close and a flushed Write (on
+// every Write while isNoBufSet); a store attached to the open database's
+// journal (vbJournal.h) leaves that to the journal's commit at the lock's
+// release, so that a crash never leaves half a change.
+//
+// The checksums of B-tree nodes are owed rather than computed on every change
+// (WriteObjectBody): an owed checksum is computed once, when the pages are
+// written back, or earlier when anything reads or overwrites its four bytes
+// or the object's other bytes are overwritten by a plain Write, so that the
+// bytes anyone sees are always those an immediate checksum would give. A
+// checksum found correct is not computed again until the object changes or
+// the cache is dropped.
+//
 // Block (address = offset of its first byte):
 //   0   4  check word        0xFEFEFEFE (revision A: 0x0000FEFE)
 //   4   4  length            the whole block: headers, object and checksum
@@ -50,10 +64,14 @@
 #pragma once
 
 #include <algorithm>
+#include <map>
 #include <string>
 
+#include "store/vbPager.h"
 #include "store/vbTypes.h"
 #include "store/vbdFPTR.h"
+
+class vbJournal;
 
 inline constexpr vbUINT32 vbCheckWord{0xFEFEFEFEul};
 inline constexpr vbUINT32 vbCheckWordOld{0x0000FEFEul};
@@ -132,10 +150,15 @@ public:
   static bool Exists(const std::string& name);
   static vbINT32 FileSize(const std::string& name);
 
-  // Raw access; address vbCurrAddress means the current position.
+  // Raw access; address vbCurrAddress means the current position. Written
+  // bytes go to the page cache, and a read back of them would read the cache:
+  // verify asks for nothing more.
   void Read(void* buffer, unsigned long n, vbINT32 address = vbCurrAddress);
   void Write(const void* buffer, unsigned long n, vbINT32 address = vbCurrAddress,
              bool flush = false, bool verify = true);
+  // Writes n bytes at the start of the object and owes its checksum (see the
+  // top of this file): the way the B-tree writes a node.
+  void WriteObjectBody(const void* bytes, unsigned long n, vbINT32 objectAddress);
   void Seek(vbINT32 offset, vbDatabaseSeekMode mode);
   vbINT32 SeekTo(vbINT32 address);
   vbINT32 FilePosition();
@@ -185,6 +208,21 @@ public:
   bool HasChecksums() const;
 
   const std::string& GetFileName() const { return m_sName; }
+  // The bytes the file has, changes not yet written back included; a header
+  // may claim more.
+  long long FileLength() const { return m_pager.Length(); }
+
+  // The page cache and the journal (the open database and its lock).
+  vbPager& Pager() { return m_pager; }
+  // Attaches the store to a journal (null: none); the journal then commits
+  // its changes.
+  void SetJournal(vbJournal* journal);
+  // Computes every owed checksum into the cache.
+  void SettleChecksums();
+  bool OwesChecksums() const { return !m_Owed.empty(); }
+  // Forgets the cached pages (all: the changed ones and owed checksums too),
+  // so that the next reads see the file as another process left it.
+  void DropCache(bool all);
   bool IsOpen() const { return m_bOpen; }
   bool IsReadable() const { return m_bReadable; }
   bool IsWriteable() const { return m_bWriteable; }
@@ -203,7 +241,6 @@ public:
   void WriteRecordLockHdr(const vbRecordLockHeader& header, vbINT32 blockAddress);
 
 private:
-  enum LastOp { kOpRead = 0, kOpWrite = 1, kOpSeek = 4 };
   enum class WalkEnd { End, Stopped, BadCheckWord, BadStatus, BadLink, NotOpen };
   static bool IsDamage(WalkEnd end);
 
@@ -236,18 +273,30 @@ private:
   long long Eof() const { return m_header.EndOfFile.PackBits(); }
   // Where walks stop: the end of file, or the end of the bytes the file
   // really has when a damaged header claims more.
-  long long ScanEnd() const { return std::min(Eof(), m_nFileSize); }
+  long long ScanEnd() const { return std::min(Eof(), m_pager.Length()); }
   void ResetClosed();
+  // Writes the changed pages back: through the journal when there is one
+  // and commit is asked, else straight to the file.
+  void WriteBack(bool commit);
+  // Objects with an owed checksum or a checksum found correct, by object
+  // address: their object length.
+  using ObjectMap = std::map<long long, long long>;
+  // Calls visit(iterator) for every entry of map whose object, checksum
+  // included, overlaps the n bytes at at (only its checksum when
+  // checksumOnly); visit may erase the entry it is given.
+  template <class Visit>
+  static void Overlapping(ObjectMap& map, long long at, long long n, bool checksumOnly, Visit&& visit);
+  void Settle(ObjectMap::iterator owed);
 
   std::string m_sName;
   char m_cRevision;
   vbFileHeader m_header;
-  vbdFPTR* m_pFile;
-  int m_nLastOp;
+  vbPager m_pager;
+  long long m_nPosition; // of the next read or write at vbCurrAddress
   bool m_bOpen;
   bool m_bReadable;
   bool m_bWriteable;
-  // Bytes the file has: its size when the header was read, raised by every
-  // write since. A sound file is never shorter than its end of file.
-  long long m_nFileSize;
+  vbJournal* m_pJournal; // not owned
+  ObjectMap m_Owed;
+  ObjectMap m_Verified;
 };

@@ -27,7 +27,10 @@ void VBDStats(FILE* stream, vbDatabase* db) {
     fprintf(stream, "File Header Size:  %d\n", db->FileHeaderSize());
     fprintf(stream, "Block Header Size: %d\n", db->VBHeaderSize());
     fprintf(stream, "Static area size:  %d\n", I(db->StaticArea()));
-    fprintf(stream, "Static file size:  %d\n", I(vbDatabase::FileSize(db->GetFileName())));
+    // The length the file has with the changes still in the store's cache.
+    const long long size =
+        db->IsOpen() ? db->FileLength() : static_cast<long long>(vbDatabase::FileSize(db->GetFileName()));
+    fprintf(stream, "Static file size:  %d\n", static_cast<int>(size));
     fprintf(stream, "\n");
     fprintf(stream, "----- Dynamic Information -----\n");
     fprintf(stream, "File Status:     %s%s\n", db->IsOpen() ? "Open " : "Closed ",

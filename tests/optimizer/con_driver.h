@@ -1,5 +1,5 @@
 // The constrained textbook problems (con_problems.h) in the form the test
-// driver KepDriver.h runs, and the checks that a constrained run found the
+// driver kep_driver.h runs, and the checks that a constrained run found the
 // optimum: objective, feasibility and the Lagrange multipliers against the
 // stationarity of the Lagrangian.
 #pragma once
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "KepDriver.h"
+#include "kep_driver.h"
 #include "con_problems.h"
 
 namespace contest {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Kep.h"
-#include "KepDriver.h"
+#include "kep_driver.h"
 #include "constrained/KepConSets.h"
 #include "constrained/KepConstrained.h"
 #include "constrained/KepDirection.h"

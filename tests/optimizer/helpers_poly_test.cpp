@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "KepDriver.h"
+#include "kep_driver.h"
 #include "KepPoly.h"
 
 namespace {

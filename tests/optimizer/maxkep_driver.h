@@ -1,5 +1,5 @@
 // Test driver of the large-scale penalty optimizer maxkep_ (not production
-// code): the conversation of KepDriver.h with maxkep_'s argument list, plus
+// code): the conversation of kep_driver.h with maxkep_'s argument list, plus
 // what only maxkep_ has: gradients on the gradient file, the JWRITE history
 // unit and a record of every gradient request (IPRM(20) and the listed
 // constraints).
@@ -15,7 +15,7 @@
 
 #include <unistd.h>
 
-#include "KepDriver.h"
+#include "kep_driver.h"
 #include "KepUnits.h"
 #include "maxkep/MaxKep.h"
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "KepDriver.h"
+#include "kep_driver.h"
 #include "maxkep_problems.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "Kep.h"
-#include "KepDriver.h"
+#include "kep_driver.h"
 #include "maxkep_driver.h"
 
 namespace {

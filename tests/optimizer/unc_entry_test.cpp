@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Kep.h"
-#include "KepDriver.h"
+#include "kep_driver.h"
 #include "KepLayout.h"
 #include "support/test_support.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "KepDriver.h"
+#include "kep_driver.h"
 #include "support/test_support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "KepActiveSet.h"
-#include "KepDriver.h"
+#include "kep_driver.h"
 #include "KepFiniteDiff.h"
 #include "KepLayout.h"
 #include "KepSearch.h"

@@ -1,4 +1,6 @@
+#include <chrono>
 #include <cstdio>
+#include <sys/resource.h>
 #include <map>
 #include <random>
 #include <string>
@@ -127,7 +129,9 @@ TEST_F(Tree, NewTreeIsOneEmptyRoot) {
   MorvBaseKey k;
   EXPECT_FALSE(tree->FindFirst(k, true));
   EXPECT_EQ(tree->TestTree(false), 0);
-  // The header on disk: order, entry size, keys, nodes, height, root, number.
+  // The header on disk once written back: order, entry size, keys, nodes,
+  // height, root, number.
+  tree->Flush();
   const auto b = storetest::Bytes(dir.file("i.vbd"));
   const std::uint32_t expected[7] = {32, 76, 0, 1, 1, 80 + 28, 7};
   for (int i = 0; i < 7; ++i) EXPECT_EQ(storetest::Word(b, kHeaderAddress + 4 * i), expected[i]);
@@ -310,6 +314,50 @@ TEST_F(Tree, LazyDeleteKeepsSearchesRight) {
     for (long w = 1; w <= 60; ++w) ASSERT_EQ(Has(w), model.count(Name(w)) == 1) << v << " " << w;
     ASSERT_EQ(tree->GetKeyCount(), static_cast<long>(model.size()));
   }
+}
+
+// A damaged tree header must be refused at once: neither its order nor the
+// file's end-of-file word may make a lookup allocate (or zero) more than the
+// file could hold. Each case is refused within a bounded time and without
+// the process growing by more than a few megabytes.
+TEST_F(Tree, DamagedHeaderSizesAreRefusedAtOnce) {
+  Make(32);
+  for (long v = 1; v <= 40; ++v) Add(v);
+  tree->Close();
+  file.Close();
+  const auto good = storetest::Bytes(dir.file("i.vbd"));
+  constexpr long kEndOfFile = 4;  // in the file header
+  constexpr long kOrder = kHeaderAddress;
+  constexpr long kEntrySize = kHeaderAddress + 4;
+  struct Case {
+    const char* what;
+    std::vector<std::pair<long, std::uint32_t>> words; // offset, value
+  };
+  const Case cases[] = {
+      {"order of 1.6 GB nodes, end of file 2 GB", {{kOrder, 21000000u}, {kEndOfFile, 0x7FFFFF00u}}},
+      {"order of 1.6 GB nodes", {{kOrder, 21000000u}}},
+      {"largest order, end of file 2 GB", {{kOrder, 0x7FFFFFFFu}, {kEndOfFile, 0x7FFFFF00u}}},
+      {"order just past the file's bytes", {{kOrder, static_cast<std::uint32_t>(good.size() / 76 + 2)}}},
+      {"entry size of another key", {{kEntrySize, 40}}},
+      {"negative entry size", {{kEntrySize, 0xFFFFFF00u}}},
+  };
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  for (const Case& c : cases) {
+    auto b = good;
+    for (const auto& [at, word] : c.words) storetest::PutWord(b, at, word);
+    storetest::WriteBytes(dir.file("i.vbd"), b);
+    const auto start = std::chrono::steady_clock::now();
+    file.Open(dir.file("i.vbd"), vbDBReadOnly);
+    tree = std::make_unique<vBtree>(proto, 32, 0);
+    EXPECT_THROW(tree->InitBtree(&file, 0, kHeaderAddress), CFileCorrupt) << c.what;
+    tree.reset();
+    file.Close();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.what;
+  }
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 16 * 1024) << "kilobytes";
 }
 
 TEST_F(Tree, DamagedIndexIsRefused) {

@@ -1,0 +1,112 @@
+#include "store/vbFileIO.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <libgen.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace vbio {
+
+namespace {
+
+long s_nCrashAt = 0;
+long s_nChanges = 0;
+
+// Counts one change; true when this is the one the crash test asked for.
+bool CrashHere() {
+  ++s_nChanges;
+  return s_nCrashAt != 0 && s_nChanges == s_nCrashAt;
+}
+
+bool WriteAll(int fd, const void* buffer, std::size_t n, long long offset) {
+  const char* p = static_cast<const char*>(buffer);
+  while (n > 0) {
+    const ssize_t w = pwrite(fd, p, n, offset);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += w;
+    n -= static_cast<std::size_t>(w);
+    offset += w;
+  }
+  return true;
+}
+
+} // namespace
+
+int Open(const std::string& path, bool writable, bool create) {
+  int flags = writable ? O_RDWR : O_RDONLY;
+  if (create) flags |= O_CREAT | O_TRUNC;
+  return open(path.c_str(), flags | O_CLOEXEC, 0666);
+}
+
+void Close(int fd) {
+  if (fd >= 0) close(fd);
+}
+
+long long Size(int fd) {
+  struct stat st;
+  return fstat(fd, &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+}
+
+long long ReadAt(int fd, void* buffer, std::size_t n, long long offset) {
+  char* p = static_cast<char*>(buffer);
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t r = pread(fd, p + done, n - done, offset + static_cast<long long>(done));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (r == 0) break;
+    done += static_cast<std::size_t>(r);
+  }
+  return static_cast<long long>(done);
+}
+
+bool WriteAt(int fd, const void* buffer, std::size_t n, long long offset) {
+  if (CrashHere()) {
+    WriteAll(fd, buffer, n / 2, offset);
+    _exit(kCrashStatus);
+  }
+  return WriteAll(fd, buffer, n, offset);
+}
+
+bool Truncate(int fd, long long length) {
+  if (CrashHere()) _exit(kCrashStatus);
+  return ftruncate(fd, length) == 0;
+}
+
+bool Remove(const std::string& path) {
+  if (CrashHere()) _exit(kCrashStatus);
+  return unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+bool Sync(int fd) { return fsync(fd) == 0; }
+
+bool SyncFolder(const std::string& path) {
+  std::vector<char> copy(path.begin(), path.end());
+  copy.push_back('\0');
+  const int fd = open(dirname(copy.data()), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = fsync(fd) == 0;
+  close(fd);
+  return ok;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+void CrashAtChange(long n) {
+  s_nCrashAt = n;
+  s_nChanges = 0;
+}
+
+long ChangesSoFar() { return s_nChanges; }
+
+} // namespace vbio

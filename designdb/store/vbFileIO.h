@@ -1,0 +1,43 @@
+// The system calls through which the page cache and the journal reach their
+// files. Every call that changes a file (a write, a truncation, a removal)
+// goes through here, so that one counter sees them all: the crash tests arm
+// it to end the process in the middle of its N-th change and check what the
+// files hold afterwards. Reads and syncs change nothing and are not counted.
+//
+// Failures are reported by result (false), never thrown: the callers know
+// which exception of the family each one means.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace vbio {
+
+// Opens a file: create true makes it (truncated when it exists); -1 on failure.
+int Open(const std::string& path, bool writable, bool create);
+void Close(int fd);
+// Size of the open file; -1 when it cannot be read.
+long long Size(int fd);
+// Reads up to n bytes at offset; the number read, -1 on failure.
+long long ReadAt(int fd, void* buffer, std::size_t n, long long offset);
+// Writes all n bytes at offset (counted).
+bool WriteAt(int fd, const void* buffer, std::size_t n, long long offset);
+// Cuts or extends the file to length (counted).
+bool Truncate(int fd, long long length);
+// Removes a file (counted); true when it is gone, also when it never existed.
+bool Remove(const std::string& path);
+bool Sync(int fd);
+// Syncs the folder that holds path, so that a file made or removed there
+// stays made or removed after a crash.
+bool SyncFolder(const std::string& path);
+bool Exists(const std::string& path);
+
+// Test hook: the n-th counted change from now (1-based) does half of its work
+// and ends the process with exit status kCrashStatus, as a crash would in the
+// middle of it; 0 disarms. The count of changes made since arming is
+// ChangesSoFar().
+inline constexpr int kCrashStatus = 77;
+void CrashAtChange(long n);
+long ChangesSoFar();
+
+} // namespace vbio

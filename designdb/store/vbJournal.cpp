@@ -1,0 +1,218 @@
+#include "store/vbJournal.h"
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+
+#include "journal/MorvErr.h"
+#include "store/vbCRC32.h"
+#include "store/vbDatabase.h"
+#include "store/vbFileIO.h"
+#include "store/vbPager.h"
+
+namespace {
+
+constexpr char kMagic[9] = "MRBJRNL1";
+constexpr std::size_t kMagicSize = 8;
+constexpr std::size_t kRecordHead = 12; // file number, offset, length
+constexpr std::uint32_t kMaxFiles = 2;
+
+void Put32(std::string& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+std::uint32_t Get32(const std::string& in, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(in[at + i])) << (8 * i);
+  return v;
+}
+
+std::string BaseName(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Folder(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// A record's check: the nonce, then the record's head and copy.
+std::uint32_t RecordCheck(std::uint32_t nonce, const char* record, std::size_t n) {
+  std::string n4;
+  Put32(n4, nonce);
+  std::uint32_t s = vbCRC32Update(vbCRC32Start, n4.data(), 4);
+  return vbCRC32Final(vbCRC32Update(s, record, n));
+}
+
+// The whole journal file; false when it cannot be read.
+bool Slurp(const std::string& path, std::string& out) {
+  const int fd = vbio::Open(path, false, false);
+  if (fd < 0) return false;
+  const long long size = vbio::Size(fd);
+  bool ok = size >= 0;
+  if (ok) {
+    out.assign(static_cast<std::size_t>(size), '\0');
+    ok = vbio::ReadAt(fd, out.data(), out.size(), 0) == size;
+  }
+  vbio::Close(fd);
+  return ok;
+}
+
+struct JournalFile {
+  std::string name;
+  long long length;
+  int fd = -1;
+};
+
+// Parses the header; the offset of the first record, 0 when the header is
+// not complete or its check fails.
+std::size_t ParseHeader(const std::string& j, std::uint32_t& nonce, std::vector<JournalFile>& files) {
+  std::size_t at = kMagicSize + 12;
+  if (j.size() < at || j.compare(0, kMagicSize, kMagic) != 0) return 0;
+  if (Get32(j, kMagicSize) != vbPager::kPageSize) return 0;
+  nonce = Get32(j, kMagicSize + 4);
+  const std::uint32_t count = Get32(j, kMagicSize + 8);
+  if (count == 0 || count > kMaxFiles) return 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (j.size() < at + 8) return 0;
+    const long long length = Get32(j, at);
+    const std::size_t k = Get32(j, at + 4);
+    at += 8;
+    if (k == 0 || j.size() < at + k) return 0;
+    files.push_back({j.substr(at, k), length});
+    at += k;
+  }
+  if (j.size() < at + 4 || vbCRC32(j.data(), at) != Get32(j, at)) return 0;
+  return at + 4;
+}
+
+} // namespace
+
+void vbJournal::Attach(vbDatabase* file) {
+  if (std::find(m_Files.begin(), m_Files.end(), file) != m_Files.end()) return;
+  m_Files.push_back(file);
+  file->Pager().SetJournaled(true);
+}
+
+void vbJournal::Detach(vbDatabase* file) {
+  const auto it = std::find(m_Files.begin(), m_Files.end(), file);
+  if (it == m_Files.end()) return;
+  file->Pager().SetJournaled(false);
+  m_Files.erase(it);
+}
+
+bool vbJournal::HasChanges() const {
+  if (m_bStarted) return true;
+  for (vbDatabase* f : m_Files)
+    if (f->Pager().ChangedPages() > 0 || f->OwesChecksums()) return true;
+  return false;
+}
+
+void vbJournal::WriteCopies() {
+  std::string out;
+  if (!m_bStarted) {
+    m_nNonce = std::random_device{}();
+    out.append(kMagic, kMagicSize);
+    Put32(out, static_cast<std::uint32_t>(vbPager::kPageSize));
+    Put32(out, m_nNonce);
+    Put32(out, static_cast<std::uint32_t>(m_Files.size()));
+    for (vbDatabase* f : m_Files) {
+      const std::string name = BaseName(f->GetFileName());
+      Put32(out, static_cast<std::uint32_t>(f->Pager().OriginalLength()));
+      Put32(out, static_cast<std::uint32_t>(name.size()));
+      out += name;
+    }
+    Put32(out, vbCRC32(out.data(), out.size()));
+  }
+  for (std::size_t i = 0; i < m_Files.size(); ++i) {
+    for (const vbPager::Original& o : m_Files[i]->Pager().TakeOriginals()) {
+      const std::size_t start = out.size();
+      Put32(out, static_cast<std::uint32_t>(i));
+      Put32(out, static_cast<std::uint32_t>(o.offset));
+      Put32(out, static_cast<std::uint32_t>(o.bytes.size()));
+      out.append(reinterpret_cast<const char*>(o.bytes.data()), o.bytes.size());
+      Put32(out, RecordCheck(m_nNonce, out.data() + start, out.size() - start));
+    }
+  }
+  if (out.empty()) return;
+  const int fd = vbio::Open(m_sPath, true, !m_bStarted);
+  if (fd < 0) throw CFileCreation(__FILE__, __LINE__);
+  const bool ok = vbio::WriteAt(fd, out.data(), out.size(), m_nEnd) && vbio::Sync(fd);
+  vbio::Close(fd);
+  if (!ok) throw CFileWrite(__FILE__, __LINE__);
+  // The journal's name must survive a crash as surely as its bytes.
+  if (!m_bStarted && !vbio::SyncFolder(m_sPath)) throw CFileWrite(__FILE__, __LINE__);
+  m_bStarted = true;
+  m_nEnd += static_cast<long long>(out.size());
+}
+
+void vbJournal::Spill() {
+  morv::Relog(__FILE__, __LINE__, [&] {
+    for (vbDatabase* f : m_Files) f->SettleChecksums();
+    WriteCopies();
+    for (vbDatabase* f : m_Files)
+      if (!f->Pager().WriteBack()) throw CFileWrite(__FILE__, __LINE__);
+  });
+}
+
+void vbJournal::Commit() {
+  morv::Relog(__FILE__, __LINE__, [&] {
+    for (vbDatabase* f : m_Files) f->SettleChecksums();
+    if (!HasChanges()) return;
+    WriteCopies();
+    for (vbDatabase* f : m_Files)
+      if (!f->Pager().WriteBack() || !f->Pager().Sync()) throw CFileWrite(__FILE__, __LINE__);
+    if (!vbio::Remove(m_sPath) || !vbio::SyncFolder(m_sPath)) throw CFileRemove(__FILE__, __LINE__);
+    m_bStarted = false;
+    m_nEnd = 0;
+    for (vbDatabase* f : m_Files) f->Pager().EndTransaction();
+  });
+}
+
+void vbJournal::Discard() {
+  for (vbDatabase* f : m_Files) f->DropCache(true);
+  m_bStarted = false;
+  m_nEnd = 0;
+}
+
+bool vbJournal::RollBack(const std::string& path) {
+  return morv::Relog(__FILE__, __LINE__, [&]() -> bool {
+    if (!vbio::Exists(path)) return false;
+    std::string j;
+    if (!Slurp(path, j)) throw CFileRead(__FILE__, __LINE__);
+    std::uint32_t nonce = 0;
+    std::vector<JournalFile> files;
+    std::size_t at = ParseHeader(j, nonce, files);
+    if (at != 0) {
+      const std::string folder = Folder(path);
+      struct Closer {
+        std::vector<JournalFile>& f;
+        ~Closer() {
+          for (JournalFile& x : f) vbio::Close(x.fd);
+        }
+      } closer{files};
+      for (JournalFile& f : files) {
+        f.fd = vbio::Open(folder + f.name, true, false);
+        if (f.fd < 0 && vbio::Exists(folder + f.name)) throw CFileOpen(__FILE__, __LINE__);
+      }
+      while (j.size() >= at + kRecordHead) {
+        const std::uint32_t file = Get32(j, at);
+        const long long offset = Get32(j, at + 4);
+        const std::size_t n = Get32(j, at + 8);
+        if (file >= files.size() || n > vbPager::kPageSize || j.size() < at + kRecordHead + n + 4 ||
+            RecordCheck(nonce, j.data() + at, kRecordHead + n) != Get32(j, at + kRecordHead + n))
+          break; // the torn tail of a journal that was being written
+        const int fd = files[file].fd;
+        if (fd >= 0 && !vbio::WriteAt(fd, j.data() + at + kRecordHead, n, offset))
+          throw CFileWrite(__FILE__, __LINE__);
+        at += kRecordHead + n + 4;
+      }
+      for (JournalFile& f : files)
+        if (f.fd >= 0 && (!vbio::Truncate(f.fd, f.length) || !vbio::Sync(f.fd)))
+          throw CFileWrite(__FILE__, __LINE__);
+    }
+    if (!vbio::Remove(path) || !vbio::SyncFolder(path)) throw CFileRemove(__FILE__, __LINE__);
+    return true;
+  });
+}

@@ -1,0 +1,165 @@
+#include "store/vbPager.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "store/vbFileIO.h"
+
+vbPager::~vbPager() { Close(); }
+
+bool vbPager::Open(const std::string& path, bool writable, bool create) {
+  Close();
+  m_nFd = vbio::Open(path, writable, create);
+  if (m_nFd < 0) return false;
+  m_sPath = path;
+  DropAll();
+  return true;
+}
+
+void vbPager::Close() {
+  Forget(false);
+  m_Originals.clear();
+  m_Copied.clear();
+  vbio::Close(m_nFd);
+  m_nFd = -1;
+  m_nLength = m_nDiskLength = m_nOriginalLength = 0;
+}
+
+void vbPager::Forget(bool keepChanged) {
+  for (auto& p : m_Pages) {
+    if (!p || (keepChanged && p->changed)) continue;
+    if (p->changed) --m_nChanged;
+    p.reset();
+    --m_nCached;
+  }
+  if (!keepChanged) m_Pages.clear();
+}
+
+void vbPager::DropClean() {
+  if (m_nChanged == 0) {
+    DropAll();
+    return;
+  }
+  Forget(true);
+}
+
+void vbPager::DropAll() {
+  Forget(false);
+  m_Originals.clear();
+  m_Copied.clear();
+  const long long size = m_nFd >= 0 ? vbio::Size(m_nFd) : 0;
+  m_nLength = m_nDiskLength = m_nOriginalLength = size > 0 ? size : 0;
+}
+
+vbPager::Page* vbPager::Get(long long index, bool load) {
+  if (static_cast<std::size_t>(index) >= m_Pages.size())
+    m_Pages.resize(static_cast<std::size_t>(index) + 1);
+  std::unique_ptr<Page>& slot = m_Pages[static_cast<std::size_t>(index)];
+  if (slot) return slot.get();
+  auto page = std::make_unique<Page>();
+  std::memset(page->bytes, 0, sizeof page->bytes);
+  const long long offset = index * kPageSize;
+  if (load && offset < m_nDiskLength) {
+    const std::size_t want = static_cast<std::size_t>(std::min(kPageSize, m_nDiskLength - offset));
+    if (vbio::ReadAt(m_nFd, page->bytes, want, offset) < 0) return nullptr;
+  }
+  slot = std::move(page);
+  ++m_nCached;
+  return slot.get();
+}
+
+bool vbPager::Read(void* buffer, std::size_t n, long long offset) {
+  if (offset < 0 || offset + static_cast<long long>(n) > m_nLength) return false;
+  unsigned char* out = static_cast<unsigned char*>(buffer);
+  while (n > 0) {
+    const long long index = offset / kPageSize;
+    const long long in = offset - index * kPageSize;
+    const std::size_t k = static_cast<std::size_t>(std::min<long long>(kPageSize - in, n));
+    const Page* page = Get(index, true);
+    if (!page) return false;
+    std::memcpy(out, page->bytes + in, k);
+    out += k;
+    offset += static_cast<long long>(k);
+    n -= k;
+  }
+  return true;
+}
+
+bool vbPager::Write(const void* buffer, std::size_t n, long long offset) {
+  if (offset < 0) return false;
+  const unsigned char* in = static_cast<const unsigned char*>(buffer);
+  while (n > 0) {
+    const long long index = offset / kPageSize;
+    const long long at = offset - index * kPageSize;
+    const std::size_t k = static_cast<std::size_t>(std::min<long long>(kPageSize - at, n));
+    Page* page = Get(index, true);
+    if (!page) return false;
+    if (page->changed || std::memcmp(page->bytes + at, in, k) != 0) {
+      if (!page->changed) {
+        const long long start = index * kPageSize;
+        const std::size_t i = static_cast<std::size_t>(index);
+        if (m_bJournaled && start < m_nOriginalLength && (i >= m_Copied.size() || !m_Copied[i])) {
+          const long long keep = std::min(kPageSize, m_nOriginalLength - start);
+          m_Originals.push_back({start, std::vector<unsigned char>(page->bytes, page->bytes + keep)});
+          if (i >= m_Copied.size()) m_Copied.resize(i + 1);
+          m_Copied[i] = true;
+        }
+        page->changed = true;
+        ++m_nChanged;
+      }
+      std::memcpy(page->bytes + at, in, k);
+    }
+    offset += static_cast<long long>(k);
+    in += k;
+    n -= k;
+    m_nLength = std::max(m_nLength, offset);
+  }
+  return true;
+}
+
+std::vector<vbPager::Original> vbPager::TakeOriginals() {
+  std::vector<Original> taken;
+  taken.swap(m_Originals);
+  return taken;
+}
+
+bool vbPager::WriteBack() {
+  std::size_t i = 0;
+  while (m_nChanged > 0 && i < m_Pages.size()) {
+    if (!m_Pages[i] || !m_Pages[i]->changed) {
+      ++i;
+      continue;
+    }
+    // A run of consecutive changed pages goes to the file in one write.
+    std::size_t end = i;
+    m_Scratch.clear();
+    const long long start = static_cast<long long>(i) * kPageSize;
+    while (end < m_Pages.size() && m_Pages[end] && m_Pages[end]->changed) {
+      const long long from = static_cast<long long>(end) * kPageSize;
+      const long long k = std::min(kPageSize, m_nLength - from);
+      if (k <= 0) break;
+      m_Scratch.insert(m_Scratch.end(), m_Pages[end]->bytes, m_Pages[end]->bytes + k);
+      ++end;
+    }
+    if (end == i) { // a changed page wholly past the length: nothing of it is written
+      m_Pages[i]->changed = false;
+      --m_nChanged;
+      ++i;
+      continue;
+    }
+    if (!vbio::WriteAt(m_nFd, m_Scratch.data(), m_Scratch.size(), start)) return false;
+    for (std::size_t j = i; j < end; ++j) m_Pages[j]->changed = false;
+    m_nChanged -= end - i;
+    m_nDiskLength = std::max(m_nDiskLength, start + static_cast<long long>(m_Scratch.size()));
+    i = end;
+  }
+  return true;
+}
+
+bool vbPager::Sync() { return m_nFd < 0 || vbio::Sync(m_nFd); }
+
+void vbPager::EndTransaction() {
+  m_Originals.clear();
+  m_Copied.clear();
+  m_nOriginalLength = m_nDiskLength;
+}

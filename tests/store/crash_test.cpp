@@ -1,0 +1,216 @@
+// Crash safety of the page cache and the journal: a child process runs the
+// workload of workload_fixture.h and is ended in the middle of its N-th file
+// change (vbio::CrashAtChange), for every N the workload makes; the parent
+// then opens the database, which rolls the journal back, and checks that
+// every record whose store call returned is there and whole, that nothing
+// half-written is, and that storing still works. Some of the roll-backs are
+// themselves ended at each of their changes and rolled back again.
+#include <cstdio>
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "journal/MorvErr.h"
+#include "store/store_fixture.h"
+#include "store/vbFileIO.h"
+#include "store/workload_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using storetest::Content;
+
+// A folder on a memory file system when there is one: a crashed process
+// loses nothing the kernel holds, so syncs are not what is tested, and there
+// they cost nothing.
+class CrashDir {
+public:
+  CrashDir() {
+    std::string t = (fs::is_directory("/dev/shm") ? std::string("/dev/shm")
+                                                  : fs::temp_directory_path().string()) +
+                    "/morv_crash.XXXXXX";
+    if (!mkdtemp(t.data())) throw std::runtime_error("mkdtemp");
+    m_path = t;
+  }
+  ~CrashDir() {
+    std::error_code ec;
+    fs::remove_all(m_path, ec);
+  }
+  std::string file(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+  std::string m_path;
+};
+
+struct Child {
+  int status = -1;   // exit status; vbio::kCrashStatus when the crash came
+  long done = 0;     // workload steps whose call returned
+  long changes = -1; // file changes made, when the child finished
+};
+
+// Runs body(report) in a child process armed to crash at change crashAt
+// (0: never); report(step) tells the parent a step returned.
+template <class Body> Child InChild(long crashAt, Body&& body) {
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("pipe");
+  fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    int code = 0;
+    try {
+      vbio::CrashAtChange(crashAt);
+      body([&](long value) {
+        if (write(fds[1], &value, sizeof value) != sizeof value) _exit(4);
+      });
+      const long changes = -1 - vbio::ChangesSoFar(); // negative: the change count
+      if (write(fds[1], &changes, sizeof changes) != sizeof changes) _exit(4);
+    } catch (...) {
+      code = 3;
+    }
+    _exit(code);
+  }
+  close(fds[1]);
+  Child c;
+  long value;
+  while (read(fds[0], &value, sizeof value) == sizeof value) {
+    if (value >= 0)
+      c.done = value + 1;
+    else
+      c.changes = -1 - value;
+  }
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  c.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return c;
+}
+
+class CrashLoop : public ::testing::Test {
+protected:
+  void SetUp() override {
+    // A fresh empty database, kept as the start of every run.
+    storetest::OpenPod(m_dir.file("empty"))->Close();
+  }
+  void FreshDatabase() {
+    for (const char* ext : {".mrb", ".mrx"})
+      fs::copy_file(m_dir.file("empty") + ext, m_base + ext, fs::copy_options::overwrite_existing);
+    fs::remove(m_base + ".mrj");
+  }
+  // What a crashed holder leaves besides the journal: its lock directory.
+  void ClearStaleLock() { rmdir((m_base + ".lck").c_str()); }
+  Child RunWorkload(long crashAt) {
+    return InChild(crashAt, [&](auto report) {
+      auto pod = storetest::OpenPod(m_base);
+      for (std::size_t i = 0; i < m_steps.size(); ++i) {
+        storetest::RunStep(pod.get(), m_steps[i]);
+        report(static_cast<long>(i));
+      }
+      pod->Close();
+    });
+  }
+  // Opening rolls back; the content must be that after the last step that
+  // returned, or after the one the crash interrupted if its commit was done.
+  void CheckAfterCrash(long done, const std::string& what) {
+    auto pod = storetest::OpenPod(m_base);
+    EXPECT_FALSE(fs::exists(m_base + ".mrj")) << what;
+    const Content got = storetest::ReadContent(pod.get(), kRows + 1);
+    const Content before = storetest::ContentAfter(m_steps, static_cast<std::size_t>(done));
+    const Content after = storetest::ContentAfter(m_steps, static_cast<std::size_t>(done) + 1);
+    m_checked += static_cast<long>(before.size());
+    if (got != before && got != after) {
+      ADD_FAILURE() << what << ": content after " << done << " steps differs";
+      for (const auto& [row, values] : before)
+        if (!got.count(row) || got.at(row) != values) ++m_lost;
+    }
+    // Storing still works on the rolled-back files.
+    storetest::TRow probe(pod.get());
+    probe.Row = kRows;
+    probe.Values = {1.5, 2.5};
+    probe.PutObject();
+    storetest::TRow back(pod.get());
+    back.Row = kRows;
+    EXPECT_TRUE(back.GetObject()) << what;
+    EXPECT_EQ(back.Values.size(), 2u) << what;
+  }
+
+  // Enough rows for leaf splits, a root that grows and merges on removal;
+  // fewer under the sanitizers, which make every run several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+  static constexpr int kRows = 40;
+#else
+  static constexpr int kRows = 60;
+#endif
+  storetest::LoggedDir m_dir;
+  CrashDir m_crash;
+  std::string m_base = m_crash.file("db");
+  std::vector<storetest::Step> m_steps = storetest::MakeWorkload(kRows);
+  long m_checked = 0;
+  long m_lost = 0;
+};
+
+TEST_F(CrashLoop, EveryChangeOfTheWorkload) {
+  FreshDatabase();
+  const Child whole = RunWorkload(0);
+  ASSERT_EQ(whole.status, 0);
+  ASSERT_EQ(whole.done, static_cast<long>(m_steps.size()));
+  ASSERT_GT(whole.changes, 0);
+  EXPECT_EQ(storetest::ReadContent(storetest::OpenPod(m_base).get(), kRows),
+            storetest::ContentAfter(m_steps, m_steps.size()));
+
+  long rollbackKills = 0;
+  for (long n = 1; n <= whole.changes; ++n) {
+    const std::string what = "crash at change " + std::to_string(n);
+    FreshDatabase();
+    const Child c = RunWorkload(n);
+    ASSERT_EQ(c.status, vbio::kCrashStatus) << what;
+    ClearStaleLock();
+    // Every seventh crash that left a journal: its roll-back is ended at each
+    // of its own changes in turn, and a later opening rolls back again.
+    if (n % 7 == 0 && fs::exists(m_base + ".mrj")) {
+      for (long m = 1;; ++m) {
+        const Child r = InChild(m, [&](auto) { storetest::OpenPod(m_base)->Close(); });
+        ClearStaleLock();
+        if (r.status == 0) break;
+        ASSERT_EQ(r.status, vbio::kCrashStatus) << what << ", roll-back change " << m;
+        ++rollbackKills;
+      }
+    }
+    CheckAfterCrash(c.done, what);
+  }
+  EXPECT_EQ(m_lost, 0);
+  EXPECT_GT(rollbackKills, 0);
+  std::printf("crash loop: %ld crash points in the workload, %ld in roll-backs, %ld records "
+              "checked, %ld lost\n",
+              whole.changes, rollbackKills, m_checked, m_lost);
+}
+
+TEST_F(CrashLoop, ReadOnlyOpeningRefusesAJournal) {
+  // The first crash that leaves a journal behind.
+  Child c;
+  for (long n = 1;; ++n) {
+    FreshDatabase();
+    c = RunWorkload(n);
+    ASSERT_EQ(c.status, vbio::kCrashStatus);
+    ClearStaleLock();
+    if (fs::exists(m_base + ".mrj")) break;
+  }
+  const auto data = storetest::Bytes(m_base + ".mrb");
+  const auto index = storetest::Bytes(m_base + ".mrx");
+  {
+    POD pod(m_base + ".mrb");
+    MorvBaseKey key;
+    EXPECT_THROW(pod.Open(m_base + ".mrb", m_base + ".mrx", key, vbINT32(registry::kTreeOrder),
+                          vbDBReadOnly, 1, vbINT32(0), registry::kTreeSlots),
+                 CReadOnlyFile);
+  }
+  EXPECT_NE(m_dir.LogText().find("unfinished change (" + m_base + ".mrj)"), std::string::npos);
+  // Nothing was touched: the journal is still there for a read/write opening.
+  EXPECT_TRUE(fs::exists(m_base + ".mrj"));
+  EXPECT_EQ(storetest::Bytes(m_base + ".mrb"), data);
+  EXPECT_EQ(storetest::Bytes(m_base + ".mrx"), index);
+  ClearStaleLock();
+  CheckAfterCrash(c.done, "read/write opening after the refusal");
+}
+
+} // namespace
