@@ -58,6 +58,21 @@ inline constexpr int kRunRunning = 1;
 inline constexpr int kRunCompleted = 2;
 inline constexpr int kRunTerminated = 4; // terminated prematurely
 
+// Experiment-design progress of a task result (its DOEStatus).
+inline constexpr int kDOENotStarted = -1;
+inline constexpr int kDOEGenerating = 1;   // the design points are being generated
+inline constexpr int kDOEPointsStored = 2; // stored, or their generation failed
+inline constexpr int kDOEAssembling = 3;   // the evaluated points are being assembled
+
+// Goals of an objective (the objective table's Goal, a study entry's Goal).
+inline constexpr int kGoalMinimize = 0;
+inline constexpr int kGoalMaximize = 1;
+inline constexpr int kGoalTarget = 2; // reach the entry's target value
+
+// Sides of a constraint (the constraint table's Mult).
+inline constexpr int kLowerSide = -1;
+inline constexpr int kUpperSide = 1;
+
 // Module request codes: the caller of a run passes one to the dispatcher and
 // gets the next one back. 4 is not used.
 inline constexpr int kReqStart = 0;

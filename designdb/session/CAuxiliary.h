@@ -71,6 +71,12 @@ public:
   void GetAllIDs(int type, std::vector<int>& ids);
   // Removes every stored auxiliary object; false at the first failed removal.
   static bool RemoveAuxiliaries(POD* pod);
+  // Stores the auxiliary objects of the task's link, equation and
+  // discrete-set tables under their ids; Index is the entry's 1-based
+  // position in its table. CGetObject, before anything is written, when the
+  // task or one of its tables is missing. (The spelling of the name is the
+  // interface's and is kept.)
+  static void LoadAuxillaries(int task, POD* pod);
   // The "Auxiliary Objects" report; nothing at all when none is stored.
   static void Dump(POD* pod, FILE* out);
 

@@ -27,6 +27,8 @@
 #include "session/StudyEntry.h"
 #include "store/vbRecord.h"
 
+class CDVar;
+
 class CInput : public vbRecord<CInput>, public CStudyEntry {
 public:
   static constexpr const vbRecordClass& kClass = registry::CInput;
@@ -65,6 +67,22 @@ public:
   static bool RemoveInputs(POD* pod);
   // The "Input Objects" report.
   static void Dump(POD* pod, FILE* out);
+
+  // Stores one input per input object of the task's design-variable table,
+  // under the id it had when the task was made, with the values of the
+  // task's design point `point` (negative: the best design of the task).
+  // Index is the 1-based position of the object's first element in the
+  // transfer order. CGetObject, before anything is written, when the task,
+  // one of its tables or the point is missing.
+  static void LoadInputs(int task, POD* pod, int point);
+  // Marks every input that the task's objective table names as objective,
+  // with the entry's settings. CGetObject when a table or a named input is
+  // missing (nothing written then).
+  static void UpdateObj(int task, POD* pod);
+  // Args, Idx and Len from one row of linked or synthetic subjects of the
+  // task's design-variable table (see study::ArgumentsFromRow).
+  void CreateAuxInfo(CDVar& vars, const std::vector<int>& subjects,
+                     const std::vector<int>& types, const std::vector<int>& lengths);
 
   std::array<vbINT32*, 3> KeyFields() { return {&DB_ID, nullptr, nullptr}; }
   template <class V> void Fields(V& v) {

@@ -26,6 +26,9 @@
 #include "session/StudyEntry.h"
 #include "store/vbRecord.h"
 
+class CDResp;
+class CDVar;
+
 class CResp : public vbRecord<CResp>, public CStudyEntry {
 public:
   static constexpr const vbRecordClass& kClass = registry::CResp;
@@ -65,6 +68,22 @@ public:
   static bool RemoveResps(POD* pod);
   // The "Response Objects" report.
   static void Dump(POD* pod, FILE* out);
+
+  // Stores one response per response object of the task's response table,
+  // under the id it had when the task was made, with its kind, size,
+  // arguments and the constraint sides of the task's constraint table.
+  // Index is the 1-based position of the object's first element in the
+  // transfer order. CGetObject, before anything is written, when the task or
+  // one of its tables is missing.
+  static void LoadResps(int task, POD* pod);
+  // Marks every response that the task's objective table names as
+  // objective, with the entry's settings. CGetObject when a table or a named
+  // response is missing (nothing written then).
+  static void UpdateObj(int task, POD* pod);
+  // Args, Idx and Len from one row of linked or synthetic subjects of the
+  // task's tables (see study::ArgumentsFromRow).
+  void CreateAuxInfo(CDVar& vars, CDResp& resps, const std::vector<int>& subjects,
+                     const std::vector<int>& types, const std::vector<int>& lengths);
 
   std::array<vbINT32*, 3> KeyFields() { return {&DB_ID, nullptr, nullptr}; }
   template <class V> void Fields(V& v) {

@@ -58,6 +58,11 @@ public:
   void GetIdx(std::vector<int>& v) const;
   void GetLen(std::vector<int>& v) const;
 
+  // Element index of entry i of an id list in which the entries of one
+  // object stand next to each other, one per element: how many entries
+  // directly before i carry the same id (0 for the first element).
+  int GetIndex(int i, const std::vector<int>& ids) const;
+
 protected:
   // The defaults shared by both kinds; Name, Description and the lists keep
   // their contents.

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "tables/CDSet.h"
 #include "tables/CDVar.h"
 #include "session/OpenDatabase.h"
+#include "support/field_text.h"
 #include "support/test_support.h"
 
 namespace tablestest {
@@ -36,30 +36,7 @@ protected:
   POD* m_pod = nullptr;
 };
 
-// Every stored field of a table as text, in record order.
-class FieldText {
-public:
-  static constexpr bool kReading = false;
-  bool Since(int) const { return true; }
-  void operator()(const vbINT32& x) { m_s << long(x) << ' '; }
-  void operator()(const vbFLOAT64& x) { m_s << double(x) << ' '; }
-  void operator()(const std::string& x) { m_s << '"' << x << "\" "; }
-  template <class T> void operator()(const std::vector<T>& v) {
-    m_s << '[';
-    for (const T& x : v) (*this)(x);
-    m_s << "] ";
-  }
-  std::string Text() const { return m_s.str(); }
-
-private:
-  std::ostringstream m_s;
-};
-
-template <class Table> std::string Fields(const Table& t) {
-  FieldText text;
-  const_cast<Table&>(t).Fields(text);
-  return text.Text();
-}
+using morvtest::Fields;
 
 // A stand-in for a study auxiliary object (link, equation or set): the
 // tables take what they need from any object with these members.
