@@ -6,12 +6,11 @@
 #include <sys/stat.h>
 
 #include "ArgText.h"
-#include "Frame.h"
+#include "DesignControl.h"
 #include "Kep.h"
 #include "MORV_C_API.h"
 #include "journal/MorvErr.h"
 #include "morvkit/COSUtil.h"
-#include "tasks/CDesignControl.h"
 
 using namespace capi;
 
@@ -126,10 +125,10 @@ int MORV_Put_Debug(int level) {
       LWarn("Debug output will appear in this file.\n");
     // The optimizer's print levels that go with each debug level.
     const int print = level == 0 ? 0 : level == 1 ? 5 : 7;
-    return OnSingleton<CDesignControl>(c, GettingText("design control"), [&](CDesignControl& dc) {
+    return OnDesignControl(c, [&](CDesignControl& dc) {
       dc.m_DGOControl.Print = print;
       dc.m_RSAControl.Print = print;
-      return c.Store(dc, PuttingText("design control"));
+      return StoreDesignControl(c, dc);
     });
   });
 }

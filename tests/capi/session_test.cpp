@@ -248,11 +248,7 @@ TEST(CSession, ExceptionBlockTexts) {
   });
   ASSERT_EQ(made.text, "111");
   // Damage one character of the stored link: its checksum no longer fits.
-  std::string data = ReadFile(dir.file("study.mrb"));
-  const size_t at = data.find("beamlink");
-  ASSERT_NE(at, std::string::npos);
-  data[at] = 'X';
-  WriteFile(dir.file("study.mrb"), data);
+  ASSERT_TRUE(DamageStoredText(dir.file("study.mrb"), "beamlink"));
 
   const ChildResult r = InChild(dir.path(), [] {
     char name[64];
