@@ -47,9 +47,9 @@ int RetainedCount(const std::valarray<int>& IWK, int nriwk, int ncon) {
 // WK[k] := multiplier of constraint IWK[k]; returns the count listed.
 int CompactMultipliers(std::valarray<double>& WK, const std::valarray<int>& IWK, int nriwk,
                        int ncon, int method) {
-  if (ncon <= 0 || method >= kLargeScaleMethod)
+  if (ncon <= 0 || method >= kLargeScaleMethod || WK.size() < static_cast<std::size_t>(ncon))
     return 0;
-  const int n = RetainedCount(IWK, nriwk, ncon);
+  const int n = std::min(RetainedCount(IWK, nriwk, ncon), nriwk);
   // The multipliers sit in WK[0 .. ncon-1]; the compact list overwrites
   // that same range, so read them all first.
   std::valarray<double> spread(WK[std::slice(0, static_cast<std::size_t>(ncon), 1)]);
