@@ -79,11 +79,20 @@ void OPTIM(int* INFO, int* control, std::valarray<double>& x, std::valarray<doub
                     holds(RPRM.size(), kParamSlots) && holds(IPRM.size(), kParamSlots);
   if (!fits)
     throw CInvalidArgument(__FILE__, __LINE__);
-  // Only the large-scale method reads the discrete arrays, and only when it
-  // is told that discrete variables exist.
-  const bool discrete = control[kMethod] == kLargeScaleMethod && IPRM[kIprmDiscrete] > 0;
+  // Only the large-scale method reads the discrete arrays: every variable's
+  // mark always, the value table when it is told that discrete variables
+  // exist. Without them, marks the caller leaves out stand for continuous
+  // variables (0).
+  const bool largeScale = control[kMethod] == kLargeScaleMethod;
+  const bool discrete = largeScale && IPRM[kIprmDiscrete] > 0;
   if (discrete && !(holds(idscrt.size(), 2 * ndv) && dscrt.size() > 0))
     throw CInvalidArgument(__FILE__, __LINE__);
+  std::valarray<int> continuous;
+  std::valarray<int>* marks = &idscrt;
+  if (largeScale && !holds(idscrt.size(), 2 * ndv)) {
+    continuous.resize(std::size_t(2 * ndv), 0);
+    marks = &continuous;
+  }
 
   // The engine never reads an array of length 0, but takes its address.
   double noReal = 0.0;
@@ -94,7 +103,7 @@ void OPTIM(int* INFO, int* control, std::valarray<double>& x, std::valarray<doub
 
   allkep_(INFO, &control[kMethod], &control[kPrint], &control[kNDV], &control[kNCON], real(x),
           real(xl), real(xu), OBJ, &minmax, real(g), RPRM.data(), IPRM.data(), real(WK),
-          &control[kNRWK], whole(IWK), &control[kNRIWK], real(dscrt), whole(idscrt));
+          &control[kNRWK], whole(IWK), &control[kNRIWK], real(dscrt), whole(*marks));
 
   if (*INFO == 0)
     IPRM[kIprmListed] = CompactMultipliers(WK, IWK, nriwk, ncon, control[kMethod]);

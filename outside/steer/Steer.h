@@ -41,8 +41,8 @@ inline constexpr int kParamSlots = 20;   // length of RPRM and IPRM
 } // namespace steer
 
 // One step of a run. dscrt and idscrt describe the discrete values of METHOD
-// 4 (idscrt holds 2 * NDV entries when IPRM[15] > 0) and may be empty
-// otherwise. Throws CInvalidArgument, before the engine is called, when an
+// 4 (idscrt holds 2 * NDV entries when IPRM[15] > 0); without discrete
+// variables they may be empty (every variable continuous). Throws CInvalidArgument, before the engine is called, when an
 // array is shorter than the control array says.
 void OPTIM(int* INFO, int* control, std::valarray<double>& x, std::valarray<double>& xl,
            std::valarray<double>& xu, std::valarray<double>& g, std::vector<double>& RPRM,
