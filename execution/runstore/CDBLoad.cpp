@@ -47,10 +47,13 @@ void Rows(std::vector<std::vector<int>>& rows, const std::valarray<int>& refs, G
 
 void CDB::LoadTask(const int taskId) {
   morv::Relog(__FILE__, __LINE__, [&] {
-    CTask task(RunDatabase());
+    POD* pod = RunDatabase();
+    CTask task(pod);
     task.TaskID = taskId;
     if (!task.GetObject())
       throw CGetObject(__FILE__, __LINE__);
+    if (m_nDebug > 2)
+      CTask::Dump(pod, fMLog, taskId);
     m_Task.Copy(task);
 
     m_vdRPRM.assign(20, 0.0);

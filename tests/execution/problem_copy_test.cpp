@@ -306,7 +306,7 @@ TEST_F(ProblemCopy, DebugLevelThreeDumpsTheRecordsItLoads) {
   morvtest::LogCapture log;
   CDB db(1, 3);
   const std::string text = log.text();
-  for (const char* title : {"DESIGN POINT 0", "DESIGN CONSTRAINT INFORMATION",
+  for (const char* title : {"DESIGN TASK CONTROL INFORMATION", "DESIGN POINT 0", "DESIGN CONSTRAINT INFORMATION",
                             "DESIGN OBJECTIVE INFORMATION", "LINK INFORMATION"})
     EXPECT_NE(text.find(title), std::string::npos) << title;
 }
