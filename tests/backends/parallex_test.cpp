@@ -261,14 +261,16 @@ TEST_F(ParallexDir, PythonScripts) {
 
 // At most -np analyses run at once, and that many do run together: each
 // analysis leaves a mark while it runs, waits until it sees -np marks and
-// records how many it sees then (more when the limit did not hold).
+// records how many it sees then (more when the limit did not hold). It keeps
+// its mark a while after counting, so that a loaded machine's slow starter
+// still finds every mark of its batch.
 TEST_F(ParallexDir, ChildrenRunTogether) {
   TempDir shared(false);
   WriteScript(File("ana.sh"), "#!/bin/sh\n"
                               "mkdir \"$MARKS/$$\"\n"
                               "i=0; while [ $(ls \"$MARKS\" | wc -l) -lt $LIMIT ] && [ $i -lt 100 ]; do\n"
                               "  sleep 0.05; i=$((i+1)); done\n"
-                              "n=$(ls \"$MARKS\" | wc -l); sleep 0.2\n"
+                              "n=$(ls \"$MARKS\" | wc -l); sleep 2\n"
                               "rmdir \"$MARKS/$$\"\n"
                               "printf '%s\\n%s\\n' $n $n > out.txt\n");
   setenv("MARKS", shared.path().c_str(), 1);
