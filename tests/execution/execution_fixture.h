@@ -8,9 +8,9 @@
 // Responses, in transfer order: G (independent 1), LR (linked 0), F
 // (independent 0); LR = 0.5*F + C (link 8).
 // Constraints: G <= 10 (scale 0), L >= 2 (scale -4).
-// Objective: F, goal and weight 2 as the spec says.
+// Objective: F, goal and weight 2 as the TaskSpec says.
 // Design point 0: X0 1, X1 2, L 1, C 3; F 5, G 9.9, LR 5.5 (responses only
-// when the spec asks for them).
+// when the TaskSpec asks for them).
 // The rich study adds the synthetic variable and its equation, X1 discrete
 // over set 12, a random variable and random responses.
 #pragma once
