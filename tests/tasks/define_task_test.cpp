@@ -1,6 +1,7 @@
 // Make Task (CTask::DefineTask): a study becomes a stored task with every
 // record of its ID; refusals store nothing; a failure after the ID was taken
 // leaves nothing under it and TaskID 0.
+#include <algorithm>
 #include <functional>
 
 #include "MorvCodes.h"
@@ -131,4 +132,114 @@ TEST_F(DefineTask, GradientTaskFromOneStart) {
   CTask::RemoveSpecifiedTask(m_pod, 1);
   ASSERT_EQ(long(Define().TaskID), 1);
   ASSERT_EQ(long(Define().TaskID), 3);
+}
+
+namespace {
+
+// A task type made from the fixture study: the design-control settings, what
+// differs in the task record from ExpectedTask, and the design points stored.
+struct TypeCase {
+  const char* name;
+  std::function<void(CDesignControl&)> set;
+  std::function<void(CTask&)> expect;
+  std::vector<std::string> points; // Fields of points 0, 1, ...
+  const char* cons;                // Fields of the constraint table
+  bool objectives;                 // an objective table is stored
+};
+
+} // namespace
+
+TEST_F(DefineTask, EveryTaskType) {
+  // Points as "ID flag values"; no point is a sample point.
+  const char* start = "0 0 [1 1 2 ] [0 ] [0 ] [7 ] [] [] [] ";
+  const char* row0 = "0 [1 2 3 ] [4 ] [5 ] [6 ] [] [] [] ";
+  const char* row2 = "0 [2 3 1 ] [8 ] [9 ] [7 ] [10 20 ] [30 ] [40 ] ";
+  const char* allCons = "[0 1 ] [21 24 ] [-5 3 ] [-1 1 ] [5 3 ] ";
+  auto at = [](int p, const char* rest) { return std::to_string(p) + " " + rest; };
+  const TypeCase cases[] = {
+      {"response surface from the user points",
+       [](CDesignControl& d) {
+         d.TaskType = kRSATask;
+         d.m_RSAControl.InitDOE = kDOEUserDefined;
+       },
+       [](CTask& t) {
+         t.m_RSAControl.SubModelCode = 2; // the used user points
+         t.NumUserPoints = 3u;
+         t.SetAnalyzeFlags(std::vector<int>{1, 1, 0});
+         t.SetLockedFlags({0, 0, 1});
+       },
+       {start, at(1, row0), at(2, row2)}, allCons, true},
+      {"experiment of the user points, constraints filtered",
+       [](CDesignControl& d) {
+         d.TaskType = kDOETask;
+         d.m_DOEControl.Method = kDOEUserDefined;
+         d.m_DOEControl.DVarConstFlag = 1;
+       },
+       [](CTask& t) {
+         // The user's first point replaces the start design; only the
+         // constraint on lk can be decided without an analysis.
+         t.NumUserPoints = 2u;
+         t.NumConstraints = 1u;
+         t.SetAnalyzeFlags(std::vector<int>{1, 0});
+         t.SetLockedFlags({0, 1});
+       },
+       {at(0, row0), at(1, row2)}, "[0 ] [21 ] [-5 ] [-1 ] [5 ] ", false},
+      {"experiment without constraint filtering",
+       [](CDesignControl& d) {
+         d.TaskType = kDOETask;
+         d.m_DOEControl.Method = kDOEFactorial;
+       },
+       [](CTask& t) {
+         t.NumUserPoints = 0u;
+         t.NumConstraints = 0u;
+       },
+       {start}, allCons, false},
+      {"non-gradient from the user points",
+       [](CDesignControl& d) {
+         d.TaskType = kNGOTask;
+         d.m_NGOControl.InitDOE = kDOEUserDefined;
+       },
+       [](CTask& t) {
+         t.m_NGOControl.PopSize = 2;
+         t.NumUserPoints = 2u;
+         t.SetAnalyzeFlags(std::vector<int>{1, 0});
+         t.SetLockedFlags({0, 1});
+       },
+       {at(0, row0), at(1, row2)}, allCons, true},
+      {"single analysis",
+       [](CDesignControl& d) { d.TaskType = kANLTask; },
+       [](CTask& t) {
+         t.NumUserPoints = 1u;
+         t.SetAnalyzeFlags(std::vector<int>{1});
+       },
+       {start}, allCons, true},
+  };
+  for (const TypeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    morvtest::FreshDatabase(m_dir, c.name, m_pod);
+    StoreFullStudy();
+    EditControl(c.set);
+    LogCapture log;
+    const CTask made = Define();
+    ASSERT_EQ(long(made.TaskID), 1) << log.Text();
+    // As the checks left it: they fill in the response-surface point counts.
+    const CDesignControl dc = StoredControl();
+    const CTask stored = morvtest::Stored<CTask>(m_pod, {1, 0, 0});
+    CTask expected = ExpectedTask(m_pod, dc, 1);
+    c.expect(expected);
+    expected.CreateTime = stored.CreateTime;
+    EXPECT_EQ(morvtest::TaskFields(stored), morvtest::TaskFields(expected));
+    std::vector<std::string> points;
+    for (const CDPoint& p : study::LoadAll<CDPoint>(m_pod))
+      points.push_back(Fields(p).substr(2)); // without the task ID
+    std::sort(points.begin(), points.end());
+    EXPECT_EQ(points, c.points);
+    const CResult result = morvtest::Stored<CResult>(m_pod, {1, 0, 0});
+    EXPECT_EQ(long(result.NumPoints), static_cast<long>(c.points.size()));
+    EXPECT_EQ(long(result.TotalPoints), static_cast<long>(c.points.size()));
+    EXPECT_EQ(Fields(morvtest::Stored<CDCons>(m_pod, {1, 0, 0})), std::string("1 ") + c.cons);
+    EXPECT_EQ(results::Find<CDObj>(m_pod, {1, 0, 0}).has_value(), c.objectives);
+    for (const char* table : {"CDVar", "CDResp", "CDLink", "CDEqn", "CDSet", "CMessage"})
+      EXPECT_EQ(RecordCounts()[table], 1) << table;
+  }
 }
