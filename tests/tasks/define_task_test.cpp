@@ -444,3 +444,34 @@ TEST_F(DefineTask, FailuresAfterTheIDLeaveNothing) {
     }
   }
 }
+
+// A gradient task with a combinatorial constant gets one point per value in
+// its range after the start design; more than 100 make Make Task warn.
+TEST_F(DefineTask, CombinationPointsAndTheirWarning) {
+  const std::string many =
+      "\nWARN:  (T) (Creat Task): There is a total of 101 combinations for the current\n"
+      "     combinatiorial optimization problem.  The total time required\n"
+      "     to solve 101 sub-optimization problems may be large.\n ";
+  for (int values : {100, 101}) {
+    SCOPED_TRACE(values);
+    morvtest::FreshDatabase(m_dir, "comb" + std::to_string(values), m_pod);
+    StoreFullStudy();
+    std::vector<double> members;
+    for (int v = 1; v <= values + 2; ++v)
+      members.push_back(v);
+    morvtest::Store(m_pod, morvtest::Aux{33, CAuxiliary::kDiscreteSet, members, "", "many"});
+    // Range [2, values + 1]: every member but the first and the last.
+    Input({6, "c", CInput::kCombinatorial, 2, values + 1.0, 2, 33, {}, {}, {}, 1, 0, 0.0, 7});
+    LogCapture log;
+    const CTask made = Define();
+    ASSERT_EQ(long(made.TaskID), 1) << log.Text();
+    EXPECT_EQ(log.Text(), kStart + (values > 100 ? many : "") + kEnd);
+    EXPECT_EQ(RecordCounts()["CDPoint"], values + 1);
+    const CResult result = morvtest::Stored<CResult>(m_pod, {1, 0, 0});
+    EXPECT_EQ(long(result.TotalPoints), values + 1);
+    std::vector<double> c;
+    morvtest::Stored<CDPoint>(m_pod, {1, values, 0}).GetConstDV(c);
+    EXPECT_EQ(c, (std::vector<double>{7, double(values + 1)}));
+    EXPECT_EQ(long(made.NumDiscreteSets), 2) << "sets 31 and 33";
+  }
+}
