@@ -336,6 +336,18 @@ TEST_F(DefineTask, RefusalsStoreNothing) {
          });
        },
        {kStart + kCombinatorialRefusal + kEnd}},
+      // An experiment never takes them; its check says so first.
+      {"combinatorial constants in an experiment of the user points",
+       [](POD* pod) {
+         AddCombinatorial(pod);
+         Control(pod, [](CDesignControl& d) {
+           d.TaskType = kDOETask;
+           d.m_DOEControl.Method = kDOEUserDefined;
+         });
+       },
+       {"\nERROR: (T) (Design Control): Combinatroial design variables can not be used with "
+        "DOE.\n",
+        kErrorsFound + kEnd}},
       {"combinatorial constants in a non-gradient task from user points",
        [](POD* pod) {
          AddCombinatorial(pod);
