@@ -10,8 +10,11 @@
 
 #include "backends/backends_fixture.h"
 #include "execution/execution_fixture.h"
+#include "results/CDPoint.h"
 #include "results/CResult.h"
 #include "session/CMessage.h"
+#include "tables/CDEqn.h"
+#include "tables/CDSet.h"
 #include "session/OpenDatabase.h"
 #include "tasks/CTask.h"
 
@@ -28,7 +31,7 @@ class JobexecRun : public ::testing::Test {
 protected:
   void TearDown() override { CloseDatabase(); }
 
-  // Stores task (with a message record, as a defined task has one) and an
+  // Stores task (with the records a defined task has beside the fixture's) and an
   // analysis program; program is the script's text, empty for none.
   void StoreTask(int task, const TaskSpec& spec, const std::string& program = "") {
     Open();
@@ -36,6 +39,14 @@ protected:
     CMessage m(GetPOD());
     m.m_nTaskID = task;
     m.PutObject();
+    if (!spec.rich) { // every defined task has its equation and set tables
+      CDEqn e(GetPOD());
+      e.TaskID = task;
+      e.PutObject();
+      CDSet d(GetPOD());
+      d.TaskID = task;
+      d.PutObject();
+    }
     if (!program.empty()) {
       morvtest::WriteScript(m_dir.file("analyze.sh"), program);
       CTask t(GetPOD());
@@ -72,6 +83,12 @@ protected:
     CResult r(Open());
     r.TaskID = task;
     return r.GetObject();
+  }
+  bool PointExists(int task, int id) {
+    CDPoint p(Open());
+    p.TaskID = task;
+    p.PointID = id;
+    return p.GetObject();
   }
   std::vector<std::string> Messages(int task) {
     CMessage m(Open());

@@ -3,6 +3,7 @@
 // output and error, the records it stores and the files it leaves.
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <valarray>
 #include <vector>
 
@@ -10,7 +11,11 @@
 
 #include "MorvCodes.h"
 #include "execution/jobexec_fixture.h"
+#include "foundation/journal_fixture.h"
+#include "morvkit/COSUtil.h"
 #include "results/CDPoint.h"
+#include "results/CIter.h"
+#include "tables/CDVar.h"
 #include "support/test_support.h"
 
 namespace {
@@ -247,6 +252,121 @@ TEST_F(JobexecRun, FailingAnalysisProgram) {
   for (const std::string& m : Messages(1))
     stored = stored || m.find("Analysis 0 failed") != std::string::npos;
   EXPECT_TRUE(stored);
+}
+
+// The environment the analysis programs inherit: MINSTALL names the
+// installation; PATH gets the installation's platform folder in front only
+// when that is an absolute existing folder.
+TEST_F(JobexecRun, InstallationAndSearchPath) {
+  const std::string platform = COSUtil::ArchName();
+  morvtest::TempDir install(false);
+  std::filesystem::create_directory(install.file(platform));
+  const std::string root = install.path().string();
+  struct Case {
+    const char* name;
+    bool set;             // false: unset, the installation is found from the program
+    std::string minstall;
+    std::string seenMinstall;
+    std::string pathFront; // empty: PATH keeps what it had
+  };
+  const std::string built = std::filesystem::path(exectest::kJobexec).parent_path().parent_path().string() + "/";
+  const Case cases[] = {
+      {"found from the program's folder", false, "", built, ""},
+      {"set, without a trailing slash", true, root, root, root + "/" + platform + ":"},
+      {"set, with a trailing slash", true, root + "/", root + "/", root + "/" + platform + ":"},
+      {"relative", true, "install", "install", ""},
+      {"without the platform folder", true, "/nonexistent/place", "/nonexistent/place", ""},
+  };
+  const std::string analysis = std::string(kAnalysis) + "printf '%s' \"$MINSTALL\" > minstall.txt\n"
+                                                        "printf '%s' \"$PATH\" > path.txt\n";
+  StoreTask(1, SingleAnalysis(), analysis);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    morvtest::EnvVar env("MINSTALL", c.set ? c.minstall.c_str() : nullptr);
+    const auto run = Jobexec({"-d", "study", "-t", "1", "-D", "1"});
+    EXPECT_EQ(run.Exit(), 0) << run.err;
+    EXPECT_EQ(morvtest::ReadFile(m_dir.file("minstall.txt")), c.seenMinstall);
+    const std::string path = morvtest::ReadFile(m_dir.file("path.txt"));
+    if (c.pathFront.empty()) {
+      EXPECT_EQ(path.find(platform), std::string::npos) << path;
+      EXPECT_NE(Log().find("PATH is left as it is."), std::string::npos);
+    } else {
+      EXPECT_EQ(path.compare(0, c.pathFront.size(), c.pathFront), 0) << path;
+    }
+    std::filesystem::remove(m_dir.file("morv_000.log"));
+  }
+}
+
+// Constants whose values were combined into two starting designs: each is
+// run as a child task, and the parent receives the analysed designs.
+TEST_F(JobexecRun, MultiStartAnalysis) {
+  StoreTask(1, SingleAnalysis(), kAnalysis);
+  POD* pod = Open();
+  CDVar vars(pod);
+  vars.TaskID = 1;
+  ASSERT_TRUE(vars.GetObject());
+  vars.SetConstRef(std::valarray<int>{1});
+  vars.PutObject();
+  CDPoint second(pod);
+  second.TaskID = 1;
+  second.PointID = 1;
+  second.SetIndDV(std::valarray<double>{2.0, 3.0});
+  second.SetLinkDV(std::valarray<double>{0.0});
+  second.SetConstDV(std::valarray<double>{4.0});
+  second.PutObject();
+  CResult counts = Result(1);
+  counts.NumPoints = 2;
+  counts.TotalPoints = 2;
+  counts.PutObject();
+
+  const auto run = Jobexec({"-d", "study", "-t", "1"});
+  EXPECT_EQ(run.Exit(), 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(LeftOver().empty()) << Log();
+
+  struct Expected {
+    int point;
+    double f, g, lr; // F = X0 + X1, G = X0 * X1, LR = 0.5 F + C
+  };
+  const Expected designs[] = {{0, 3.0, 2.0, 4.5}, {1, 5.0, 6.0, 6.5}};
+  for (const Expected& e : designs) {
+    SCOPED_TRACE(e.point);
+    CDPoint p(Open());
+    p.TaskID = 1;
+    p.PointID = e.point;
+    ASSERT_TRUE(p.GetObject());
+    std::valarray<double> ind, link;
+    p.GetIndResp(ind);
+    p.GetLinkResp(link);
+    ASSERT_EQ(ind.size(), 2u);
+    EXPECT_DOUBLE_EQ(ind[0], e.f);
+    EXPECT_DOUBLE_EQ(ind[1], e.g);
+    ASSERT_EQ(link.size(), 1u);
+    EXPECT_DOUBLE_EQ(link[0], e.lr);
+
+    // The child task that ran it.
+    const int child = 2 + e.point;
+    CTask t(Open());
+    t.TaskID = child;
+    ASSERT_TRUE(t.GetObject());
+    EXPECT_EQ(t.Title, "Starting Point # " + std::to_string(e.point) + ": execution fixture");
+    EXPECT_EQ(Result(child).RunStatus, kRunCompleted);
+    EXPECT_EQ(Result(child).AnalysisCalls, 1);
+  }
+  const CResult parent = Result(1);
+  EXPECT_EQ(parent.RunStatus, kRunCompleted);
+  EXPECT_EQ(parent.AnalysisCalls, 2);
+  // An analysis takes over no best design: the parent keeps its two points.
+  EXPECT_EQ(parent.NumPoints, 2);
+  EXPECT_FALSE(PointExists(1, 2));
+  for (const auto& [it, sub, point] : {std::tuple{0, 0, 0}, std::tuple{1, 1, 1}}) {
+    CIter i(Open());
+    i.TaskID = 1;
+    i.Iteration = it;
+    i.SubIteration = sub;
+    ASSERT_TRUE(i.GetObject());
+    EXPECT_EQ(i.ThisPoint, point);
+  }
 }
 
 } // namespace
