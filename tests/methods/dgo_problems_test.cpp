@@ -12,6 +12,7 @@
 
 namespace {
 
+using dirextest::Bowl;
 using dirextest::DirexTest;
 using dirextest::Multipliers;
 using dirextest::Outcome;
@@ -22,22 +23,8 @@ using dirextest::Vec;
 // min (x1 - 1)^2 + (x2 - 2)^2 subject to x1 + x2 <= 2: (0.5, 1.5), 0.5; the
 // constraint's multiplier is 1.
 Problem Quadratic() {
-  Problem p;
+  Problem p = Bowl(1, 2, 2);
   p.name = "quadratic";
-  p.start = {0.0, 0.0};
-  p.lower = {-10.0, -10.0};
-  p.upper = {10.0, 10.0};
-  p.nresp = 2;
-  p.analyse = [](const Vec& x, Vec& r) {
-    r[0] = (x[0] - 1) * (x[0] - 1) + (x[1] - 2) * (x[1] - 2);
-    r[1] = x[0] + x[1];
-    return true;
-  };
-  p.gradient = [](const Vec& x, std::vector<Vec>& g) {
-    g[0] = {2 * (x[0] - 1), 2 * (x[1] - 2)};
-    g[1] = {1.0, 1.0};
-  };
-  p.bounds = {2.0};
   p.optimum = {0.5, 1.5};
   p.best = 0.5;
   p.multipliers = {{1, 1.0}};
@@ -134,7 +121,7 @@ protected:
     }
     // The objective is the 1e-3 criterion; near a flat optimum the
     // variables may stay further off.
-    const Vec x = Best(task);
+    const Vec x = BestDesign(task);
     ASSERT_EQ(x.size(), p.optimum.size());
     for (std::size_t i = 0; i < x.size(); ++i)
       ExpectNear(x[i], p.optimum[i], 20 * tol, ("x" + std::to_string(i + 1)).c_str());
@@ -151,22 +138,6 @@ protected:
       ExpectNear(values[k], expected[k].second, 0.03 * expected[k].second, "multiplier");
     }
     ExpectCompleteHistory(task);
-  }
-
-  Vec Best(int task) {
-    const CResult r = Result(task);
-    CIter record(m_pod);
-    record.TaskID = task;
-    record.Iteration = r.BestIter;
-    record.SubIteration = r.BestSubIter;
-    EXPECT_TRUE(record.GetObject());
-    CDPoint point(m_pod);
-    point.TaskID = task;
-    point.PointID = record.BestPoint;
-    EXPECT_TRUE(point.GetObject()) << "best point " << record.BestPoint;
-    std::valarray<double> x;
-    point.GetIndDV(x);
-    return Vec(std::begin(x), std::end(x));
   }
 
   // Every iteration record up to LastIter, points 0 .. TotalPoints - 1

@@ -28,6 +28,7 @@
 #include "evalkit/Vectors.h"
 #include "methodhub/PointBookkeeping.h"
 #include "results/CDPoint.h"
+#include "results/CIter.h"
 #include "results/CResult.h"
 #include "runstore/CDB.h"
 #include "session/OpenDatabase.h"
@@ -36,6 +37,7 @@
 #include "tables/CDLink.h"
 #include "tables/CDObj.h"
 #include "tables/CDResp.h"
+#include "tables/CDSet.h"
 #include "tables/CDVar.h"
 #include "tasks/CTask.h"
 
@@ -175,6 +177,19 @@ inline void StoreProblem(POD* pod, int task, const Problem& p, const Settings& s
   CDLink l(pod);
   l.TaskID = task;
   l.PutObject();
+  if (!p.set.empty()) {
+    // The one discrete set of a problem, as the auxiliary object stores it.
+    struct Set {
+      int DB_ID = 12;
+      std::string Name = "S12";
+      std::vector<double> values;
+      void GetDiscreteSet(std::vector<double>& v) const { v = values; }
+    };
+    CDSet sets(pod);
+    sets.TaskID = task;
+    sets.AddSet(Set{12, "S12", p.set});
+    sets.PutObject();
+  }
 
   CDPoint start(pod);
   start.TaskID = task;
@@ -187,6 +202,27 @@ inline void StoreProblem(POD* pod, int task, const Problem& p, const Settings& s
   result.NumPoints = 1;
   result.TotalPoints = 1;
   result.PutObject();
+}
+
+// min (x1 - a)^2 + (x2 - b)^2 subject to x1 + x2 <= c.
+inline Problem Bowl(double a, double b, double c) {
+  Problem p;
+  p.name = "bowl";
+  p.start = {0.0, 0.0};
+  p.lower = {-10.0, -10.0};
+  p.upper = {10.0, 10.0};
+  p.nresp = 2;
+  p.analyse = [=](const Vec& x, Vec& r) {
+    r[0] = (x[0] - a) * (x[0] - a) + (x[1] - b) * (x[1] - b);
+    r[1] = x[0] + x[1];
+    return true;
+  };
+  p.gradient = [=](const Vec& x, std::vector<Vec>& g) {
+    g[0] = {2 * (x[0] - a), 2 * (x[1] - b)};
+    g[1] = {1.0, 1.0};
+  };
+  p.bounds = {c};
+  return p;
 }
 
 // What a run left behind.
@@ -227,6 +263,8 @@ protected:
     while (out.calls < limit) {
       code = DGO_Continuous(code, task, ids, obj, con, flags, X, R, gradList, &started);
       ++out.calls;
+      if (m_observe)
+        m_observe(code, X, flags, gradList, started);
       if (code == kReqEvalMatrix || code == kReqEvalDesign)
         out.failures += Evaluate(db, p, X, R, flags, ids, obj, con, counter);
       else if (code == kReqGradients) {
@@ -239,6 +277,23 @@ protected:
     return out;
   }
 
+  // The independent values of the run's best design.
+  Vec BestDesign(int task) {
+    const CResult r = Result(task);
+    CIter record(m_pod);
+    record.TaskID = task;
+    record.Iteration = r.BestIter;
+    record.SubIteration = r.BestSubIter;
+    EXPECT_TRUE(record.GetObject());
+    CDPoint point(m_pod);
+    point.TaskID = task;
+    point.PointID = record.BestPoint;
+    EXPECT_TRUE(point.GetObject()) << "best point " << record.BestPoint;
+    std::valarray<double> x;
+    point.GetIndDV(x);
+    return Vec(std::begin(x), std::end(x));
+  }
+
   CResult Result(int task) {
     CResult r(m_pod);
     r.TaskID = task;
@@ -246,11 +301,12 @@ protected:
     return r;
   }
 
-  // The stored best design's independent values.
-  Vec BestDesign(int task);
-
   morvtest::TempDir m_dir;
   POD* m_pod = nullptr;
+  // Sees every request as the module returns it (code, X, flags, gradient
+  // list, started flag).
+  std::function<void(int, CMatrix<double>&, std::valarray<int>&, std::valarray<int>&, int)>
+      m_observe;
 
 private:
   static Vec Column(const CDB& db, CMatrix<double>& X, uint32_t j) {
