@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "journal/MorvErr.h"
+#include "store/BtreeEntryKey.h"
 
 namespace {
 constexpr int kMinOrder = 5;
@@ -13,12 +14,23 @@ BtreeNode::BtreeNode(vbINT32 order, vbINT32 entrySize)
     : m_nMaxKeys(static_cast<int>(order < kMinOrder ? kMinOrder : order.PackBits()) - 1),
       m_nEntrySize(static_cast<int>(entrySize.PackBits())), m_nAddress(-1L), m_nKeyCount(0),
       m_nLeftChild(0L),
-      m_pEntries(new unsigned char[static_cast<std::size_t>(m_nMaxKeys) * m_nEntrySize]()) {}
+      m_pBytes(new unsigned char[kPrefixSize + static_cast<std::size_t>(m_nMaxKeys) * m_nEntrySize]) {}
 
 BtreeNode::~BtreeNode() = default;
 
 unsigned char* BtreeNode::Entry(int pos) const {
-  return m_pEntries.get() + static_cast<std::size_t>(pos) * m_nEntrySize;
+  return m_pBytes.get() + kPrefixSize + static_cast<std::size_t>(pos) * m_nEntrySize;
+}
+
+const unsigned char* BtreeNode::Image() const {
+  const vbINT32 n = m_nKeyCount;
+  std::memcpy(m_pBytes.get(), &n, sizeof n);
+  std::memcpy(m_pBytes.get() + sizeof n, &m_nLeftChild, sizeof m_nLeftChild);
+  return m_pBytes.get();
+}
+
+unsigned BtreeNode::ImageSize() const {
+  return kPrefixSize + static_cast<unsigned>(m_nKeyCount) * static_cast<unsigned>(m_nEntrySize);
 }
 
 void BtreeNode::CheckPosition(int pos, int limit) const {
@@ -53,12 +65,14 @@ void BtreeNode::SetBranch(int pos, vbINT32 branch) {
   });
 }
 
-int BtreeNode::FindKeyLocation(const DatabaseKeyB& key, DatabaseKeyB& entryKey, int& pos) const {
+int BtreeNode::FindKeyLocation(const DatabaseKeyB& key, int& pos) const {
   return morv::Relog(__FILE__, __LINE__, [&]() -> int {
+    BtreeEntryKey entry(static_cast<unsigned>(m_nEntrySize - kBranchSize), nullptr);
     for (pos = m_nKeyCount - 1; pos >= 0; --pos) {
-      LoadKey(entryKey, pos);
-      if (key > entryKey) return 1;
-      if (key == entryKey) return 0;
+      entry.Show(Entry(pos) + kBranchSize);
+      const int c = key.Compare(entry);
+      if (c > 0) return 1;
+      if (c == 0) return 0;
     }
     pos = -1;
     return -1;
@@ -127,5 +141,5 @@ void BtreeNode::MergeNode(const BtreeNode& other) {
 }
 
 unsigned BtreeNode::SizeOfBtreeNode() const {
-  return static_cast<unsigned>(m_nEntrySize) * static_cast<unsigned>(m_nMaxKeys) + 8u;
+  return static_cast<unsigned>(m_nEntrySize) * static_cast<unsigned>(m_nMaxKeys) + kPrefixSize;
 }

@@ -1,41 +1,14 @@
 #include "store/vBtree.h"
 
 #include <algorithm>
-#include <cstring>
-#include <memory>
 #include <utility>
-#include <vector>
 
 #include "journal/MorvErr.h"
+#include "store/BtreeEntryKey.h"
 #include "store/vbDatabase.h"
 
 namespace {
-
 constexpr int kMinOrder = 5;
-constexpr int kNodePrefix = 8; // key count and left child
-
-// Scratch storage for an entry the tree moves or examines. The tree only ever
-// puts it on the right-hand side of a comparison, where the searched key's
-// own comparison reads its bytes; its own comparisons are bytewise.
-class EntryKey : public DatabaseKeyB {
-public:
-  explicit EntryKey(unsigned size)
-      : DatabaseKeyB(nullptr), m_nSize(size), m_pBytes(new unsigned char[size]()) {
-    m_pKey = m_pBytes.get();
-  }
-  unsigned KeySize() const override { return m_nSize; }
-  int operator==(const DatabaseKeyB& o) const override {
-    return std::memcmp(m_pKey, o.KeyBytes(), m_nSize) == 0;
-  }
-  int operator>(const DatabaseKeyB& o) const override {
-    return std::memcmp(m_pKey, o.KeyBytes(), m_nSize) > 0;
-  }
-
-private:
-  unsigned m_nSize;
-  std::unique_ptr<unsigned char[]> m_pBytes;
-};
-
 } // namespace
 
 vBtree::vBtree(DatabaseKeyB& prototype, vbINT32 order, vbINT32 treeNumber)
@@ -59,7 +32,7 @@ int vBtree::MaxKeys() const {
 
 unsigned vBtree::SizeOfBtreeNode() const {
   return static_cast<unsigned>(m_header.EntrySize.PackBits()) * static_cast<unsigned>(MaxKeys()) +
-         kNodePrefix;
+         BtreeNode::kPrefixSize;
 }
 
 unsigned vBtree::TotalNodeSize() const {
@@ -125,7 +98,7 @@ void vBtree::CheckHeader(const vbBtreeHeader& h) const {
   if (h.EntrySize != static_cast<long>(m_nKeySize) + 4) throw CFileCorrupt(__FILE__, __LINE__);
   const long long order = h.Order;
   const long long maxKeys = (order < kMinOrder ? kMinOrder : order) - 1;
-  const long long nodeSize = maxKeys * (static_cast<long long>(m_nKeySize) + 4) + kNodePrefix;
+  const long long nodeSize = maxKeys * (static_cast<long long>(m_nKeySize) + 4) + BtreeNode::kPrefixSize;
   if (nodeSize > HeapBytes()) throw CFileCorrupt(__FILE__, __LINE__);
 }
 
@@ -192,32 +165,26 @@ void vBtree::WriteNode(const BtreeNode& node, vbINT32 address) {
     // Key count, left child and the first n entries in one piece; the rest of
     // the entry area keeps what the block held. The checksum is owed: a node
     // changed many times in one transaction is checksummed once.
-    const vbINT32 n = node.GetKeyCount();
-    const vbINT32 left = node.GetLeftChild();
-    const std::size_t entries = static_cast<std::size_t>(long(n)) * node.GetEntrySize();
-    std::vector<unsigned char> bytes(kNodePrefix + entries);
-    std::memcpy(bytes.data(), &n, sizeof n);
-    std::memcpy(bytes.data() + sizeof n, &left, sizeof left);
-    if (entries > 0) std::memcpy(bytes.data() + kNodePrefix, node.Entries(), entries);
-    m_pFile->WriteObjectBody(bytes.data(), static_cast<unsigned long>(bytes.size()), address);
+    m_pFile->WriteObjectBody(node.Image(), node.ImageSize(), address);
   });
 }
 
 void vBtree::ReadNode(BtreeNode& node, vbINT32 address) {
   morv::Relog(__FILE__, __LINE__, [&] {
     // Every node block is allocated at full size; a smaller block is not a node.
-    if (m_pFile->ObjectLength(address) < node.SizeOfBtreeNode())
-      throw CFileCorrupt(__FILE__, __LINE__);
-    vbINT32 n, left;
-    m_pFile->Read(&n, sizeof n, address);
-    m_pFile->Read(&left, sizeof left, vbCurrAddress);
-    node.SetKeyCount(static_cast<int>(n)); // refuses a count outside 0..order-1
-    node.SetLeftChild(left);
-    if (n > 0)
-      m_pFile->Read(node.Entries(), static_cast<unsigned long>(n) * node.GetEntrySize(),
+    const unsigned long length = m_pFile->ObjectLength(address);
+    if (length < node.SizeOfBtreeNode()) throw CFileCorrupt(__FILE__, __LINE__);
+    struct {
+      vbINT32 n, left;
+    } prefix;
+    static_assert(sizeof prefix == BtreeNode::kPrefixSize);
+    m_pFile->Read(&prefix, sizeof prefix, address);
+    node.SetKeyCount(static_cast<int>(prefix.n)); // refuses a count outside 0..order-1
+    node.SetLeftChild(prefix.left);
+    if (prefix.n > 0)
+      m_pFile->Read(node.Entries(), static_cast<unsigned long>(prefix.n) * node.GetEntrySize(),
                     vbCurrAddress);
-    if (!m_pFile->ReadObjectChecksum(address, nullptr, nullptr))
-      throw CChecksum(__FILE__, __LINE__);
+    if (!m_pFile->ObjectChecksumHolds(address, length)) throw CChecksum(__FILE__, __LINE__);
     node.SetAddress(address);
   });
 }
@@ -231,7 +198,11 @@ void vBtree::CheckDepth(long depth) const {
 
 template <class Visit> void vBtree::Descend(const DatabaseKeyB& key, Visit&& visit) {
   BtreeNode node(m_header.Order, m_header.EntrySize);
-  EntryKey entry(m_nKeySize);
+  Descend(key, node, visit);
+}
+
+template <class Visit>
+void vBtree::Descend(const DatabaseKeyB& key, BtreeNode& node, Visit&& visit) {
   long long cur = m_header.Root;
   long long prev = 0;
   long depth = 0;
@@ -239,7 +210,7 @@ template <class Visit> void vBtree::Descend(const DatabaseKeyB& key, Visit&& vis
     CheckDepth(++depth);
     ReadNode(node, static_cast<long>(cur));
     int pos = -1;
-    const int r = node.FindKeyLocation(key, entry, pos);
+    const int r = node.FindKeyLocation(key, pos);
     if (visit(static_cast<long>(cur), node, r, pos)) return;
     prev = cur;
     cur = node.GetBranch(pos);
@@ -279,9 +250,14 @@ void vBtree::InsertDatabaseKey(DatabaseKeyB& key, DatabaseKeyB& compare) {
   morv::Relog(__FILE__, __LINE__, [&] {
     key.SetBranch(0);
     BtreeStack path;
-    Descend(key, [&](vbINT32 address, BtreeNode&, int r, int) {
+    // The descent leaves the last node it read, the top of the path, in node
+    // with the key's place in it: the first level needs no second reading.
+    BtreeNode node(m_header.Order, m_header.EntrySize);
+    int lastPos = -1;
+    Descend(key, node, [&](vbINT32 address, BtreeNode&, int r, int pos) {
       if (r == 0) throw CDuplicateEntry(__FILE__, __LINE__); // the stack clears itself
       if (path.Push(address) == nullptr) throw CStackFull(__FILE__, __LINE__);
+      lastPos = pos;
       return false;
     });
 
@@ -289,14 +265,16 @@ void vBtree::InsertDatabaseKey(DatabaseKeyB& key, DatabaseKeyB& compare) {
     // same key class for the key promoted out of a split. They swap roles.
     DatabaseKeyB* ins = &key;
     DatabaseKeyB* spare = &compare;
-    BtreeNode node(m_header.Order, m_header.EntrySize);
-    EntryKey entry(m_nKeySize);
+    bool inHand = true;
     for (;;) {
       const vbINT32 address = path.Pop();
       if (address == 0) throw CFileInsertion(__FILE__, __LINE__);
-      ReadNode(node, address);
-      int pos = -1;
-      node.FindKeyLocation(*ins, entry, pos);
+      int pos = lastPos;
+      if (!inHand) {
+        ReadNode(node, address);
+        node.FindKeyLocation(*ins, pos);
+      }
+      inHand = false;
       const int p = pos + 1;
       if (node.GetKeyCount() < node.GetMaxKeys()) {
         node.InsertDatabaseKey(*ins, p);
@@ -422,7 +400,6 @@ void vBtree::DeleteDatabaseKey(DatabaseKeyB& key, DatabaseKeyB& compare) {
     // Walk back up while the node just changed is under-full.
     BtreeNode parent(m_header.Order, m_header.EntrySize);
     BtreeNode upper(m_header.Order, m_header.EntrySize);
-    EntryKey entry(m_nKeySize);
     BtreeNode* child = inspected;
     vbINT32 childAddress = inspectedAddress;
     BtreeNode* spareNode = &parent;
@@ -432,7 +409,7 @@ void vBtree::DeleteDatabaseKey(DatabaseKeyB& key, DatabaseKeyB& compare) {
       BtreeNode& p = *spareNode;
       ReadNode(p, parentAddress);
       int pos = -1;
-      p.FindKeyLocation(key, entry, pos);
+      p.FindKeyLocation(key, pos);
       InsertBalance(p, pos);
       child = &p;
       childAddress = parentAddress;
@@ -497,7 +474,7 @@ void vBtree::InsertLeftRotation(BtreeNode& parent, int i) {
     ReadNode(left, leftAddress);
     ReadNode(right, rightAddress);
     if (right.GetKeyCount() == 0) throw CFileCorrupt(__FILE__, __LINE__);
-    EntryKey k(m_nKeySize);
+    BtreeEntryKey k(m_nKeySize);
     parent.LoadKey(k, i);
     k.SetBranch(right.GetLeftChild());
     left.InsertDatabaseKey(k, left.GetKeyCount());
@@ -520,7 +497,7 @@ void vBtree::InsertRightRotation(BtreeNode& parent, int i) {
     ReadNode(right, rightAddress);
     const int last = left.GetKeyCount() - 1;
     if (last < 0) throw CFileCorrupt(__FILE__, __LINE__);
-    EntryKey k(m_nKeySize);
+    BtreeEntryKey k(m_nKeySize);
     parent.LoadKey(k, i);
     k.SetBranch(right.GetLeftChild());
     right.InsertDatabaseKey(k, 0);
@@ -541,7 +518,7 @@ void vBtree::Merge(BtreeNode& parent, int i) {
     const vbINT32 leftAddress = parent.GetBranch(i - 1), rightAddress = parent.GetBranch(i);
     ReadNode(left, leftAddress);
     ReadNode(right, rightAddress);
-    EntryKey k(m_nKeySize);
+    BtreeEntryKey k(m_nKeySize);
     parent.LoadKey(k, i);
     k.SetBranch(right.GetLeftChild());
     left.InsertDatabaseKey(k, left.GetKeyCount());
@@ -611,7 +588,7 @@ void vBtree::LazyDeleteDatabaseKey(DatabaseKeyB& key, DatabaseKeyB&) {
       WriteNode(node, above);
       bottom = above;
     }
-    EntryKey k(m_nKeySize);
+    BtreeEntryKey k(m_nKeySize);
     node.LoadKey(k, 0);
     k.SetBranch(x.GetBranch(xPos));
     node.SetLeftChild(node.GetBranch(0));

@@ -118,6 +118,8 @@ private:
   // Descends from the root towards key; visit(address, node, result, pos) is
   // called at every node and returns true to stop. Bounded by the height.
   template <class Visit> void Descend(const DatabaseKeyB& key, Visit&& visit);
+  // The same in the caller's node, which holds the last node read afterwards.
+  template <class Visit> void Descend(const DatabaseKeyB& key, BtreeNode& node, Visit&& visit);
   // Throws CFileCorrupt when depth exceeds what the tree (and file) can hold.
   void CheckDepth(long depth) const;
   bool IsLeafNodeRead(BtreeNode& node, vbINT32 address);

@@ -24,8 +24,11 @@
 //
 // Commit of a transaction (the lock's release, or closing a file):
 //   1. every original page copy is written to the journal behind its header
-//      (made first), the journal synced and its folder synced;
-//   2. the changed pages are written to the files and both files synced;
+//      (made first), the journal synced and its folder synced (a page changed
+//      only above the file's starting length has no copy: the roll-back's
+//      cut restores it);
+//   2. the changed pages are written to the files and the files that were
+//      changed synced;
 //   3. the journal is removed and its folder synced: that removal is the
 //      commit. A transaction that changed nothing writes and syncs nothing.
 // A transaction larger than the cache limit goes through step 1 and 2 early
