@@ -130,6 +130,17 @@ void BtreeNode::SplitNode(BtreeNode& sibling, int split) {
   });
 }
 
+void BtreeNode::CopyFrom(const BtreeNode& other) {
+  morv::Relog(__FILE__, __LINE__, [&] {
+    if (other.m_nMaxKeys != m_nMaxKeys || other.m_nEntrySize != m_nEntrySize)
+      throw CFileCorrupt(__FILE__, __LINE__);
+    std::memcpy(Entry(0), other.Entry(0), static_cast<std::size_t>(other.m_nKeyCount) * m_nEntrySize);
+    m_nKeyCount = other.m_nKeyCount;
+    m_nLeftChild = other.m_nLeftChild;
+    m_nAddress = other.m_nAddress;
+  });
+}
+
 void BtreeNode::MergeNode(const BtreeNode& other) {
   morv::Relog(__FILE__, __LINE__, [&] {
     if (m_nKeyCount + other.m_nKeyCount > m_nMaxKeys || other.m_nEntrySize != m_nEntrySize)

@@ -43,6 +43,8 @@ public:
   void InsertDatabaseKey(const DatabaseKeyB& key, int pos);
   void OverWriteDatabaseKey(const DatabaseKeyB& key, int pos);
   void DeleteDatabaseKey(int pos);
+  // Becomes a copy of other, a node of the same order and entry size.
+  void CopyFrom(const BtreeNode& other);
   // sibling receives entries split..n-1; this node keeps split entries.
   void SplitNode(BtreeNode& sibling, int split);
   // Appends all of other's entries.

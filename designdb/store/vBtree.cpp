@@ -58,6 +58,7 @@ void vBtree::InitBtree(vbDatabase* file, int create, vbINT32 headerAddress) {
 void vBtree::InitBtree(int create, vbINT32 headerAddress) {
   morv::Relog(__FILE__, __LINE__, [&] {
     if (m_pFile == nullptr) throw CBadObjectAddress(__FILE__, __LINE__);
+    ForgetNodes();
     m_nHeaderAddress = headerAddress;
     if (create == 0) {
       ReadBtreeHeader();
@@ -109,6 +110,7 @@ void vBtree::ReadBtreeHeader() {
     vbBtreeHeader h;
     m_pFile->Read(&h, sizeof h, m_nHeaderAddress);
     CheckHeader(h);
+    ForgetNodes();
     m_header = h;
     m_bInStep = true;
   });
@@ -171,22 +173,70 @@ void vBtree::WriteNode(const BtreeNode& node, vbINT32 address) {
 
 void vBtree::ReadNode(BtreeNode& node, vbINT32 address) {
   morv::Relog(__FILE__, __LINE__, [&] {
-    // Every node block is allocated at full size; a smaller block is not a node.
-    const unsigned long length = m_pFile->ObjectLength(address);
-    if (length < node.SizeOfBtreeNode()) throw CFileCorrupt(__FILE__, __LINE__);
-    struct {
-      vbINT32 n, left;
-    } prefix;
-    static_assert(sizeof prefix == BtreeNode::kPrefixSize);
-    m_pFile->Read(&prefix, sizeof prefix, address);
-    node.SetKeyCount(static_cast<int>(prefix.n)); // refuses a count outside 0..order-1
-    node.SetLeftChild(prefix.left);
-    if (prefix.n > 0)
-      m_pFile->Read(node.Entries(), static_cast<unsigned long>(prefix.n) * node.GetEntrySize(),
-                    vbCurrAddress);
-    if (!m_pFile->ObjectChecksumHolds(address, length)) throw CChecksum(__FILE__, __LINE__);
-    node.SetAddress(address);
+    const BtreeNode* copy = Cached(address);
+    if (copy && copy->GetMaxKeys() == node.GetMaxKeys() &&
+        copy->GetEntrySize() == node.GetEntrySize()) {
+      node.CopyFrom(*copy);
+      return;
+    }
+    Remember(node, address, ReadNodeFromFile(node, address));
   });
+}
+
+unsigned long vBtree::ReadNodeFromFile(BtreeNode& node, vbINT32 address) {
+  // Every node block is allocated at full size; a smaller block is not a node.
+  const unsigned long length = m_pFile->ObjectLength(address);
+  if (length < node.SizeOfBtreeNode()) throw CFileCorrupt(__FILE__, __LINE__);
+  struct {
+    vbINT32 n, left;
+  } prefix;
+  static_assert(sizeof prefix == BtreeNode::kPrefixSize);
+  m_pFile->Read(&prefix, sizeof prefix, address);
+  node.SetKeyCount(static_cast<int>(prefix.n)); // refuses a count outside 0..order-1
+  node.SetLeftChild(prefix.left);
+  if (prefix.n > 0)
+    m_pFile->Read(node.Entries(), static_cast<unsigned long>(prefix.n) * node.GetEntrySize(),
+                  vbCurrAddress);
+  if (!m_pFile->ObjectChecksumHolds(address, length)) throw CChecksum(__FILE__, __LINE__);
+  node.SetAddress(address);
+  return length;
+}
+
+std::size_t vBtree::CacheSlot(vbINT32 address) {
+  // Node addresses lie a node's block apart; a multiplicative hash spreads
+  // them over the slots.
+  const std::uint32_t a = static_cast<std::uint32_t>(address.PackBits());
+  return static_cast<std::size_t>((a * 2654435761u) >> 26) % kCacheSlots;
+}
+
+long long vBtree::BlockBytes(unsigned long objectLength) const {
+  return static_cast<long long>(objectLength) + m_pFile->VBHeaderSize() +
+         (m_pFile->HasChecksums() ? 4 : 0);
+}
+
+void vBtree::ForgetNodes() {
+  for (CachedNode& c : m_Cache) c.address = 0;
+}
+
+const BtreeNode* vBtree::Cached(vbINT32 address) {
+  if (m_Cache.empty() || address <= 0) return nullptr;
+  const CachedNode& c = m_Cache[CacheSlot(address)];
+  if (!c.node || c.address != address) return nullptr;
+  if (!m_pFile->Watched(address - m_pFile->VBHeaderSize(), c.bytes)) return nullptr;
+  return c.node.get();
+}
+
+void vBtree::Remember(const BtreeNode& node, vbINT32 address, unsigned long objectLength) {
+  // Leaves are many and read once per search: only the inner nodes, which
+  // every search passes, are kept.
+  if (node.GetLeftChild() == 0 || address <= 0) return;
+  if (m_Cache.empty()) m_Cache.resize(kCacheSlots);
+  if (!OfThisTree(node)) return; // read into a node of another shape: not kept
+  CachedNode& c = m_Cache[CacheSlot(address)];
+  Scratch(c.node).CopyFrom(node);
+  c.address = address;
+  c.bytes = BlockBytes(objectLength);
+  m_pFile->Watch(address - m_pFile->VBHeaderSize(), c.bytes);
 }
 
 void vBtree::CheckDepth(long depth) const {
@@ -196,25 +246,40 @@ void vBtree::CheckDepth(long depth) const {
   if (depth > m_header.Height || depth > fit) throw CFileCorrupt(__FILE__, __LINE__);
 }
 
+bool vBtree::OfThisTree(const BtreeNode& node) const {
+  return node.GetMaxKeys() == MaxKeys() && node.GetEntrySize() == m_header.EntrySize.PackBits();
+}
+
+BtreeNode& vBtree::Scratch(std::unique_ptr<BtreeNode>& node) {
+  if (!node || !OfThisTree(*node)) node = std::make_unique<BtreeNode>(m_header.Order, m_header.EntrySize);
+  return *node;
+}
+
 template <class Visit> void vBtree::Descend(const DatabaseKeyB& key, Visit&& visit) {
-  BtreeNode node(m_header.Order, m_header.EntrySize);
-  Descend(key, node, visit);
+  Descend(key, Scratch(m_pSearchNode), visit);
 }
 
 template <class Visit>
-void vBtree::Descend(const DatabaseKeyB& key, BtreeNode& node, Visit&& visit) {
+const BtreeNode* vBtree::Descend(const DatabaseKeyB& key, BtreeNode& node, Visit&& visit) {
   long long cur = m_header.Root;
   long long prev = 0;
   long depth = 0;
+  const BtreeNode* at = nullptr;
   while (cur != 0 && cur != prev) {
     CheckDepth(++depth);
-    ReadNode(node, static_cast<long>(cur));
+    // An inner node kept from an earlier search is used where it lies.
+    at = Cached(static_cast<long>(cur));
+    if (!at) {
+      ReadNode(node, static_cast<long>(cur));
+      at = &node;
+    }
     int pos = -1;
-    const int r = node.FindKeyLocation(key, pos);
-    if (visit(static_cast<long>(cur), node, r, pos)) return;
+    const int r = at->FindKeyLocation(key, pos);
+    if (visit(static_cast<long>(cur), *at, r, pos)) return at;
     prev = cur;
-    cur = node.GetBranch(pos);
+    cur = at->GetBranch(pos);
   }
+  return at;
 }
 
 // ---------------------------------------------------------------- search
@@ -222,7 +287,7 @@ void vBtree::Descend(const DatabaseKeyB& key, BtreeNode& node, Visit&& visit) {
 bool vBtree::Find(DatabaseKeyB& key, DatabaseKeyB&, bool) {
   return morv::Relog(__FILE__, __LINE__, [&]() -> bool {
     bool hit = false;
-    Descend(key, [&](vbINT32, BtreeNode& node, int r, int pos) {
+    Descend(key, [&](vbINT32, const BtreeNode& node, int r, int pos) {
       if (r != 0) return false;
       node.LoadKey(key, pos);
       hit = true;
@@ -252,9 +317,9 @@ void vBtree::InsertDatabaseKey(DatabaseKeyB& key, DatabaseKeyB& compare) {
     BtreeStack path;
     // The descent leaves the last node it read, the top of the path, in node
     // with the key's place in it: the first level needs no second reading.
-    BtreeNode node(m_header.Order, m_header.EntrySize);
+    BtreeNode& node = Scratch(m_pInsertNode);
     int lastPos = -1;
-    Descend(key, node, [&](vbINT32 address, BtreeNode&, int r, int pos) {
+    const BtreeNode* last = Descend(key, node, [&](vbINT32 address, const BtreeNode&, int r, int pos) {
       if (r == 0) throw CDuplicateEntry(__FILE__, __LINE__); // the stack clears itself
       if (path.Push(address) == nullptr) throw CStackFull(__FILE__, __LINE__);
       lastPos = pos;
@@ -265,7 +330,7 @@ void vBtree::InsertDatabaseKey(DatabaseKeyB& key, DatabaseKeyB& compare) {
     // same key class for the key promoted out of a split. They swap roles.
     DatabaseKeyB* ins = &key;
     DatabaseKeyB* spare = &compare;
-    bool inHand = true;
+    bool inHand = last == &node; // not when the last node was a kept copy
     for (;;) {
       const vbINT32 address = path.Pop();
       if (address == 0) throw CFileInsertion(__FILE__, __LINE__);
@@ -350,7 +415,7 @@ void vBtree::DeleteDatabaseKey(DatabaseKeyB& key, DatabaseKeyB& compare) {
     BtreeNode x(m_header.Order, m_header.EntrySize);
     vbINT32 xAddress = 0;
     int xPos = -1;
-    Descend(key, [&](vbINT32 address, BtreeNode& node, int r, int pos) {
+    Descend(key, [&](vbINT32 address, const BtreeNode& node, int r, int pos) {
       if (r == 0) {
         xAddress = address;
         xPos = pos;
@@ -541,7 +606,7 @@ void vBtree::LazyDeleteDatabaseKey(DatabaseKeyB& key, DatabaseKeyB&) {
     BtreeNode x(m_header.Order, m_header.EntrySize);
     vbINT32 xAddress = 0;
     int xPos = -1;
-    Descend(key, [&](vbINT32 address, BtreeNode&, int r, int pos) {
+    Descend(key, [&](vbINT32 address, const BtreeNode&, int r, int pos) {
       if (r != 0) return false;
       xAddress = address;
       xPos = pos;
@@ -644,7 +709,7 @@ bool vBtree::FindNext(DatabaseKeyB& key, DatabaseKeyB&, bool) {
     int ancestorPos = 0;
     vbINT32 foundAt = 0;
     int foundPos = -1;
-    Descend(key, [&](vbINT32 address, BtreeNode& node, int r, int pos) {
+    Descend(key, [&](vbINT32 address, const BtreeNode& node, int r, int pos) {
       if (r == 0) {
         foundAt = address;
         foundPos = pos;
@@ -688,7 +753,7 @@ bool vBtree::FindPrev(DatabaseKeyB& key, DatabaseKeyB&, bool) {
     int ancestorPos = 0;
     vbINT32 foundAt = 0;
     int foundPos = -1;
-    Descend(key, [&](vbINT32 address, BtreeNode&, int r, int pos) {
+    Descend(key, [&](vbINT32 address, const BtreeNode&, int r, int pos) {
       if (r == 0) {
         foundAt = address;
         foundPos = pos;

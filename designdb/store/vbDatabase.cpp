@@ -123,6 +123,7 @@ void vbDatabase::ResetClosed() {
   m_pager.Close();
   m_Owed.Clear();
   m_Verified.Clear();
+  m_Watched.Clear();
   m_nPosition = 0;
   m_sName = vbDefaultFileName;
   m_bOpen = m_bReadable = m_bWriteable = false;
@@ -242,6 +243,16 @@ void vbDatabase::DropCache(bool all) {
     m_pager.DropClean();
   }
   m_Verified.Clear();
+  m_Watched.Clear();
+}
+
+void vbDatabase::Watch(vbINT32 blockAddress, long long bytes) {
+  m_Watched.Set(blockAddress, bytes - kChecksumSize);
+}
+
+bool vbDatabase::Watched(vbINT32 blockAddress, long long bytes) const {
+  long long length = 0;
+  return m_Watched.Find(blockAddress, length) && length == bytes - kChecksumSize;
 }
 
 void vbDatabase::SetCacheLimits(std::size_t changed, std::size_t cached) {
@@ -284,16 +295,18 @@ template <class Visit>
 void vbDatabase::Overlapping(vbObjectSpans& spans, long long at, long long n, bool checksumOnly,
                              Visit&& visit) {
   if (spans.Empty()) return;
-  std::vector<long long> hits;
+  vbObjectSpans::Hits hits;
   spans.Overlapping(at, n, checksumOnly, hits);
-  for (long long address : hits) {
+  for (std::size_t i = 0; i < hits.Size(); ++i) {
     long long length = 0;
-    if (spans.Find(address, length)) visit(address, length);
+    if (spans.Find(hits[i], length)) visit(hits[i], length);
   }
 }
 
 void vbDatabase::Settle(long long address, long long length) {
   m_Owed.Erase(address);
+  Overlapping(m_Watched, address + length, kChecksumSize, false,
+              [&](long long a, long long) { m_Watched.Erase(a); });
   const vbUINT32 crc = CalcChecksum(static_cast<unsigned long>(length), static_cast<long>(address), 1);
   if (!m_pager.Write(&crc, sizeof crc, address + length)) throw CFileWrite(__FILE__, __LINE__);
   m_Verified.Set(address, length);
@@ -308,9 +321,18 @@ void vbDatabase::SettleChecksums() {
     }
 }
 
+void vbDatabase::MoveTo(long long address) {
+  // Seek's checks cannot fail for an address that is not negative (an
+  // int32 never passes INT32_MAX) in a store that is open.
+  if (address >= 0 && m_bOpen)
+    m_nPosition = address;
+  else
+    Seek(static_cast<long>(address), vbDBSeekStart);
+}
+
 template <class Use> void vbDatabase::ReadInPlace(unsigned long n, vbINT32 address, Use&& use) {
   if (!m_bOpen) throw CFileNotReady(__FILE__, __LINE__);
-  if (address != vbCurrAddress) Seek(address, vbDBSeekStart);
+  if (address != vbCurrAddress) MoveTo(static_cast<long long>(address.PackBits()));
   const long long at = m_nPosition;
   Overlapping(m_Owed, at, static_cast<long long>(n), true,
               [&](long long a, long long length) { Settle(a, length); });
@@ -333,11 +355,12 @@ void vbDatabase::Read(void* buffer, unsigned long n, vbINT32 address) {
 void vbDatabase::Write(const void* buffer, unsigned long n, vbINT32 address, bool flush, bool) {
   morv::Relog(__FILE__, __LINE__, [&] {
     if (!m_bWriteable) throw CFileNotWriteable(__FILE__, __LINE__);
-    if (address != vbCurrAddress) Seek(address, vbDBSeekStart);
+    if (address != vbCurrAddress) MoveTo(static_cast<long long>(address.PackBits()));
     const long long at = m_nPosition;
     const long long len = static_cast<long long>(n);
     Overlapping(m_Owed, at, len, false, [&](long long a, long long length) { Settle(a, length); });
     Overlapping(m_Verified, at, len, false, [&](long long a, long long) { m_Verified.Erase(a); });
+    Overlapping(m_Watched, at, len, false, [&](long long a, long long) { m_Watched.Erase(a); });
     if (!m_pager.Write(buffer, n, at)) throw CFileWrite(__FILE__, __LINE__);
     m_nPosition = at + len;
     if (flush || (isNoBufSet && !m_pJournal)) {

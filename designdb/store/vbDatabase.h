@@ -229,6 +229,12 @@ public:
   // Computes every owed checksum into the cache.
   void SettleChecksums();
   bool OwesChecksums() const { return !m_Owed.Empty(); }
+  // Blocks a reader keeps a decoded copy of (the B-tree's inner nodes): the
+  // bytes from blockAddress on (block header, object and checksum) are
+  // watched until a write touches them or the cache is dropped; Watched is
+  // true while that has not happened.
+  void Watch(vbINT32 blockAddress, long long bytes);
+  bool Watched(vbINT32 blockAddress, long long bytes) const;
   // Test hook: the cache limits of every store, in pages: changed pages
   // past which a transaction's changes go to the file early, and cached pages
   // past which the unchanged ones are forgotten; 0 restores a default.
@@ -291,6 +297,8 @@ private:
   // really has when a damaged header claims more.
   long long ScanEnd() const { return std::min(Eof(), m_pager.Length()); }
   void ResetClosed();
+  // Seek(address, vbDBSeekStart), quick where its checks cannot fail.
+  void MoveTo(long long address);
   // Read's steps for n bytes at address, handing use(bytes, k) the bytes
   // where the page cache holds them instead of copying them.
   template <class Use> void ReadInPlace(unsigned long n, vbINT32 address, Use&& use);
@@ -325,4 +333,5 @@ private:
   vbJournal* m_pJournal; // not owned
   vbObjectSpans m_Owed;     // objects whose checksum is owed
   vbObjectSpans m_Verified; // objects whose checksum was found right
+  vbObjectSpans m_Watched;  // blocks under Watch (length: all but the last 4 bytes)
 };

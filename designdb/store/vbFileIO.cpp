@@ -113,6 +113,34 @@ long long ReadAt(int fd, void* buffer, std::size_t n, long long offset) {
   return static_cast<long long>(done);
 }
 
+long long ReadAt(int fd, const Buffer* buffers, std::size_t count, long long offset) {
+  std::vector<iovec> iov;
+  long long done = 0;
+  std::size_t i = 0, skip = 0; // the next buffer, and the bytes of it already filled
+  while (i < count) {
+    iov.clear();
+    for (std::size_t j = i; j < count && iov.size() < IOV_MAX; ++j) {
+      const std::size_t from = j == i ? skip : 0;
+      iov.push_back({static_cast<char*>(buffers[j].bytes) + from, buffers[j].n - from});
+    }
+    const ssize_t r = preadv(fd, iov.data(), static_cast<int>(iov.size()), offset + done);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (r == 0) break; // the end of the file
+    done += r;
+    std::size_t got = static_cast<std::size_t>(r);
+    while (i < count && got >= buffers[i].n - skip) {
+      got -= buffers[i].n - skip;
+      skip = 0;
+      ++i;
+    }
+    skip += got;
+  }
+  return done;
+}
+
 bool WriteAt(int fd, const void* buffer, std::size_t n, long long offset) {
   if (CrashHere()) {
     WriteAll(fd, buffer, n / 2, offset);

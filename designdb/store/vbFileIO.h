@@ -20,6 +20,15 @@ void Close(int fd);
 long long Size(int fd);
 // Reads up to n bytes at offset; the number read, -1 on failure.
 long long ReadAt(int fd, void* buffer, std::size_t n, long long offset);
+// One piece of a scattered read.
+struct Buffer {
+  void* bytes;
+  std::size_t n;
+};
+// Reads into the buffers back to back from offset, as one ReadAt of their
+// bytes laid end to end would: the number read (fewer at the end of the
+// file), -1 on failure.
+long long ReadAt(int fd, const Buffer* buffers, std::size_t count, long long offset);
 // Writes all n bytes at offset (counted).
 bool WriteAt(int fd, const void* buffer, std::size_t n, long long offset);
 // One piece of a gathered write.

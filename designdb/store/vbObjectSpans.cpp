@@ -1,6 +1,7 @@
 #include "store/vbObjectSpans.h"
 
 #include <algorithm>
+#include <functional>
 
 std::vector<vbObjectSpans::Span>& vbObjectSpans::List(long long page) {
   const std::size_t p = static_cast<std::size_t>(page);
@@ -27,6 +28,7 @@ bool vbObjectSpans::Find(long long address, long long& length) const {
 }
 
 void vbObjectSpans::Set(long long address, long long length) {
+  if (address < 0 || length < 0) return; // no object lies there
   Erase(address);
   const Span span{address, length};
   for (long long p = FirstPage(address); p <= LastPage(span); ++p) List(p).push_back(span);
@@ -58,10 +60,23 @@ void vbObjectSpans::Clear() {
   m_nCount = 0;
 }
 
-void vbObjectSpans::Overlapping(long long at, long long n, bool checksumOnly,
-                                std::vector<long long>& out) const {
+void vbObjectSpans::Hits::Add(long long address) {
+  if (m_More.empty() && m_nCount < kInPlace) {
+    m_InPlace[m_nCount++] = address;
+    return;
+  }
+  if (m_More.empty()) m_More.assign(m_InPlace, m_InPlace + m_nCount);
+  m_More.push_back(address);
+  ++m_nCount;
+}
+
+void vbObjectSpans::Hits::SortDescending() {
+  long long* first = m_More.empty() ? m_InPlace : m_More.data();
+  std::sort(first, first + m_nCount, std::greater<long long>());
+}
+
+void vbObjectSpans::Overlapping(long long at, long long n, bool checksumOnly, Hits& out) const {
   if (m_nCount == 0 || n <= 0 || at < 0) return;
-  const std::size_t first = out.size();
   const long long firstPage = FirstPage(at);
   const long long lastPage = std::min(FirstPage(at + n - 1), static_cast<long long>(m_Lists.size()) - 1);
   for (long long p = firstPage; p <= lastPage; ++p)
@@ -70,9 +85,9 @@ void vbObjectSpans::Overlapping(long long at, long long n, bool checksumOnly,
       // that the range shares.
       if (std::max(FirstPage(s.address), firstPage) != p) continue;
       const long long from = checksumOnly ? s.address + s.length : s.address;
-      if (from < at + n && s.address + s.length + 4 > at) out.push_back(s.address);
+      if (from < at + n && s.address + s.length + 4 > at) out.Add(s.address);
     }
-  std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(), std::greater<long long>());
+  if (out.Size() > 1) out.SortDescending();
 }
 
 std::vector<long long> vbObjectSpans::Addresses() const {

@@ -26,14 +26,29 @@ public:
   std::size_t Size() const { return m_nCount; }
   // The length remembered for the object at address; false when there is none.
   bool Find(long long address, long long& length) const;
-  // Remembers the object (its length replaced when it is there already).
+  // Remembers the object (its length replaced when it is there already); a
+  // negative address or length is no object and is not remembered.
   void Set(long long address, long long length);
   void Erase(long long address);
   void Clear();
-  // Adds the address of every object whose bytes and checksum (only its
-  // checksum when checksumOnly) overlap the n bytes at at to out, highest
-  // address first.
-  void Overlapping(long long at, long long n, bool checksumOnly, std::vector<long long>& out) const;
+  // The addresses Overlapping finds; a few are kept without the heap, since
+  // it is asked on every read and write of the store and mostly finds none.
+  class Hits {
+  public:
+    void Add(long long address);
+    std::size_t Size() const { return m_nCount; }
+    long long operator[](std::size_t i) const { return m_More.empty() ? m_InPlace[i] : m_More[i]; }
+    void SortDescending();
+
+  private:
+    static constexpr std::size_t kInPlace = 8;
+    long long m_InPlace[kInPlace];
+    std::size_t m_nCount = 0;
+    std::vector<long long> m_More; // all of them, once there are more than kInPlace
+  };
+  // Finds every object whose bytes and checksum (only its checksum when
+  // checksumOnly) overlap the n bytes at at, highest address first.
+  void Overlapping(long long at, long long n, bool checksumOnly, Hits& out) const;
   // Every address, lowest first.
   std::vector<long long> Addresses() const;
 

@@ -58,30 +58,57 @@ void vbPager::DropAll() {
   m_nLength = m_nDiskLength = m_nOriginalLength = size > 0 ? size : 0;
 }
 
+std::unique_ptr<vbPager::Page> vbPager::NewPage() {
+  // Not value-initialised: what the file does not fill is zeroed by Fetch.
+  if (m_Spare.empty()) return std::unique_ptr<Page>(new Page);
+  std::unique_ptr<Page> page = std::move(m_Spare.back());
+  m_Spare.pop_back();
+  return page;
+}
+
 vbPager::Page* vbPager::Fetch(long long index, bool load) {
-  if (static_cast<std::size_t>(index) >= m_Pages.size())
-    m_Pages.resize(static_cast<std::size_t>(index) + 1);
-  std::unique_ptr<Page>& slot = m_Pages[static_cast<std::size_t>(index)];
-  // Not value-initialised: what the file does not fill is zeroed below, once.
-  std::unique_ptr<Page> page;
-  if (m_Spare.empty()) {
-    page.reset(new Page);
-  } else {
-    page = std::move(m_Spare.back());
-    m_Spare.pop_back();
+  // A page read right after the one read before it is taken for a scan: the
+  // pages that follow on disk, as long as none of them is cached, come in
+  // the same read (at most kReadAhead pages in all).
+  std::size_t count = 1;
+  if (load && index == m_nLastFetched + 1)
+    while (count < kReadAhead) {
+      const long long next = index + static_cast<long long>(count);
+      if (next * kPageSize >= m_nDiskLength ||
+          (static_cast<std::size_t>(next) < m_Pages.size() && m_Pages[static_cast<std::size_t>(next)]))
+        break;
+      ++count;
+    }
+  if (static_cast<std::size_t>(index) + count > m_Pages.size())
+    m_Pages.resize(static_cast<std::size_t>(index) + count);
+  std::unique_ptr<Page> pages[kReadAhead];
+  vbio::Buffer buffers[kReadAhead];
+  std::size_t want = 0; // bytes of the file the pages cover
+  for (std::size_t i = 0; i < count; ++i) {
+    pages[i] = NewPage();
+    const long long offset = (index + static_cast<long long>(i)) * kPageSize;
+    const long long k = load ? std::min(kPageSize, std::max(0LL, m_nDiskLength - offset)) : 0;
+    buffers[i] = {pages[i]->bytes, static_cast<std::size_t>(k)};
+    want += static_cast<std::size_t>(k);
   }
-  const long long offset = index * kPageSize;
   std::size_t got = 0;
-  if (load && offset < m_nDiskLength) {
-    const std::size_t want = static_cast<std::size_t>(std::min(kPageSize, m_nDiskLength - offset));
-    const long long r = vbio::ReadAt(m_nFd, page->bytes, want, offset);
-    if (r < 0) return nullptr;
+  if (want > 0) {
+    const long long r = vbio::ReadAt(m_nFd, buffers, count, index * kPageSize);
+    if (r < 0) {
+      for (std::size_t i = 0; i < count; ++i) m_Spare.push_back(std::move(pages[i]));
+      return nullptr;
+    }
     got = static_cast<std::size_t>(r);
   }
-  std::memset(page->bytes + got, 0, sizeof page->bytes - got);
-  slot = std::move(page);
-  ++m_nCached;
-  return slot.get();
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t filled = std::min(got, buffers[i].n);
+    got -= filled;
+    std::memset(pages[i]->bytes + filled, 0, sizeof pages[i]->bytes - filled);
+    m_Pages[static_cast<std::size_t>(index) + i] = std::move(pages[i]);
+  }
+  m_nCached += count;
+  m_nLastFetched = index + static_cast<long long>(count) - 1;
+  return m_Pages[static_cast<std::size_t>(index)].get();
 }
 
 bool vbPager::Read(void* buffer, std::size_t n, long long offset) {

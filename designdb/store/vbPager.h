@@ -41,6 +41,8 @@ public:
   // into: memory the process has used already costs far less to fill than
   // memory fresh from the system (4 MiB).
   static constexpr std::size_t kMaxSparePages = 1024;
+  // Pages read at once when the reads go through the file in order.
+  static constexpr std::size_t kReadAhead = 16;
 
   // The bytes of one page as they were at the start of the transaction: at
   // most kPageSize bytes, fewer for the last page of the file.
@@ -117,6 +119,7 @@ private:
     return Fetch(index, load);
   }
   Page* Fetch(long long index, bool load);
+  std::unique_ptr<Page> NewPage();
   void Forget(bool keepChanged);
 
   int m_nFd = -1;
@@ -126,6 +129,7 @@ private:
   std::vector<std::unique_ptr<Page>> m_Pages; // by page index; null: not cached
   std::vector<std::unique_ptr<Page>> m_Spare; // let go, to be reused
   std::size_t m_nCached = 0;
+  long long m_nLastFetched = -2; // the last page Fetch read (none: not -1)
   std::size_t m_nChanged = 0;
   long long m_nLength = 0;         // the file's length with the changes
   long long m_nDiskLength = 0;     // bytes the file has on disk

@@ -124,7 +124,7 @@ void ReadRecord(vbPersistent& rec, vbINT32 address, vbINT32& addressField,
     reader(version);
     vbFieldReader body(file, reader.Left(), static_cast<int>(long(version)));
     fields(rec, body);
-    if (!file->ReadObjectChecksum(address, nullptr, nullptr))
+    if (!file->ObjectChecksumHolds(address, length)) // the length read above
       throw CChecksum(__FILE__, __LINE__);
     addressField = address;
   });
