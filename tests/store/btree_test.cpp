@@ -316,6 +316,40 @@ TEST_F(Tree, LazyDeleteKeepsSearchesRight) {
   }
 }
 
+// Searches keep decoded copies of the inner nodes they pass. A copy must not
+// outlive a change of its block: a write into the node through the file, or
+// bytes another process wrote while the page cache is dropped, are seen by
+// the next search (here as the damage they are).
+TEST_F(Tree, KeptInnerNodesGoWithAnyChangeOfTheirBlock) {
+  struct Case {
+    const char* what;
+    bool otherProcess; // written behind the store's back, then the cache dropped
+  };
+  const Case cases[] = {{"a plain write through the store", false},
+                        {"another process's write", true}};
+  for (const Case& c : cases) {
+    Make(5);
+    for (long v = 1; v <= 40; ++v) Add(v);
+    ASSERT_GE(tree->GetHeight(), 3) << c.what;
+    file.Flush();
+    ASSERT_TRUE(Has(17)) << c.what; // the root is kept from here on
+    // A byte of the root's first key: its checksum no longer holds.
+    const long at = tree->GetRoot() + BtreeNode::kPrefixSize + 4;
+    if (c.otherProcess) {
+      auto bytes = storetest::Bytes(dir.file("i.vbd"));
+      bytes[static_cast<std::size_t>(at)] ^= 0x40;
+      storetest::WriteBytes(dir.file("i.vbd"), bytes);
+      file.DropCache(false);
+    } else {
+      const char junk = 'x';
+      file.Write(&junk, 1, at, false, true);
+    }
+    EXPECT_THROW(Has(17), CChecksum) << c.what;
+    tree.reset();
+    file.Close();
+  }
+}
+
 // A damaged tree header must be refused at once: neither its order nor the
 // file's end-of-file word may make a lookup allocate (or zero) more than the
 // file could hold. Each case is refused within a bounded time and without
