@@ -179,10 +179,14 @@ void StartSync(int fd) {
 #endif
 }
 
-bool SyncFolder(const std::string& path) {
+int OpenFolder(const std::string& path) {
   std::vector<char> copy(path.begin(), path.end());
   copy.push_back('\0');
-  const int fd = open(dirname(copy.data()), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return open(dirname(copy.data()), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+bool SyncFolder(const std::string& path) {
+  const int fd = OpenFolder(path);
   if (fd < 0) return false;
   const bool ok = fdatasync(fd) == 0;
   close(fd);

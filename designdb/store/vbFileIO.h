@@ -55,6 +55,9 @@ void StartSync(int fd);
 // bytes, so that a file made or removed there stays made or removed after a
 // crash.
 bool SyncFolder(const std::string& path);
+// The folder that holds path, opened for Sync (which then syncs its
+// entries); -1 when it cannot be opened.
+int OpenFolder(const std::string& path);
 bool Exists(const std::string& path);
 
 // Test hook: the n-th counted change from now (1-based) does half of its work

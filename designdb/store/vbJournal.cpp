@@ -89,6 +89,13 @@ std::size_t ParseHeader(const std::string& j, std::uint32_t& nonce, std::vector<
 
 } // namespace
 
+vbJournal::~vbJournal() { vbio::Close(m_nFolder); }
+
+bool vbJournal::SyncFolder() {
+  if (m_nFolder < 0) m_nFolder = vbio::OpenFolder(m_sPath);
+  return m_nFolder >= 0 && vbio::Sync(m_nFolder);
+}
+
 void vbJournal::Attach(vbDatabase* file) {
   if (std::find(m_Files.begin(), m_Files.end(), file) != m_Files.end()) return;
   m_Files.push_back(file);
@@ -143,7 +150,7 @@ void vbJournal::WriteCopies() {
   // bytes start on their way to the disk while the folder is synced.
   if (ok && !m_bStarted) {
     vbio::StartSync(fd);
-    ok = vbio::SyncFolder(m_sPath);
+    ok = SyncFolder();
   }
   ok = ok && vbio::Sync(fd);
   vbio::Close(fd);
@@ -174,7 +181,7 @@ void vbJournal::Commit() {
       if (f->Pager().WroteBack()) f->Pager().StartSync();
     for (vbDatabase* f : m_Files)
       if (f->Pager().WroteBack() && !f->Pager().Sync()) throw CFileWrite(__FILE__, __LINE__);
-    if (!vbio::Remove(m_sPath) || !vbio::SyncFolder(m_sPath)) throw CFileRemove(__FILE__, __LINE__);
+    if (!vbio::Remove(m_sPath) || !SyncFolder()) throw CFileRemove(__FILE__, __LINE__);
     m_bStarted = false;
     m_nEnd = 0;
     for (vbDatabase* f : m_Files) f->Pager().EndTransaction();

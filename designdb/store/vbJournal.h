@@ -53,6 +53,7 @@ class vbDatabase;
 class vbJournal {
 public:
   explicit vbJournal(std::string path) : m_sPath(std::move(path)) {}
+  ~vbJournal();
   vbJournal(const vbJournal&) = delete;
   vbJournal& operator=(const vbJournal&) = delete;
 
@@ -83,10 +84,14 @@ public:
 
 private:
   void WriteCopies();
+  // Syncs the folder the journal lies in; its handle is kept open from the
+  // first commit on, as every commit syncs the folder twice.
+  bool SyncFolder();
 
   std::string m_sPath;
   std::vector<vbDatabase*> m_Files;
   bool m_bStarted = false; // the journal file holds this transaction's header
   unsigned m_nNonce = 0;
   long long m_nEnd = 0; // bytes of the journal written so far
+  int m_nFolder = -1;   // the folder's handle, once opened
 };

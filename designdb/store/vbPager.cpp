@@ -67,11 +67,13 @@ std::unique_ptr<vbPager::Page> vbPager::NewPage() {
 }
 
 vbPager::Page* vbPager::Fetch(long long index, bool load) {
-  // A page read right after the one read before it is taken for a scan: the
-  // pages that follow on disk, as long as none of them is cached, come in
-  // the same read (at most kReadAhead pages in all).
+  // A third page read right after the one read before it is taken for a
+  // scan (two could be one object across a page boundary): the pages that
+  // follow on disk, as long as none of them is cached, come in the same read
+  // (at most kReadAhead pages in all).
+  m_nInOrder = index == m_nLastFetched + 1 ? m_nInOrder + 1 : 0;
   std::size_t count = 1;
-  if (load && index == m_nLastFetched + 1)
+  if (load && m_nInOrder >= 2)
     while (count < kReadAhead) {
       const long long next = index + static_cast<long long>(count);
       if (next * kPageSize >= m_nDiskLength ||

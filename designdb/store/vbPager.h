@@ -130,6 +130,7 @@ private:
   std::vector<std::unique_ptr<Page>> m_Spare; // let go, to be reused
   std::size_t m_nCached = 0;
   long long m_nLastFetched = -2; // the last page Fetch read (none: not -1)
+  int m_nInOrder = 0;            // reads in a row, each of the page after the last
   std::size_t m_nChanged = 0;
   long long m_nLength = 0;         // the file's length with the changes
   long long m_nDiskLength = 0;     // bytes the file has on disk
