@@ -216,27 +216,38 @@ long long vBtree::BlockBytes(unsigned long objectLength) const {
 
 void vBtree::ForgetNodes() {
   for (CachedNode& c : m_Cache) c.address = 0;
+  m_nLastLeaf = 0;
 }
 
 const BtreeNode* vBtree::Cached(vbINT32 address) {
   if (m_Cache.empty() || address <= 0) return nullptr;
-  const CachedNode& c = m_Cache[CacheSlot(address)];
-  if (!c.node || c.address != address) return nullptr;
-  if (!m_pFile->Watched(address - m_pFile->VBHeaderSize(), c.bytes)) return nullptr;
-  return c.node.get();
+  for (const CachedNode* c : {&m_Cache[CacheSlot(address)], &m_Cache[kCacheSlots]})
+    if (c->node && c->address == address &&
+        m_pFile->Watched(address - m_pFile->VBHeaderSize(), c->ticket))
+      return c->node.get();
+  return nullptr;
 }
 
 void vBtree::Remember(const BtreeNode& node, vbINT32 address, unsigned long objectLength) {
-  // Leaves are many and read once per search: only the inner nodes, which
-  // every search passes, are kept.
-  if (node.GetLeftChild() == 0 || address <= 0) return;
-  if (m_Cache.empty()) m_Cache.resize(kCacheSlots);
-  if (!OfThisTree(node)) return; // read into a node of another shape: not kept
-  CachedNode& c = m_Cache[CacheSlot(address)];
+  if (address <= 0 || !OfThisTree(node)) return; // read into a node of another shape: not kept
+  // Inner nodes are passed by every search and kept. Leaves are many: one is
+  // kept when it is read twice in a row, as searches in key order do, which
+  // then read it once instead of once per key; random searches keep none.
+  const bool leaf = node.GetLeftChild() == 0;
+  if (leaf) {
+    const bool again = address == m_nLastLeaf;
+    m_nLastLeaf = address;
+    if (!again) return;
+  }
+  if (m_Cache.empty()) m_Cache.resize(kCacheSlots + 1);
+  CachedNode& c = m_Cache[leaf ? kCacheSlots : CacheSlot(address)];
+  // The block the slot held need not be watched any more.
+  if (c.address > 0) m_pFile->Unwatch(c.address - m_pFile->VBHeaderSize(), c.ticket);
   Scratch(c.node).CopyFrom(node);
   c.address = address;
-  c.bytes = BlockBytes(objectLength);
-  m_pFile->Watch(address - m_pFile->VBHeaderSize(), c.bytes);
+  // A new watch: any other copy of this block, in a slot of this tree or of
+  // another, is no longer current.
+  c.ticket = m_pFile->Watch(address - m_pFile->VBHeaderSize(), BlockBytes(objectLength));
 }
 
 void vBtree::CheckDepth(long depth) const {

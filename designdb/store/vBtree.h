@@ -134,7 +134,8 @@ private:
   // The kept copy of the inner node at address, while the file has not
   // changed its block; null when there is none.
   const BtreeNode* Cached(vbINT32 address);
-  // Keeps a copy of node (read at address) when it is an inner node.
+  // Keeps a copy of node (read at address) when it is an inner node, or a
+  // leaf read twice in a row.
   void Remember(const BtreeNode& node, vbINT32 address, unsigned long objectLength);
   static std::size_t CacheSlot(vbINT32 address);
   // The node has this tree's order and entry size.
@@ -155,18 +156,20 @@ private:
   int MaxKeys() const;
   int Underflow() const { return MaxKeys() / 2; }
 
-  // Copies of inner nodes, one slot per address hash, so that searches do
-  // not read and check the upper levels again while their bytes stay as
-  // they were: the file watches every kept block (vbDatabase::Watch), and a
-  // write over it or the drop of the page cache when the lock is taken ends
-  // the copy. Emptied whenever the tree's header is read or set anew.
+  // Copies of inner nodes, one slot per address hash, and of the leaf last
+  // read twice in a row (the slot after them), so that searches do not read
+  // and check them again while their bytes stay as they were: the file
+  // watches every kept block (vbDatabase::Watch), and a write over it or the
+  // drop of the page cache when the lock is taken ends the copy. Emptied
+  // whenever the tree's header is read or set anew.
   struct CachedNode {
     vbINT32 address;
-    long long bytes = 0; // the block's length
+    long long ticket = 0; // of the file's watch over the block
     std::unique_ptr<BtreeNode> node;
   };
   static constexpr std::size_t kCacheSlots = 64;
   std::vector<CachedNode> m_Cache;
+  vbINT32 m_nLastLeaf; // the leaf read last
   // The nodes searches and insertions read into, kept so that an operation
   // allocates none (neither is used by two operations at once).
   std::unique_ptr<BtreeNode> m_pSearchNode;

@@ -246,13 +246,18 @@ void vbDatabase::DropCache(bool all) {
   m_Watched.Clear();
 }
 
-void vbDatabase::Watch(vbINT32 blockAddress, long long bytes) {
-  m_Watched.Set(blockAddress, bytes - kChecksumSize);
+long long vbDatabase::Watch(vbINT32 blockAddress, long long bytes) {
+  m_Watched.Set(blockAddress, bytes - kChecksumSize, ++m_nLastTicket);
+  return m_nLastTicket;
 }
 
-bool vbDatabase::Watched(vbINT32 blockAddress, long long bytes) const {
-  long long length = 0;
-  return m_Watched.Find(blockAddress, length) && length == bytes - kChecksumSize;
+bool vbDatabase::Watched(vbINT32 blockAddress, long long ticket) const {
+  long long length = 0, tag = 0;
+  return m_Watched.Find(blockAddress, length, &tag) && tag == ticket;
+}
+
+void vbDatabase::Unwatch(vbINT32 blockAddress, long long ticket) {
+  if (Watched(blockAddress, ticket)) m_Watched.Erase(blockAddress);
 }
 
 void vbDatabase::SetCacheLimits(std::size_t changed, std::size_t cached) {

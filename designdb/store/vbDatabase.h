@@ -229,12 +229,14 @@ public:
   // Computes every owed checksum into the cache.
   void SettleChecksums();
   bool OwesChecksums() const { return !m_Owed.Empty(); }
-  // Blocks a reader keeps a decoded copy of (the B-tree's inner nodes): the
-  // bytes from blockAddress on (block header, object and checksum) are
-  // watched until a write touches them or the cache is dropped; Watched is
-  // true while that has not happened.
-  void Watch(vbINT32 blockAddress, long long bytes);
-  bool Watched(vbINT32 blockAddress, long long bytes) const;
+  // Blocks a reader keeps a decoded copy of (B-tree nodes): the bytes from
+  // blockAddress on (block header, object and checksum) are
+  // watched until a write touches them, the cache is dropped, or the block
+  // is watched anew. Watch gives the ticket that Watched asks about: true
+  // while this very watch lasts. Unwatch ends it (no other).
+  long long Watch(vbINT32 blockAddress, long long bytes);
+  bool Watched(vbINT32 blockAddress, long long ticket) const;
+  void Unwatch(vbINT32 blockAddress, long long ticket);
   // Test hook: the cache limits of every store, in pages: changed pages
   // past which a transaction's changes go to the file early, and cached pages
   // past which the unchanged ones are forgotten; 0 restores a default.
@@ -333,5 +335,6 @@ private:
   vbJournal* m_pJournal; // not owned
   vbObjectSpans m_Owed;     // objects whose checksum is owed
   vbObjectSpans m_Verified; // objects whose checksum was found right
-  vbObjectSpans m_Watched;  // blocks under Watch (length: all but the last 4 bytes)
+  vbObjectSpans m_Watched;  // blocks under Watch (length: all but the last 4 bytes; tag: ticket)
+  long long m_nLastTicket = 0;
 };

@@ -16,21 +16,22 @@ std::vector<vbObjectSpans::Span>& vbObjectSpans::List(long long page) {
   return m_Lists[p];
 }
 
-bool vbObjectSpans::Find(long long address, long long& length) const {
+bool vbObjectSpans::Find(long long address, long long& length, long long* tag) const {
   const std::size_t p = static_cast<std::size_t>(FirstPage(address));
   if (address < 0 || p >= m_Lists.size()) return false;
   for (const Span& s : m_Lists[p])
     if (s.address == address) {
       length = s.length;
+      if (tag) *tag = s.tag;
       return true;
     }
   return false;
 }
 
-void vbObjectSpans::Set(long long address, long long length) {
+void vbObjectSpans::Set(long long address, long long length, long long tag) {
   if (address < 0 || length < 0) return; // no object lies there
   Erase(address);
-  const Span span{address, length};
+  const Span span{address, length, tag};
   for (long long p = FirstPage(address); p <= LastPage(span); ++p) List(p).push_back(span);
   ++m_nCount;
 }
@@ -38,7 +39,7 @@ void vbObjectSpans::Set(long long address, long long length) {
 void vbObjectSpans::Erase(long long address) {
   long long length = 0;
   if (!Find(address, length)) return;
-  const Span span{address, length};
+  const Span span{address, length, 0};
   for (long long p = FirstPage(address); p <= LastPage(span); ++p) {
     std::vector<Span>& list = m_Lists[static_cast<std::size_t>(p)];
     for (std::size_t i = 0; i < list.size(); ++i)

@@ -24,11 +24,13 @@ public:
 
   bool Empty() const { return m_nCount == 0; }
   std::size_t Size() const { return m_nCount; }
-  // The length remembered for the object at address; false when there is none.
-  bool Find(long long address, long long& length) const;
-  // Remembers the object (its length replaced when it is there already); a
-  // negative address or length is no object and is not remembered.
-  void Set(long long address, long long length);
+  // The length (and the tag) remembered for the object at address; false
+  // when there is none.
+  bool Find(long long address, long long& length, long long* tag = nullptr) const;
+  // Remembers the object with a tag of the caller's (length and tag replaced
+  // when it is there already); a negative address or length is no object
+  // and is not remembered.
+  void Set(long long address, long long length, long long tag = 0);
   void Erase(long long address);
   void Clear();
   // The addresses Overlapping finds; a few are kept without the heap, since
@@ -56,6 +58,7 @@ private:
   struct Span {
     long long address;
     long long length;
+    long long tag;
   };
   static long long FirstPage(long long address) { return address / kPageSize; }
   static long long LastPage(const Span& s) { return (s.address + s.length + 3) / kPageSize; }

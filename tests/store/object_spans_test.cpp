@@ -52,10 +52,11 @@ TEST(ObjectSpans, RangesMeetEveryObjectTheyTouch) {
   EXPECT_EQ(spans.Size(), 4u);
   spans.Erase(5000);
   EXPECT_EQ(Hits(spans, 2 * P + 7, 1, false), std::vector<long long>{});
-  spans.Set(100, 60); // replaced, not added
-  long long length = 0;
-  ASSERT_TRUE(spans.Find(100, length));
+  spans.Set(100, 60, 7); // replaced, tag and all, not added
+  long long length = 0, tag = 0;
+  ASSERT_TRUE(spans.Find(100, length, &tag));
   EXPECT_EQ(length, 60);
+  EXPECT_EQ(tag, 7);
   EXPECT_EQ(Hits(spans, 162, 1, true), std::vector<long long>{100});
   EXPECT_FALSE(spans.Find(5000, length));
   spans.Set(-28, 10); // no object lies below 0
