@@ -1,13 +1,15 @@
 #include "ArgText.h"
 
+#include <cstdio>
+
 namespace capi {
 
 namespace {
 
 // "The first argument", ..., or "The argument" for the sole one.
 std::string Position(Arg position) {
-  static constexpr const char* kWords[] = {"",       "first", "second", "third",
-                                           "fourth", "fifth", "sixth",  "seventh"};
+  static constexpr const char* kWords[] = {"",      "first", "second",  "third", "fourth",
+                                           "fifth", "sixth", "seventh", "eighth"};
   const int i = static_cast<int>(position);
   return i == 0 ? std::string("The argument") : std::string("The ") + kWords[i] + " argument";
 }
@@ -41,8 +43,7 @@ std::string EmptyText(Arg position, std::string_view label, std::string_view rul
 }
 
 std::string IllegalTwoLines(Arg position, std::string_view label, int value) {
-  return Position(position) + " (" + std::string(label) + ") has \n" + "an illegal value ( " +
-         Number(value) + " )\n" + std::string(kPositiveRule);
+  return Illegal(position, label, Number(value), kHasBlankValueInline) + std::string(kPositiveRule);
 }
 
 std::string IllegalOneLine(Arg position, std::string_view label, int value) {
@@ -52,6 +53,36 @@ std::string IllegalOneLine(Arg position, std::string_view label, int value) {
 
 std::string NullPointer(Arg position) {
   return Position(position) + " of the function is a null pointer.\n";
+}
+
+std::string Printed(int value) { return Number(value); }
+
+std::string Printed(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+std::string ValueList(const std::vector<int>& values) {
+  std::string line;
+  for (int v : values)
+    line += (line.empty() ? "" : "  ") + Number(v);
+  return line + "\n";
+}
+
+std::string Illegal(Arg position, std::string_view label, std::string_view value, Layout layout) {
+  return Position(position) + " (" + std::string(label) + std::string(layout.afterLabel) +
+         std::string(layout.valueOpen) + std::string(value) + " )\n";
+}
+
+std::string IllegalUnlabelled(Arg position, std::string_view value, bool valueBelow) {
+  return Position(position) + " has an illegal value ( " + (valueBelow ? "\n" : "") +
+         std::string(value) + " )\n";
+}
+
+std::string IllegalColon(Arg position, std::string_view label, std::string_view value) {
+  return Position(position) + " (" + std::string(label) + ") has an illegal value: " +
+         std::string(value) + "\n";
 }
 
 } // namespace capi

@@ -1,17 +1,19 @@
 // The lines of the argument texts: what follows the header line
 // "ERROR in the function <name>:\n" when an entry point refuses an argument.
-// Values are printed as "%d" prints them. The wording, misspellings
-// included, is read by user programs and kept byte for byte.
+// Values are printed as "%d" (integers) or "%g" (reals) prints them. The
+// wording, misspellings included, is read by user programs and kept byte for
+// byte.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace capi {
 
 // The argument's position as the texts spell it; Only is the sole argument
 // of its entry point ("The argument ...").
-enum class Arg { Only, First, Second, Third, Fourth, Fifth, Sixth, Seventh };
+enum class Arg { Only, First, Second, Third, Fourth, Fifth, Sixth, Seventh, Eighth };
 
 // Rule lines that close an empty-text refusal.
 inline constexpr std::string_view kStringRule = "The string should have something in it.\n";
@@ -41,5 +43,38 @@ std::string IllegalOneLine(Arg position, std::string_view label, int value);
 // "The first argument of the function is a null pointer.\n": a NULL array or
 // result pointer, refused before it could be dereferenced.
 std::string NullPointer(Arg position);
+
+// A value as the texts print it: "%d" for integers, "%g" for reals.
+std::string Printed(int value);
+std::string Printed(double value);
+// Values printed with "%d", two blanks apart, and a line end: "0  -1  1\n".
+std::string ValueList(const std::vector<int>& values);
+
+// Where the "illegal value" texts break their lines: what closes the label
+// and what opens the value, which " )\n" closes. The entry points differ in a
+// blank before a line end and in whether the value stands on a line of its
+// own; user programs may compare the texts, so each keeps its own.
+struct Layout {
+  std::string_view afterLabel;
+  std::string_view valueOpen;
+};
+// "...) has\n" "an illegal value ( \n" <v> " )\n"
+inline constexpr Layout kHasValueBelow{") has\n", "an illegal value ( \n"};
+// "...) has \n" "an illegal value ( \n" <v> " )\n"
+inline constexpr Layout kHasBlankValueBelow{") has \n", "an illegal value ( \n"};
+// "...) has\n" "an illegal value ( " <v> " )\n"
+inline constexpr Layout kHasValueInline{") has\n", "an illegal value ( "};
+// "...) has \n" "an illegal value ( " <v> " )\n"
+inline constexpr Layout kHasBlankValueInline{") has \n", "an illegal value ( "};
+// "...) has an illegal value ( \n" <v> " )\n"
+inline constexpr Layout kOneLineValueBelow{") has an illegal value ( \n", ""};
+
+// "<Position> (<label>" + afterLabel + valueOpen + value + " )\n"
+std::string Illegal(Arg position, std::string_view label, std::string_view value, Layout layout);
+// "<Position> has an illegal value ( " + value + " )\n", for an argument the
+// text names by position only; valueBelow puts the value on a line of its own.
+std::string IllegalUnlabelled(Arg position, std::string_view value, bool valueBelow);
+// "<Position> (<label>) has an illegal value: " + value + "\n"
+std::string IllegalColon(Arg position, std::string_view label, std::string_view value);
 
 } // namespace capi

@@ -96,7 +96,9 @@ template <class Body> int CreateOrReplace(const Call& call, int* id, int kind, B
   }
   aux.Type = kind;
   aux.Index = 0;
-  return body(aux);
+  const int rc = body(aux);
+  lock.UnLock(); // a failed commit goes to the entry point's outer block
+  return rc;
 }
 
 } // namespace capi

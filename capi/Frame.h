@@ -79,8 +79,13 @@ public:
   }
 
   // Stores rec in a block of its own with the given text.
+  // The store is committed inside the block, so a failure to reach the disk
+  // gets the block's text too.
   template <class Rec> int Store(Rec& rec, const std::string& text) const {
-    return Region(text, [&] { rec.PutObject(); });
+    return Region(text, [&] {
+      rec.PutObject();
+      CLock::CommitHeld(GetPOD());
+    });
   }
 
   // Sets the text and logs (LException with the message, or LGenException
@@ -126,7 +131,9 @@ int OnRecord(const Call& call, const std::string& readText, SetKey&& setKey, Bod
     return rc;
   if (!found)
     return MORV_ERR_NOT_FOUND;
-  return body(rec);
+  const int rc = body(rec);
+  lock.UnLock(); // a failed commit goes to the entry point's outer block
+  return rc;
 }
 
 // The same for a one-per-database record, which has no key.
@@ -142,7 +149,9 @@ template <class Body> int OnDatabase(Body&& body) {
   if (!pod)
     return MORV_ERR_NO_DB;
   CLock lock(pod, 0);
-  return body(pod);
+  const int rc = body(pod);
+  lock.UnLock(); // a failed commit goes to the entry point's outer block
+  return rc;
 }
 
 // ---- copies into the caller's memory ----

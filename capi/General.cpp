@@ -8,6 +8,7 @@
 #include "ArgText.h"
 #include "Frame.h"
 #include "MORV_C_API.h"
+#include "RandomParams.h"
 #include "journal/MorvErr.h"
 #include "results/CGPoint.h"
 #include "session/CInput.h"
@@ -16,10 +17,6 @@
 using namespace capi;
 
 namespace {
-
-// Random parameter codes of a study entry (CStudyEntry::RandParam).
-constexpr long kRandMean = -1;
-constexpr long kRandFirstParam = 0;
 
 // A directory as the search path compares it: "/" for "\", and without one
 // trailing "/" (the root keeps its "/": an empty entry would mean the working
@@ -137,12 +134,10 @@ int MORV_Get_Current_Info(int* info) {
       // A random variable is carried by its input with the mean or the first
       // distribution parameter, a random response by its response with the
       // mean; the other members of each group are its extra parameters.
-      const auto carriesVariable = [](long code) {
-        return code == kRandMean || code == kRandFirstParam;
-      };
       const auto carriesResponse = [](long code) { return code == kRandMean; };
       if (const int rc =
-              CountRandom<CInput>(c, pod, inputs, "input", carriesVariable, info[5], info[6]);
+              CountRandom<CInput>(c, pod, inputs, "input", CarriesRandomVariable, info[5],
+                                  info[6]);
           rc != MORV_OK)
         return rc;
       if (const int rc =

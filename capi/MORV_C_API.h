@@ -155,6 +155,129 @@ int MORV_Set_Path(const char* directory);
  * parameters. */
 int MORV_Get_Current_Info(int* info);
 
+/* ---- Method controls of the next task ---------------------------------- */
+
+/* Each call reads the design control of the database, changes one method
+ * control and stores it again: the settings apply to tasks defined
+ * afterwards, never to stored tasks. A typed setter (..._Control_<Group>)
+ * tests its arguments before the database is touched; a keyword setter
+ * (..._Param_Int, ..._Param_Dbl) reaches the database first (none open:
+ * MORV_ERR_NO_DB even for a bad key) and then matches the key exactly,
+ * case included. A getter fills fixed positions of the caller's arrays,
+ * which must hold at least the number of elements given. */
+
+/* Direct-gradient optimization. method: 0 MMFD, 1 (taken as 0), 2 SLP,
+ * 3 SQP (constrained method only), 4 MAXKEP. Keys Param_Int: ITMAX, ITRMOP,
+ * MINIMIZE, IGRAD, METHODRBO, NPTRBO, EFFTRADE, FDSAVE, SIMSAVE; Param_Dbl:
+ * CT, CTMIN, DELOBJ, DABOBJ, FDCH, FDCHM.
+ * ints[11]: constrained and unconstrained method, ITRMOP, ITMAX, IGRAD,
+ * minimize flag, random method, simulation points, efficiency level,
+ * finite-difference save flag, simulation save flag; reals[6]: CT, CTMIN,
+ * DELOBJ, DABOBJ, FDCH, FDCHM. */
+int MORV_Put_DGO_Control_Method(int method);
+int MORV_Put_DGO_Control_Gen(int itmax, int itrmop, int minimize);
+int MORV_Put_DGO_Control_Constr(double ct, double ctmin);
+int MORV_Put_DGO_Control_HardConv(double delobj, double dabobj);
+int MORV_Put_DGO_Control_FD(int igrad, double fdch, double fdchm);
+int MORV_Put_DGO_Control_SaveFD(int flag);
+int MORV_Put_DGO_Control_EffTrade(int level);
+int MORV_Put_DGO_Control_Random(int method, int points);
+int MORV_Put_DGO_Control_Random_SaveSim(int flag);
+int MORV_Put_DGO_Control_MultiStart(int flag);
+int MORV_Put_DGO_Control_Param_Int(const char* key, int value);
+int MORV_Put_DGO_Control_Param_Dbl(const char* key, double value);
+int MORV_Get_DGO_Control(int* ints, double* reals);
+
+/* Response-surface optimization. Storing the point counts marks them as
+ * given. Keys Param_Int: ITRMOP, NPTMAX, NPTMIN, MODEL, MINIMIZE, METHODRBO,
+ * NPTRBO, SIMSAVE; Param_Dbl: CT, CTMIN, DELDV, DABDV, DELOBJ, DABOBJ,
+ * RELMLLIN, RELMLMIX, RELMLQUAD, ABSMLLIN, ABSMLMIX, ABSMLQUAD, PENTER,
+ * PREMOVE.
+ * ints[9]: initial design, iterations for convergence, maximum and minimum
+ * points (0 while not given), approximation order, minimize flag, random
+ * method, simulation points, simulation save flag; reals[14]: CT, CTMIN,
+ * relative and absolute hard, relative and absolute soft convergence,
+ * relative move limits (linear, mixed, quadratic), absolute move limits
+ * (the same), p-values to enter and to remove. */
+int MORV_Put_RSA_Control_Ini(int design);
+int MORV_Put_RSA_Control_Gen(int itrmop, int nptmax, int nptmin, int order, int minimize);
+int MORV_Put_RSA_Control_Constr(double ct, double ctmin);
+int MORV_Put_RSA_Control_Conv(double relSoft, double absSoft, double relHard, double absHard);
+int MORV_Put_RSA_Control_MoveLim(double relLinear, double relMixed, double relQuad,
+                                 double absLinear, double absMixed, double absQuad);
+int MORV_Put_RSA_Control_PValue(double enter, double remove);
+int MORV_Put_RSA_Control_Random(int method, int points);
+int MORV_Put_RSA_Control_Random_SaveSim(int flag);
+int MORV_Put_RSA_Control_Param_Int(const char* key, int value);
+int MORV_Put_RSA_Control_Param_Dbl(const char* key, double value);
+int MORV_Get_RSA_Control(int* ints, double* reals);
+
+/* Design of experiments. The design setter counts the design variables and
+ * tests the option against them (CheckDOEOptions, reasons in the log); it
+ * resets the options of all other designs, and stores the retained points
+ * (negative taken as 0) only for the random (10) and user-supplied (11)
+ * designs. Keys Param_Int: ACTION, MODEL, METHODRBO, NPTRBO, SIMSAVE.
+ * ints[8]: action, model, design, its option, retained points (0 unless a
+ * D-optimal selection is set), random method, simulation points,
+ * simulation save flag. */
+int MORV_Put_DOE_Control_Design(int design, int option, int retained);
+int MORV_Put_DOE_Control_Gen(int action, int model);
+int MORV_Put_DOE_Control_Random(int method, int points);
+int MORV_Put_DOE_Control_Random_SaveSim(int flag);
+int MORV_Put_DOE_Control_Param_Int(const char* key, int value);
+int MORV_Get_DOE_Control(int* ints);
+
+/* Adds the numbers of values of the stored inputs to the eight counters (set
+ * them to 0 first): independent design variables (discrete ones included),
+ * linked, synthetic, constant, discrete and integer inputs, finite bounds of
+ * linked and synthetic inputs, objectives, random variables. MORV_OK, or
+ * MORV_ERR_NO_DB without a database or on a failure. */
+int CountNInputs(int* nIndependent, int* nLinked, int* nSynthetic, int* nConstant,
+                 int* nDiscrete, int* nBounds, int* nObjective, int* nRandom);
+/* MORV_OK when option fits the design for that many design variables, else
+ * MORV_ERR_NO_DB with the reason in the log. Needs no database. */
+int CheckDOEOptions(int nDesignVariables, int design, int option);
+
+/* Non-gradient optimization. The seed of _Gen and the key FIXSEED: 0 or 1
+ * set the fixed-seed flag alone, 2 or more fix the seed and store it. Keys
+ * Param_Int: ITMAX, ITMIN, ITRMOP, MINIMIZE, FIXSEED, NSGAFIXSEED,
+ * NSGACROSSDIS, NSGAMUTDIST, CROSSTYPE, METHODRBO, NPTRBO, SIMSAVE;
+ * Param_Dbl: DELDV, DABDV, DELOBJ, DABOBJ, CROSSPROB, MUTPROB, INERTIA,
+ * TRUST1, TRUST2, NSGARANDSEED, NSGACROSSPROB, NSGAMUTPROB.
+ * ints[12]: method, population size, maximum, minimum and convergence
+ * iterations, fixed-seed flag, minimize flag, cross-over type, random
+ * method, simulation points, simulation save flag, starting design;
+ * reals[14]: violated-constraint tolerance, relative and absolute hard,
+ * relative and absolute soft convergence, GA cross-over and mutation
+ * probabilities, inertia, trust parameters 1 and 2, NSGA-II cross-over and
+ * mutation probabilities, NSGA-II random seed, NSGA-II mutation
+ * distribution index. */
+int MORV_Put_NGO_Control_Method(int method);
+int MORV_Put_NGO_Control_PopSize(int size);
+int MORV_Put_NGO_Control_Ini(int start);
+int MORV_Put_NGO_Control_Gen(int maxIter, int minIter, int iterConv, int seed, int minimize);
+int MORV_Put_NGO_Control_NSGAII_Stopping_Criteria(int maxIter);
+int MORV_Put_NGO_Control_NSGAII_RandomSeed(int flag, double seed);
+int MORV_Put_NGO_Control_Constr(double tolerance);
+int MORV_Put_NGO_Control_Conv(double relSoft, double absSoft, double relHard, double absHard);
+int MORV_Put_NGO_Control_GA(int type, double crossOver, double mutation);
+int MORV_Put_NGO_Control_PSO(double inertia, double trust1, double trust2);
+int MORV_Put_NGO_Control_NSGAII(double crossOver, int crossOverIndex, double mutation,
+                                int mutationIndex);
+int MORV_Put_NGO_Control_Random(int method, int points);
+int MORV_Put_NGO_Control_Random_SaveSim(int flag);
+int MORV_Put_NGO_Control_Param_Int(const char* key, int value);
+int MORV_Put_NGO_Control_Param_Dbl(const char* key, double value);
+int MORV_Get_NGO_Control(int* ints, double* reals);
+
+/* Analysis task: Monte Carlo (0) or Latin hypercube (1) sampling only. Keys
+ * Param_Int: METHODRBO, NPTRBO, SIMSAVE. ints[3]: method, simulation points,
+ * simulation save flag. */
+int MORV_Put_ANL_Control_Random(int method, int points);
+int MORV_Put_ANL_Control_Random_SaveSim(int flag);
+int MORV_Put_ANL_Control_Param_Int(const char* key, int value);
+int MORV_Get_ANL_Control(int* ints);
+
 #ifdef __cplusplus
 }
 #endif

@@ -6,15 +6,12 @@
 #include <string>
 
 #include "ArgText.h"
-#include "Frame.h"
+#include "DesignControl.h"
 #include "MORV_C_API.h"
-#include "tasks/CDesignControl.h"
 
 using namespace capi;
 
 namespace {
-
-constexpr const char* kWord = "design control";
 
 // One text of the design control.
 using Field = std::string& (*)(CDesignControl&);
@@ -33,10 +30,6 @@ constexpr Field kGrad[4] = {
     [](CDesignControl& d) -> std::string& { return d.m_DGOControl.GradOut; },
 };
 enum { kExe, kArgs, kInp, kOut };
-
-template <class Body> int OnDesignControl(const Call& c, Body&& body) {
-  return OnSingleton<CDesignControl>(c, GettingText(kWord), std::forward<Body>(body));
-}
 
 int Sizes(const char* function, int* sizes, const Field (&group)[4]) {
   return Entry(function, [&](const Call& c) {
@@ -70,7 +63,7 @@ int Put(const char* function, const char* text, const char* label, Field field) 
       return c.Refuse(EmptyText(Arg::Only, label, kStringRule));
     return OnDesignControl(c, [&](CDesignControl& dc) {
       field(dc) = text;
-      return c.Store(dc, PuttingText(kWord));
+      return StoreDesignControl(c, dc);
     });
   });
 }

@@ -6,12 +6,12 @@
 #include <sys/stat.h>
 
 #include "ArgText.h"
-#include "Frame.h"
+#include "DesignControl.h"
 #include "Kep.h"
 #include "MORV_C_API.h"
 #include "journal/MorvErr.h"
+#include "maintenance/Maintenance.h"
 #include "morvkit/COSUtil.h"
-#include "tasks/CDesignControl.h"
 
 using namespace capi;
 
@@ -39,18 +39,6 @@ int NameLog(const Call& call, const char* database, const std::string& failText)
     return MORV_OK;
   });
 }
-
-// Rebuilding a damaged data file and an index from a data file belong to the
-// database maintenance tools, which are not built yet. Until they are, a
-// recovery fails here, in the block that would rebuild, and says so in the
-// log; it never reports a rebuild that did not happen.
-[[noreturn]] void Unavailable(const char* what, const std::string& file) {
-  LError("The database maintenance tools are not built yet: the %s (%s) was not rebuilt.\n", what,
-         file.c_str());
-  throw CNoIndexSystem(__FILE__, __LINE__);
-}
-void RebuildDataFile(const std::string& data) { Unavailable("data file", data); }
-void RebuildIndexFile(const std::string& base) { Unavailable("index file", base + ".mrx"); }
 
 bool IsEmptyFile(const std::string& path) {
   struct stat st;
@@ -126,10 +114,10 @@ int MORV_Put_Debug(int level) {
       LWarn("Debug output will appear in this file.\n");
     // The optimizer's print levels that go with each debug level.
     const int print = level == 0 ? 0 : level == 1 ? 5 : 7;
-    return OnSingleton<CDesignControl>(c, GettingText("design control"), [&](CDesignControl& dc) {
+    return OnDesignControl(c, [&](CDesignControl& dc) {
       dc.m_DGOControl.Print = print;
       dc.m_RSAControl.Print = print;
-      return c.Store(dc, PuttingText("design control"));
+      return StoreDesignControl(c, dc);
     });
   });
 }
@@ -171,12 +159,12 @@ int MORV_Recover_DB(const char* name) {
     if (const int rc = c.Region(c.Named("Error when rebuilding the database."),
                                 [&] {
                                   LWarn("Recovering the database: %s\n", data.c_str());
-                                  RebuildDataFile(data);
+                                  MFileRebuild(data);
                                 });
         rc != MORV_OK)
       return rc;
     return c.Region(c.Named("Error when rebuilding the index file."),
-                    [&] { RebuildIndexFile(base); });
+                    [&] { MIndexRebuildCheck(base, true); });
   });
 }
 

@@ -58,6 +58,18 @@ inline constexpr int kRunRunning = 1;
 inline constexpr int kRunCompleted = 2;
 inline constexpr int kRunTerminated = 4; // terminated prematurely
 
+// Kinds of the lists of run tasks (CTask::GetTasks with notRun false), as
+// the front end and the C interface ask for them. 4 is no kind.
+inline constexpr int kListAllRun = 0;
+inline constexpr int kListOptimization = 1; // gradient, response-surface and non-gradient tasks
+inline constexpr int kListDOE = 2;          // experiment-design tasks
+inline constexpr int kListPostReady = 3;    // tasks with a final approximation record
+inline constexpr int kListRSA = 5;          // response-surface tasks
+
+// Start point of a task restart that stands for the best design of the
+// source's run (CTask::RestartTask).
+inline constexpr int kBestDesignPoint = -1;
+
 // Experiment-design progress of a task result (its DOEStatus).
 inline constexpr int kDOENotStarted = -1;
 inline constexpr int kDOEGenerating = 1;   // the design points are being generated
@@ -72,6 +84,10 @@ inline constexpr int kGoalTarget = 2; // reach the entry's target value
 // Sides of a constraint (the constraint table's Mult).
 inline constexpr int kLowerSide = -1;
 inline constexpr int kUpperSide = 1;
+
+// Magnitude of a bound that stands for no bound: a lower bound of -kNoBound
+// or an upper bound of kNoBound (inputs, responses, constraint bounds).
+inline constexpr double kNoBound = 1e30;
 
 // Module request codes: the caller of a run passes one to the dispatcher and
 // gets the next one back. 4 is not used.
@@ -100,6 +116,9 @@ inline constexpr int kDOEUserDefined = 11; // the user's design points
 inline constexpr int kDOELatinHypercube = 12;
 inline constexpr int kDOEOptimalLatinHypercube = 13;
 inline constexpr int kDOEMethodCount = 14;
+// Initial design of a response-surface task that starts from a Taylor series
+// instead of an experiment design (the response-surface control's InitDOE).
+inline constexpr int kDOETaylorSeries = 99;
 
 // Approximation models (the experiment-design control's Model).
 inline constexpr int kModelLinear = 0;
@@ -135,3 +154,24 @@ inline constexpr int kStopRegrErrLast = 69;
 inline constexpr int kStopApproxSame = 90;   // approximations not changing
 inline constexpr int kStopApproxMaxPoints = 91; // ... no restart: too many points needed
 inline constexpr int kStopApproxTarget = 92;    // ... no restart: target matched
+
+// Random-parameter codes of a random input or response (its RandParam): the
+// parameter of its random variable that the object supplies. A mean or first
+// parameter opens a random variable (or random response); the others follow
+// it. The two system probabilities of failure are responses of their own.
+inline constexpr int kRandParallelPOF = -5; // parallel-system probability of failure
+inline constexpr int kRandSeriesPOF = -4;   // series-system probability of failure
+inline constexpr int kRandPOF = -3;         // probability of failure
+inline constexpr int kRandStdDev = -2;      // standard deviation
+inline constexpr int kRandMean = -1;
+inline constexpr int kRandParam1 = 0; // first to fourth distribution parameter
+inline constexpr int kRandParam2 = 1;
+inline constexpr int kRandParam3 = 2;
+inline constexpr int kRandParam4 = 3;
+
+// Kind of an independent design variable (the design-variable table's
+// DiscreteRef): 0 continuous, -1 integer, 1 or more the DB ID of its discrete
+// set.
+inline constexpr int kContinuousDVar = 0;
+inline constexpr int kIntegerDVar = -1;
+

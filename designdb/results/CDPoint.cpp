@@ -111,6 +111,7 @@ void CDPoint::RemoveRespValues() {
     m_vdLinkResp.clear();
     m_vdSynResp.clear();
     PutObject();
+    lock.UnLock();
   });
 }
 

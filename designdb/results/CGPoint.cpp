@@ -57,6 +57,7 @@ bool CGPoint::RemoveGPoints(POD* pod) {
     if (!empty.RemoveObject())
       return false;
     empty.PutObject();
+    lock.UnLock();
     return true;
   });
 }

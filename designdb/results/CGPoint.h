@@ -41,6 +41,11 @@ public:
   // Entries of Used equal to 1.
   int NumUsedGPoints() const;
 
+  // Whether the matrix has numDV design-variable and numResp response
+  // columns, checked only when the current design control starts from the
+  // user points; each mismatch is an error line. Defined with the
+  // design-control checks (tasks/DesignControlChecks.cpp).
+  static bool CheckGPoints(POD* pod, int numDV, int numResp);
   // Replaces the stored record by an empty one; false when there was none.
   static bool RemoveGPoints(POD* pod);
   // The "DESIGN POINT INFORMATION" report; CGetObject when the record is missing.

@@ -52,5 +52,6 @@ void CResult::CleanResult(const int n) {
     fresh.NumPoints = n;
     fresh.TotalPoints = n;
     fresh.PutObject();
+    lock.UnLock();
   });
 }

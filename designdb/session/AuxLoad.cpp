@@ -61,5 +61,6 @@ void CAuxiliary::LoadAuxillaries(int task, POD* pod) {
     }
 
     study::PutAll(built);
+    lock.UnLock();
   });
 }

@@ -35,6 +35,7 @@ int CDBCtrl::NextID(vbINT32 CDBCtrl::*counter, bool commit) {
   this->*counter = id + 1;
   if (commit)
     Rewrite();
+  lock.UnLock();
   return id;
 }
 
@@ -63,6 +64,7 @@ int CDBCtrl::GetTaskID(bool commit) {
     const int id = GetNewTaskID(ids);
     if (commit)
       Rewrite();
+    lock.UnLock();
     return id;
   });
 }
@@ -102,6 +104,7 @@ void CDBCtrl::RemoveTaskID(int id, bool commit) {
     RemoveID(id);
     if (commit)
       Rewrite();
+    lock.UnLock();
   });
 }
 

@@ -175,6 +175,13 @@ CLock::~CLock() {
   }
 }
 
+void CLock::CommitHeld(POD* db) {
+  morv::Relog(__FILE__, __LINE__, [&] {
+    if (db && db->IsLocked())
+      WriteHeaders(db);
+  });
+}
+
 void CLock::UnLock() {
   if (!m_pDatabase)
     return;

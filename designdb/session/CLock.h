@@ -25,9 +25,20 @@ public:
   CLock(const CLock&) = delete;
   CLock& operator=(const CLock&) = delete;
 
-  // Releases the lock if this guard took it; idempotent. Throws CFileUnlock
-  // when the directory cannot be moved aside.
+  // Releases the lock if this guard took it; idempotent. Commits first and
+  // throws when the commit fails (the changes are then rolled back by the
+  // next holder); throws CFileUnlock when the directory cannot be moved aside.
+  //
+  // A guard whose scope changed the database ends its success path with
+  // UnLock(): the destructor commits too, but can only log a failure, so a
+  // write that never reached the disk would look like a success. A nested
+  // guard took nothing, and its UnLock() does nothing.
   void UnLock();
+
+  // Commits what the scope of this process's held lock changed so far and
+  // keeps the lock; throws when the commit fails. For callers that report a
+  // store's failure in the store's own words while an outer guard holds on.
+  static void CommitHeld(POD* db);
   // Removes a stale lock directory of the last database, unless this process
   // holds a lock.
   static void ForceUnlock();

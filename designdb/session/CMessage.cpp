@@ -22,6 +22,7 @@ void CMessage::RemoveAll() {
     CLock lock(m_pDatabase, 0);
     Lines.clear();
     PutObject();
+    lock.UnLock();
   });
 }
 

@@ -114,6 +114,7 @@ void CInput::LoadInputs(int task, POD* pod, int point) {
       built.push_back(r);
     }
     study::PutAll(built);
+    lock.UnLock();
   });
 }
 

@@ -1,11 +1,15 @@
 #include "session/OpenDatabase.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <sys/stat.h>
 
+#include "maintenance/Maintenance.h"
+#include "session/CAuxiliary.h"
 #include "session/CDBCtrl.h"
+#include "tables/CDEqn.h"
 #include "tasks/CDesignControl.h"
 #include "results/CGPoint.h"
 #include "session/CLock.h"
@@ -16,6 +20,7 @@
 #include "session/POD.h"
 #include "session/RecordRegistry.h"
 #include "store/vbDatabase.h"
+#include "store/vbRecord.h"
 
 POD* pPOD = nullptr;
 
@@ -39,6 +44,70 @@ template <class Record> void EnsureSingleton(POD* pod) {
   Record rec(pod);
   if (!rec.FindObject())
     rec.WriteObject(false);
+}
+
+// The header of a data file as it lies on disk (no store is opened on it).
+vbFileHeader ReadFileHeader(const std::string& path) {
+  FILE* f = fopen(path.c_str(), "r+b");
+  if (!f)
+    throw CFileOpen(__FILE__, __LINE__);
+  // The store's own header structure draws the layout; its fields are
+  // little-endian byte arrays, so the bytes are read into it as they lie.
+  vbFileHeader header;
+  const size_t got = fread(&header, 1, sizeof header, f);
+  if (fclose(f) != 0)
+    throw CFileClose(__FILE__, __LINE__);
+  if (got != sizeof header)
+    throw CFileRead(__FILE__, __LINE__);
+  return header;
+}
+
+// A data file of another store format version, or one of revision A (whose
+// blocks carry the old check word: a block this program appends would be
+// invalid among them), is rewritten in the current format before it is used.
+bool NeedsUpgrade(const std::string& data, int version) {
+  if (version <= 0)
+    return false;
+  if (version != vbDatabase::VBDVersion)
+    return true;
+  const char revision = ReadFileHeader(data).Signature[7];
+  return revision == 'A' || revision == 'a';
+}
+
+void BlankLineBreaks(std::string& text) {
+  std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+}
+
+// Databases written before format 3001 may hold line breaks inside equation
+// expressions, which are kept on one line since: each becomes a blank, in the
+// equation table of every stored task (child tasks included) and in every
+// equation auxiliary object. A task without its equation table, or a listed
+// auxiliary object that cannot be read, is damage (CGetObject).
+void JoinExpressionLines(POD* pod) {
+  std::vector<int> tasks = vbframe::FirstKeysOfClass(pod, vbINT32(registry::CTask.id));
+  std::sort(tasks.begin(), tasks.end());
+  tasks.erase(std::unique(tasks.begin(), tasks.end()), tasks.end());
+  for (const int task : tasks) {
+    CDEqn table(pod);
+    table.TaskID = task;
+    if (!table.GetObject())
+      throw CGetObject(__FILE__, __LINE__);
+    std::vector<int> entries;
+    table.GetAuxID(entries);
+    for (size_t i = 0; i < entries.size() && i < table.Expr.size(); ++i)
+      BlankLineBreaks(table.Expr[i]);
+    table.PutObject();
+  }
+  std::vector<int> equations;
+  CAuxiliary(pod).GetAllIDs(CAuxiliary::kEquation, equations);
+  for (const int id : equations) {
+    CAuxiliary eqn(pod);
+    eqn.DB_ID = id;
+    if (!eqn.GetObject())
+      throw CGetObject(__FILE__, __LINE__);
+    BlankLineBreaks(eqn.Body);
+    eqn.PutObject();
+  }
 }
 } // namespace
 
@@ -81,18 +150,7 @@ int GetDBVersion(const std::string& dataFileName) {
     std::optional<CLock> lock;
     if (pPOD)
       lock.emplace(pPOD, 0);
-    FILE* f = fopen(dataFileName.c_str(), "r+b");
-    if (!f)
-      throw CFileOpen(__FILE__, __LINE__);
-    // The store's own header structure draws the layout; its fields are
-    // little-endian byte arrays, so the bytes are read into it as they lie.
-    vbFileHeader header;
-    const size_t got = fread(&header, 1, sizeof header, f);
-    if (fclose(f) != 0)
-      throw CFileClose(__FILE__, __LINE__);
-    if (got != sizeof header)
-      throw CFileRead(__FILE__, __LINE__);
-    return static_cast<int>(long(header.Version));
+    return static_cast<int>(long(ReadFileHeader(dataFileName).Version));
   });
 }
 
@@ -105,6 +163,7 @@ void OpenDatabase(const std::string& name) {
     const DatabaseNames n = MakeDatabaseNames(name);
     struct stat st;
     const bool dataExisted = Exists(n.data, st);
+    const bool indexExisted = Exists(n.index, st);
     CheckPermissions(n.data);
     CheckPermissions(n.index);
 
@@ -114,33 +173,32 @@ void OpenDatabase(const std::string& name) {
     // reads the files.
     pPOD->RecoverJournal();
     const int version = GetDBVersion(n.data);
-    if (version > 0 && dataExisted && version != vbDatabase::VBDVersion) {
-      // Older store formats are upgraded by the maintenance tools, which
-      // this library does not have yet: refuse rather than misread.
-      LError("The data file (%s) has store format %d; this program reads format %d only.\n",
-             n.data.c_str(), version, int(long(vbDatabase::VBDVersion)));
-      throw CWrongFileType(__FILE__, __LINE__);
+    if (dataExisted && NeedsUpgrade(n.data, version)) {
+      // A data file of another store format is rewritten in the current one;
+      // every record moves, so an index that came with it is worthless.
+      MFileRebuild(n.data);
+      if (indexExisted && remove(n.index.c_str()) == -1)
+        throw CFileRemove(__FILE__, __LINE__);
     }
-    const bool indexExisted = Exists(n.index, st);
     pPOD->Open(n.data, n.index, key, vbINT32(registry::kTreeOrder), vbDBReadWrite, 1, vbINT32(0),
                registry::kTreeSlots);
     if (pPOD->RebuildIndex()) {
       LPrint("No index file found or the index needs rebuilding.\n");
       LPrint("Will attempt to create a new index file (%s) from the specified data file (%s).\n",
              n.index.c_str(), n.data.c_str());
-      // Rebuilding an index belongs to the maintenance tools, which this
-      // library does not have yet. The empty index just created would hide
-      // every stored record, so it is removed again and the open refused.
       CloseDatabase();
-      if (!indexExisted)
-        remove(n.index.c_str());
-      throw CNoIndex(__FILE__, __LINE__);
+      pPOD = new POD(n.data);
+      MIndexRebuildCheck(n.base, true);
+      pPOD->Open(n.data, n.index, key, vbINT32(registry::kTreeOrder), vbDBReadWrite, 1,
+                 vbINT32(0), registry::kTreeSlots);
     }
 
     CLock lock(pPOD, 0);
     EnsureSingleton<CDBCtrl>(pPOD);
     EnsureSingleton<CDesignControl>(pPOD);
     EnsureSingleton<CGPoint>(pPOD);
+    if (version > 0 && version < vbDatabase::VBDVersion)
+      JoinExpressionLines(pPOD);
     lock.UnLock();
   } catch (const CMorvErr& e) {
     LException(__FILE__, __LINE__, e.what());

@@ -1,6 +1,9 @@
 // The one open database of the process. OpenDatabase closes any database
 // already open, opens or creates <base>.mrb and <base>.mrx and makes sure the
-// three one-per-database records exist (CDBCtrl, CDesignControl, CGPoint);
+// three one-per-database records exist (CDBCtrl, CDesignControl, CGPoint).
+// On the way it brings an existing database up to date with the maintenance
+// tools: a data file of another store format is rebuilt in the current one
+// (its index dropped), and a missing index is rebuilt from the data file.
 // GetPOD hands the open database to every caller; CloseDatabase destroys it.
 #pragma once
 

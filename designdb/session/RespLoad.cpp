@@ -113,6 +113,7 @@ void CResp::LoadResps(int task, POD* pod) {
       built.push_back(r);
     }
     study::PutAll(built);
+    lock.UnLock();
   });
 }
 

@@ -144,6 +144,7 @@ template <class Rec, class Drop> bool RemoveStored(POD* pod, Drop drop) {
       return false;
     at = next;
   }
+  lock.UnLock();
   return true;
 }
 

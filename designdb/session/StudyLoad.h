@@ -115,6 +115,7 @@ template <class Rec> void UpdateObjectives(POD* pod, int task, int firstType, in
       updated.push_back(rec);
     }
     PutAll(updated);
+    lock.UnLock();
   });
 }
 

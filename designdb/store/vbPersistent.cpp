@@ -55,6 +55,7 @@ void vbPersistent::WriteObject(bool check) {
     if (check && Find(0, 0))
       throw CObjectNotAdded(__FILE__, __LINE__);
     Write();
+    lock.UnLock(); // the commit of an outermost guard: its failure is the caller's
   });
 }
 
@@ -89,20 +90,25 @@ void vbPersistent::PutObject() {
     CLock lock(m_pDatabase, 0);
     Remove(0, 0); // a missing old copy is fine
     Write();
+    lock.UnLock();
   });
 }
 
 bool vbPersistent::RemoveObject() {
   return morv::Relog(__FILE__, __LINE__, [&] {
     CLock lock(m_pDatabase, 0);
-    return Remove(0, 0);
+    const bool removed = Remove(0, 0);
+    lock.UnLock();
+    return removed;
   });
 }
 
 bool vbPersistent::DeleteObject() {
   return morv::Relog(__FILE__, __LINE__, [&] {
     CLock lock(m_pDatabase, 0);
-    return Delete(0, 0);
+    const bool deleted = Delete(0, 0);
+    lock.UnLock();
+    return deleted;
   });
 }
 

@@ -219,6 +219,20 @@ char* MakeKey(int keyCount, const std::array<long, 3>& k, char* buffer) {
   return buffer;
 }
 
+namespace {
+// Whether the record's key is in its class's tree and leads back to the
+// object at address: an index kept from before a compaction holds every key,
+// but at addresses where the records no longer are.
+bool KeyLeadsTo(vbPersistent& rec, vbINT32 address, vbINT32 classID) {
+  if (!rec.CheckKey())
+    throw CInvalidKey(__FILE__, __LINE__);
+  char name[vbPersistent::kKeyBufferSize];
+  MorvBaseKey key(rec.MakeKey(name), vbINT32(0L), vbINT32(0L)), scratch;
+  return rec.FindKey(key, scratch, static_cast<unsigned>(rec.GetVBClassIndex()), true) &&
+         key.GetObjectAddress() == address && key.GetClassID() == classID;
+}
+} // namespace
+
 int RebuildIndex(POD* pod, vbPersistent& rec, bool add) {
   vbDatabase* file = vbDataFile(pod);
   const vbINT32 classID = rec.GetVBClassID();
@@ -249,7 +263,7 @@ int RebuildIndex(POD* pod, vbPersistent& rec, bool add) {
           if (!rec.Add(object, classID))
             throw CAddKey(__FILE__, __LINE__);
           ++keyed;
-        } else if (rec.Find(object, classID)) {
+        } else if (KeyLeadsTo(rec, object, classID)) {
           ++keyed;
         }
       }

@@ -138,13 +138,17 @@ public:
 
   // Index rebuild (add true) or check (add false) for this class: scans the
   // data file and adds, or looks up, the key of every record of the class.
-  // Returns the number of records; CIndexError when not all were added or found.
+  // Returns the number of records; CIndexError when not all were added or
+  // found. A key found counts only when it leads back to the record's own
+  // address and class.
   static int RebuildIndex(POD* pod, bool add) {
     return morv::Relog(__FILE__, __LINE__, [&] {
       vbCheckDatabase(pod);
       CLock lock(pod, 0);
       Derived rec(pod);
-      return vbframe::RebuildIndex(pod, rec, add);
+      const int n = vbframe::RebuildIndex(pod, rec, add);
+      lock.UnLock();
+      return n;
     });
   }
 
@@ -169,31 +173,35 @@ protected:
       if (first < 0)
         throw CInvalidArgument(__FILE__, __LINE__);
       CLock lock(pod, 0);
-      Derived rec(pod);
-      auto exists = [&](long a, long b, long c) {
-        rec.SetKey({a, b, c});
-        return useGet ? rec.GetObject() : rec.FindObject();
-      };
-      constexpr int n = Derived::kClass.keyCount;
-      if constexpr (n <= 1) {
-        rec.SetKey({task, 0, 0});
-        return rec.RemoveObject();
-      } else if constexpr (n == 2) {
-        if (!exists(task, first, 0))
-          return noRecords;
-        for (long k = first; exists(task, k, 0); ++k)
-          if (!rec.RemoveObject())
-            return false;
-        return true;
-      } else {
-        if (!exists(task, first, 0))
-          return noRecords;
-        for (long outer = first; exists(task, outer, 0); ++outer)
-          for (long k = 0; exists(task, outer, k); ++k)
+      const bool removed = [&] {
+        Derived rec(pod);
+        auto exists = [&](long a, long b, long c) {
+          rec.SetKey({a, b, c});
+          return useGet ? rec.GetObject() : rec.FindObject();
+        };
+        constexpr int n = Derived::kClass.keyCount;
+        if constexpr (n <= 1) {
+          rec.SetKey({task, 0, 0});
+          return rec.RemoveObject();
+        } else if constexpr (n == 2) {
+          if (!exists(task, first, 0))
+            return noRecords;
+          for (long k = first; exists(task, k, 0); ++k)
             if (!rec.RemoveObject())
               return false;
-        return true;
-      }
+          return true;
+        } else {
+          if (!exists(task, first, 0))
+            return noRecords;
+          for (long outer = first; exists(task, outer, 0); ++outer)
+            for (long k = 0; exists(task, outer, k); ++k)
+              if (!rec.RemoveObject())
+                return false;
+          return true;
+        }
+      }();
+      lock.UnLock(); // the commit of an outermost guard: its failure is the caller's
+      return removed;
     });
   }
 

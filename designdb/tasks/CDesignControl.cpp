@@ -73,6 +73,7 @@ bool CDesignControl::RemoveDesignControl(POD* pod) {
     CLock lock(pod, 0);
     CDesignControl defaults(pod);
     defaults.PutObject();
+    lock.UnLock();
     return true;
   });
 }

@@ -69,6 +69,26 @@ public:
   // The "Design Control Object" report; CObjectNotFound when the record is missing.
   static void Dump(POD* pod, FILE* out);
 
+  // ---- Checks before a task is made from the study ----
+  // Every rule is tested and every fault logged ("(Design Control): ..."); a
+  // warning leaves the result true.
+
+  // The stored design control against the study's counts (Make Task's
+  // element counts) and the program and block checks of its task type. A
+  // response-surface task whose independent responses all come from random
+  // responses is switched to gradient optimization and stored. CNullPtr or
+  // CNoIndex for the database, CObjectNotFound without a design control.
+  static bool CheckDesignControl(POD* pod, bool warnOnly, bool skipProgramChecks, int nIndDV,
+                                 int nDiscreteDV, int nCombDV, int nIndResp, int nObj,
+                                 int nUsedAnalyzePoints, int nUsedPoints, int nLockedPoints,
+                                 int nRandomDV, int nRandomResp);
+  // The analysis program (gradient: the gradient program of a gradient task)
+  // and its transfer files: named, ASCII, findable (a warning only when
+  // warnOnly), transfer files relative names inside the working directory and
+  // readable and writable by their owner when they exist. skipProgramChecks:
+  // true at once. Throws nothing of its own; the record is not changed.
+  bool CheckExeParams(bool warnOnly, bool gradient, bool skipProgramChecks) const;
+
   std::array<vbINT32*, 3> KeyFields() { return {nullptr, nullptr, nullptr}; }
 
   template <class V> void Fields(V& v) {

@@ -32,6 +32,7 @@
 #pragma once
 
 #include <array>
+#include <cstdio>
 #include <string>
 #include <valarray>
 #include <vector>
@@ -114,6 +115,47 @@ public:
   void GetCombChildTasks(std::vector<int>& ids) const;
   void AddChildTask(int id);
 
+  // ---- Making a task from the study: transfer vectors and table set-ups ----
+  // Counts are element counts of the study (an object of Length n counts n
+  // times), as Make Task gathers them. Every operation holds the lock (owner 0)
+  // and logs a passing exception once more; the set-ups write under this
+  // task's TaskID and throw CNoDatabaseOpen when the task has no database.
+
+  // The transfer vector of the stored inputs (responses): nElements slots,
+  // each object's DB_ID in slot Index - 1, -1 elsewhere. False, with an
+  // "(Make Task) : " error line for each, when an object's elements
+  // Index .. Index + Length - 1 leave 1 .. nElements or two objects claim one
+  // slot; such a vector must not be handed to the set-ups.
+  static bool InputTransferVector(POD* pod, int nElements, std::vector<int>& ids);
+  static bool RespTransferVector(POD* pod, int nElements, std::vector<int>& ids);
+
+  // The design-variable table (CDVar) and the initial design point (point 0)
+  // from the inputs of the transfer vector; nConst includes the
+  // combinatorial inputs. A discrete input whose bounds enclose no member of
+  // its set, a random-group member not as long as its parent and objects
+  // that give more entries than counted are refused: error line, CMakeTask.
+  void SetupDVar(int nInd, int nLink, int nSyn, int nConst, int nRandomDV,
+                 const std::vector<int>& inputIDs);
+  // Translates the arguments whose object has type inputType (an input for a
+  // negative ID, a response for a positive one) and subject type subjectType:
+  // element j of subjects, subjectTypes and lengthsOut becomes the argument's
+  // position in kindIDs plus its start, subjectType, and its length (0 when
+  // lengths is empty). Other arguments, and pass/fail responses in every
+  // lookup, are left alone. CIndexError when a range passes the argument's
+  // end or the argument is not in kindIDs.
+  void ID2Index(int ownerType, std::string ownerName, std::vector<int>& kindIDs, int inputType,
+                int subjectType, std::vector<int>& args, std::vector<int>& starts,
+                std::vector<int>& lengths, std::vector<int>& subjects,
+                std::vector<int>& subjectTypes, std::vector<int>& lengthsOut);
+  // The response table (CDResp); needs this task's CDVar (CObjectNotFound).
+  void SetupDResp(int nInd, int nLink, int nSyn, int nRandom, const std::vector<int>& respIDs);
+  // The constraint table (CDCons): the bounds of linked and synthetic inputs,
+  // then the active sides of constrained responses.
+  void SetupDCons(int nCons, const std::vector<int>& inputIDs, const std::vector<int>& respIDs);
+  // The objective table (CDObj); with a single objective it also sets
+  // Minimize of this task's method control (in memory only).
+  void SetupDObj(int nObj, const std::vector<int>& inputIDs, const std::vector<int>& respIDs);
+
   std::array<vbINT32*, 3> KeyFields() { return {&TaskID, nullptr, nullptr}; }
 
   template <class V> void Fields(V& v) {
@@ -161,4 +203,56 @@ private:
   std::vector<vbINT32> LockedFlags;    // per user design point: keep it in a D-optimal selection
   std::vector<vbINT32> ChildTasks;     // branch-and-bound children
   std::vector<vbINT32> CombChildTasks; // combination children restarted from this task
+
+  // ---- Lists, removal, report, restart and what-if (CTaskList.cpp,
+  // CTaskReport.cpp, CTaskRestart.cpp, CTaskWhatIf.cpp) ----
+public:
+  // The IDs of every top-level task (ParentTask 0 or less), ascending. The
+  // task-ID allocator walks every stored task itself and must not use this.
+  static void GetAllTasks(POD* pod, std::vector<int>& ids);
+  // The top-level tasks with ParentTask exactly 0 that have not been run
+  // (notRun true; kind ignored), or that have been run and match kind
+  // (kListAllRun .. kListRSA); ascending. CFindResult for a top-level task
+  // without a result record.
+  static void GetTasks(POD* pod, std::vector<int>& ids, int kind, bool notRun);
+  // Removes every record keyed by taskID, of every task-keyed class, and
+  // takes the ID out of the child list of its parent and of its combination
+  // source, so that a later task given the same ID is nobody's child.
+  // CInvalidArgument for an ID of 0 or less; an ID that owns nothing is no
+  // error. The task's own children stay.
+  static void RemoveSpecifiedTask(POD* pod, int taskID);
+  // Removes the tasks of this object's ChildTasks (one level deep), then the
+  // task of its TaskID, as the object holds them in memory.
+  void RemoveTask();
+  // Removes the tasks of this object's ChildTasks and stores the object with
+  // an empty child list.
+  void RemoveChildTasks();
+
+  // The "DESIGN TASK CONTROL INFORMATION" report of one stored task; nothing
+  // when it is not stored.
+  static void Dump(POD* pod, FILE* out, int taskID);
+
+  // A new unrun task made from stored task taskID, starting from its design
+  // point `point` (kBestDesignPoint: the best design of its run); returns
+  // the new ID. Of this object only its database is used. On any failure
+  // after the new ID is taken, everything stored under it is removed again.
+  int RestartTask(int taskID, int point, std::string title, bool combChild, bool singleStart);
+  // A new unrun task made from the stored task of this object's TaskID, with
+  // the independent variables flagged in isFixed turned into constants at
+  // dvarValues, the others starting at dvarValues, and the bounds of the
+  // response constraints replaced by respLower / respUpper (one per design
+  // response in transfer order). Arrays of the wrong length throw
+  // CInvalidArgument before anything is stored; any later failure removes
+  // everything stored under the new ID again.
+  void CreateModifiedGPostTask(std::string title, const std::valarray<bool>& isFixed,
+                               const std::valarray<double>& dvarValues,
+                               const std::valarray<double>& respLower,
+                               const std::valarray<double>& respUpper);
+
+private:
+  // Removes the tasks of ids, in list order, with one scan of the data file.
+  static void RemoveTaskSet(POD* pod, const std::vector<int>& ids);
+  // The record of a new task copied from source: the new ID and title, no
+  // child tasks, created now. Not stored.
+  static CTask NewTaskFrom(const CTask& source, int id, const std::string& title);
 };

@@ -2,6 +2,7 @@
 
 #include "journal/CreateFile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -24,15 +25,18 @@ struct LineBuffer {
   ~LineBuffer() { free(data); }
 };
 
-// Converts the first piece of line into value; kNone when it is a number.
-CTransferResult::EReason Convert(const std::string& line, double& value, std::string& piece) {
+// Converts the piece of line that begins at or after pos into value and
+// moves pos past it; kNone when the piece is a number.
+CTransferResult::EReason Convert(const std::string& line, size_t& pos, double& value, std::string& piece) {
   using EReason = CTransferResult::EReason;
-  const size_t begin = line.find_first_not_of(kSeparators);
+  const size_t begin = line.find_first_not_of(kSeparators, pos);
   if (begin == std::string::npos) {
+    pos = line.size();
     piece.clear();
     return EReason::kNothing;
   }
-  piece = line.substr(begin, line.find_first_of(kSeparators, begin) - begin);
+  pos = std::min(line.find_first_of(kSeparators, begin), line.size());
+  piece = line.substr(begin, pos - begin);
   if (std::isalpha(static_cast<unsigned char>(piece[0])))
     return EReason::kLetter;
   char* end = nullptr;
@@ -89,7 +93,8 @@ CTransferResult CTransferFile::Read(const std::string& path, std::span<double> v
       std::string line(buf.data, static_cast<size_t>(length));
       line.erase(line.find_last_not_of("\r\n") + 1);
       std::string piece;
-      r.m_eReason = Convert(line, value, piece);
+      size_t pos = 0;
+      r.m_eReason = Convert(line, pos, value, piece);
       if (r.m_eReason != CTransferResult::EReason::kNone) {
         r.m_eStatus = EStatus::kNotANumber;
         r.m_nLine = r.m_nRead + 1;
@@ -101,6 +106,24 @@ CTransferResult CTransferFile::Read(const std::string& path, std::span<double> v
     }
     return r;
   });
+}
+
+CTransferResult CTransferFile::ReadLine(const std::string& line, std::span<double> values) {
+  CTransferResult r;
+  r.m_nExpected = static_cast<int>(values.size());
+  size_t pos = 0;
+  for (double& value : values) {
+    std::string piece;
+    r.m_eReason = Convert(line, pos, value, piece);
+    if (r.m_eReason != CTransferResult::EReason::kNone) {
+      r.m_eStatus = CTransferResult::EStatus::kNotANumber;
+      r.m_sLine = line;
+      r.m_sPiece = piece;
+      return r;
+    }
+    ++r.m_nRead;
+  }
+  return r;
 }
 
 const char* CTransferFile::NameFault(const std::string& name, ENameRule rule) {

@@ -82,6 +82,13 @@ public:
   // Reads values.size() values from path into values. Values before a line
   // that failed are stored; those after it are left as they were.
   static CTransferResult Read(const std::string& path, std::span<double> values);
+  // Reads the first values.size() numbers of one line (the pieces between
+  // the separators above, each a whole number as for Read; pieces after them
+  // are ignored), as the parallel evaluation reads a design's line of its
+  // request file. A missing piece is kNothing. On failure m_nRead values are
+  // stored, m_sLine is the line and m_sPiece the piece; m_nLine stays 0, the
+  // caller knows the line's place.
+  static CTransferResult ReadLine(const std::string& line, std::span<double> values);
 
   // Why name is refused under rule ("the name is empty", "the name is
   // absolute", "the name has a \"..\" component", "the name has a \"/\"",

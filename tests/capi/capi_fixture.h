@@ -124,6 +124,19 @@ inline std::string Listing(const std::filesystem::path& dir) {
   return out;
 }
 
+// Changes the first character of the last place where the data file holds
+// text, so that the record there no longer fits its checksum; false when the
+// text is not there.
+inline bool DamageStoredText(const std::string& file, const std::string& text) {
+  std::string data = ReadFile(file);
+  const size_t at = data.rfind(text);
+  if (at == std::string::npos)
+    return false;
+  data[at] = data[at] == 'X' ? 'Y' : 'X';
+  WriteFile(file, data);
+  return true;
+}
+
 // A preferences file in the (temporary) home that makes a lock wait short:
 // a held lock is then reported within a few seconds.
 inline void ShortLockWait() { WriteFile(COSUtil::GetInitFile(), "LockTimeOut = 4\n"); }

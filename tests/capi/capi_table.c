@@ -16,11 +16,9 @@
 #include <string.h>
 
 #include "MORV_C_API.h"
+#include "ctable_fixture.h"
 
-#define DB_NAME "study"
 #define GUARD '#'
-
-enum { CLOSED = 0, OPEN = 1 };
 
 /* The calls of the table. */
 typedef enum {
@@ -219,8 +217,6 @@ static const Case kCases[] = {
 
 /* ---- transcript ---------------------------------------------------------- */
 
-static int failures = 0;
-
 /* The outputs of the row being run, written after its head line. */
 static char outputs[8192];
 static size_t outputs_len = 0;
@@ -232,35 +228,6 @@ static void Output(const char* format, ...) {
   va_end(args);
   if (outputs_len >= sizeof outputs)
     outputs_len = sizeof outputs - 1;
-}
-
-/* The current last-error text, read as a user program reads it. */
-static void ReadText(char* out, size_t capacity) {
-  int size = 0;
-  out[0] = '\0';
-  if (MORV_Get_ErrMsg_Size(&size) != MORV_OK || size < 1 || (size_t)size > capacity) {
-    printf("    !! MORV_Get_ErrMsg_Size failed or gave %d\n", size);
-    ++failures;
-    return;
-  }
-  if (MORV_Get_ErrMsg(out) != MORV_OK || strlen(out) + 1 != (size_t)size) {
-    printf("    !! MORV_Get_ErrMsg did not give %d characters\n", size);
-    ++failures;
-  }
-}
-
-/* Each line of the text after "    | ", its line end shown as "$". */
-static void PrintText(const char* text) {
-  const char* line = text;
-  while (*line) {
-    const char* end = strchr(line, '\n');
-    if (!end) {
-      printf("    | %s\n", line);
-      return;
-    }
-    printf("    | %.*s$\n", (int)(end - line), line);
-    line = end + 1;
-  }
 }
 
 static void OutputInts(const char* label, const int* v, int n) {
@@ -579,23 +546,12 @@ static void Run(const Case* c) {
 }
 
 int main(void) {
-  static char last_text[4096], text[4096];
   size_t row;
   int open = 0;
   for (row = 0; row < sizeof kCases / sizeof kCases[0]; ++row) {
     const Case* c = &kCases[row];
-    /* Bring the database to the row's state; the session calls that do it
-     * are rows of their own where their outcome matters. */
-    if (c->open && !open) {
-      if (MORV_Open_DB(DB_NAME, 0) != MORV_OK) {
-        printf("!! could not open the database\n");
-        return 1;
-      }
-      open = 1;
-    } else if (!c->open && open) {
-      MORV_Close_DB();
-      open = 0;
-    }
+    if (!BringDatabase(c->open, &open))
+      return 1;
     outputs_len = 0;
     outputs[0] = '\0';
     printf("#%lu [%s] ", (unsigned long)(row + 1), c->open ? "open" : "closed");
@@ -603,14 +559,7 @@ int main(void) {
     fputs(outputs, stdout);
     if (c->fn == CLOSE_DB)
       open = 0;
-    ReadText(text, sizeof text);
-    if (strcmp(text, last_text) == 0) {
-      printf("    (text unchanged)\n");
-    } else {
-      printf("    text:\n");
-      PrintText(text);
-      strcpy(last_text, text);
-    }
+    ShowText();
   }
   if (open)
     MORV_Close_DB();

@@ -10,6 +10,7 @@
 #include "capi/capi_fixture.h"
 #include "journal/Journal.h"
 #include "session/OpenDatabase.h"
+#include "session/study_fixture.h"
 #include "tasks/CDesignControl.h"
 
 namespace fs = std::filesystem;
@@ -127,40 +128,68 @@ TEST(CSession, LogThatCannotBeNamed) {
   EXPECT_EQ(Listing(dir.path() / "ro"), "");
 }
 
-// Rebuilding files belongs to the maintenance tools, which are not built
-// yet: recovery fails in its rebuilding block and says so, the database
-// stays closed and the log keeps the recovery warning.
-TEST(CSession, RecoverWithoutTheMaintenanceTools) {
+// Recovery rebuilds the data file, leaving out what is damaged beyond
+// repair, and then the index: the database stays closed, opens afterwards
+// with every intact record, and the log keeps the recovery warning and the
+// rebuild's report. A name whose data file does not exist fails in the
+// rebuilding block.
+TEST(CSession, Recover) {
   struct Case {
     const char* name; // as passed to MORV_Recover_DB
     const char* data; // the data file the warning names
+    const char* result;
   };
   const Case cases[] = {
-      {"study.mrb", "study.mrb"}, {"study", "study.mrb"}, {"study.MRB", "study.MRB.mrb"}};
+      {"study.mrb", "study.mrb", "1 |-2|1 n=1 a*2"},
+      {"study", "study.mrb", "1 |-2|1 n=1 a*2"},
+      {"study.MRB", "study.MRB.mrb",
+       "-2 ERROR in the function MORV_Recover_DB.\nError when rebuilding the database.|-2|"},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir home, dir(false);
-    MakeDatabase(dir.path(), "study");
+    OpenDatabase((dir.path() / "study").string());
+    Store(GetPOD(), Aux{.id = 7, .type = CAuxiliary::kEquation, .args = "a", .name = "f",
+                        .body = "a*2"});
+    Store(GetPOD(), Aux{.id = 8, .type = CAuxiliary::kEquation, .args = "b", .name = "g",
+                        .body = "b+1"});
+    CAuxiliary lost(GetPOD());
+    lost.DB_ID = 8;
+    ASSERT_TRUE(lost.FindObject());
+    const std::size_t block = static_cast<std::size_t>(long(lost.GetAddress())) - 28;
+    CloseDatabase();
+    // The block of equation 8 loses its check word.
+    std::string bytes = ReadFile(dir.file("study.mrb"));
+    bytes.replace(block, 4, "\x0B\xAD\xF0\x0D");
+    WriteFile(dir.file("study.mrb"), bytes);
     MakeDatabase(dir.path(), "other");
-    fs::remove(dir.path() / "study.mrx");
     const ChildResult r = InChild(dir.path(), [&] {
-      // A database whose index is gone cannot be opened...
       std::ostringstream out;
-      out << CodeAndText(MORV_Open_DB("study", 0)) << "|";
-      // ...and recovering closes whatever is open.
-      out << MORV_Open_DB("other", 0) << MORV_Is_Open() << "|";
-      out << CodeAndText(MORV_Recover_DB(c.name)) << "|" << MORV_Is_Open();
+      // Recovering closes whatever is open.
+      MORV_Open_DB("other", 0);
+      out << CodeAndText(MORV_Recover_DB(c.name)) << "|" << MORV_Is_Open() << "|";
+      if (std::string(c.name) != "study.MRB") {
+        int n = 0;
+        char body[16] = {};
+        out << MORV_Open_DB("study", 0);
+        MORV_Get_N_Eqs(&n);
+        MORV_Get_Eq_Body(7, body);
+        out << " n=" << n << " " << body;
+        MORV_Close_DB();
+      }
       return out.str();
     });
-    EXPECT_EQ(r.text,
-              "-2 ERROR in the function MORV_Open_DB.\nCould not open the database.\n|"
-              "11|"
-              "-2 ERROR in the function MORV_Recover_DB.\nError when rebuilding the database.|"
-              "-2");
+    EXPECT_EQ(r.text, c.result);
     const std::string log = NoTimes(ReadFile(dir.file("morv_000.log")));
     EXPECT_NE(log.find(std::string("WARN:  (T) Recovering the database: ") + c.data + "\n"),
               std::string::npos)
         << log;
+    if (std::string(c.name) == "study.MRB") {
+      EXPECT_TRUE(ReadFile(dir.file("study.mrb")) == bytes);
+    } else {
+      EXPECT_NE(log.find("1 unrecoverable blocks were found\n"), std::string::npos) << log;
+      EXPECT_NE(log.find("\t1 CAuxiliary - GUI objects indexed\n"), std::string::npos) << log;
+    }
   }
 }
 
@@ -248,11 +277,7 @@ TEST(CSession, ExceptionBlockTexts) {
   });
   ASSERT_EQ(made.text, "111");
   // Damage one character of the stored link: its checksum no longer fits.
-  std::string data = ReadFile(dir.file("study.mrb"));
-  const size_t at = data.find("beamlink");
-  ASSERT_NE(at, std::string::npos);
-  data[at] = 'X';
-  WriteFile(dir.file("study.mrb"), data);
+  ASSERT_TRUE(DamageStoredText(dir.file("study.mrb"), "beamlink"));
 
   const ChildResult r = InChild(dir.path(), [] {
     char name[64];

@@ -181,3 +181,38 @@ TEST(TransferFile, NameChecks) {
     }
   }
 }
+
+// The point lines of the parallel request file: several numbers on a line,
+// the first n read, the first failing piece reported with what was stored.
+TEST(TransferFile, ReadingOneLine) {
+  struct Case {
+    const char* line;
+    size_t n;
+    EReason reason;
+    int read;
+    std::vector<double> stored;
+    const char* piece;
+  };
+  const Case cases[] = {
+      {"1.5,2;3", 3, EReason::kNone, 3, {1.5, 2, 3}, ""},
+      {"  1 2\t3\f4 \r", 3, EReason::kNone, 3, {1, 2, 3}, ""},    // extra pieces ignored
+      {";;1e2,,-0.5", 2, EReason::kNone, 2, {100, -0.5}, ""},       // runs of separators
+      {"1.0 2.0abc", 2, EReason::kTrailing, 1, {1.0, 2.0}, "2.0abc"}, // stored, then refused
+      {"1 nan", 2, EReason::kLetter, 1, {1, 7}, "nan"},
+      {"1 -x", 2, EReason::kNoNumber, 1, {1, 7}, "-x"},
+      {"1 2", 3, EReason::kNothing, 2, {1, 2, 7}, ""},
+      {"", 1, EReason::kNothing, 0, {7}, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<double> values(c.n, 7.0);
+    const CTransferResult r = CTransferFile::ReadLine(c.line, values);
+    EXPECT_EQ(r.m_eReason, c.reason) << c.line;
+    EXPECT_EQ(r.Ok(), c.reason == EReason::kNone) << c.line;
+    EXPECT_EQ(r.m_nRead, c.read) << c.line;
+    EXPECT_EQ(values, c.stored) << c.line;
+    EXPECT_EQ(r.m_sPiece, c.piece) << c.line;
+    if (!r.Ok()) {
+      EXPECT_EQ(r.m_sLine, c.line);
+    }
+  }
+}

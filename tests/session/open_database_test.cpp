@@ -152,13 +152,6 @@ TEST(OpenDatabase, RefusalsLeaveNoDatabaseOpen) {
   EXPECT_THROW(OpenDatabase(dir.file("first")), CFileNotWriteable);
   chmod(index.c_str(), 0644);
   EXPECT_FALSE(fs::exists(dir.file("first.lck")));
-
-  // A data file without its index is not opened with an empty one.
-  fs::remove(index);
-  EXPECT_THROW(OpenDatabase(dir.file("first")), CNoIndex);
-  EXPECT_EQ(GetPOD(), nullptr);
-  EXPECT_FALSE(fs::exists(index));
-  EXPECT_FALSE(fs::exists(dir.file("first.lck")));
 }
 
 TEST(OpenDatabase, VersionQueries) {
@@ -173,13 +166,6 @@ TEST(OpenDatabase, VersionQueries) {
   EXPECT_EQ(major, 6);
   EXPECT_EQ(minor, 21);
   EXPECT_EQ(patch, 0);
-
-  // Another store format is refused until the maintenance tools upgrade it.
-  std::string data = ReadFile(dir.file("study.mrb"));
-  data[24] = static_cast<char>(0xB8); // 3000
-  morvtest::WriteFile(dir.file("study.mrb"), data);
-  EXPECT_THROW(OpenDatabase(dir.file("study")), CWrongFileType);
-  EXPECT_EQ(GetPOD(), nullptr);
 }
 
 TEST(OpenDatabase, SecondOpenClosesTheFirst) {

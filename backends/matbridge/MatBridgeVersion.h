@@ -1,0 +1,4 @@
+#pragma once
+
+// The version libMatBridge answers with (major, minor, build).
+void GetMatBridgeVersion(int* major, int* minor, int* build);

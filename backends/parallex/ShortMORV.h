@@ -1,0 +1,39 @@
+// Running one analysis in the current directory, as a child of Parallex does
+// for its point, and the texts of its failures.
+//
+// Every routine that can fail returns its failure as a text (empty on
+// success); the texts are the system's own and are compared, so they are
+// kept byte for byte, misspellings included.
+#pragma once
+
+#include "morvkit/CTransferFile.h"
+
+#include <span>
+#include <string>
+
+struct CShortRun {
+  std::string m_sInput;   // the design-variable file the program reads
+  std::string m_sOutput;  // the response file it writes
+  std::string m_sProgram; // a program, or a Python script (".py"/".PY"); may be in double quotes
+  std::string m_sArgs;    // its argument text, split by CArgSplit
+  int m_nDV = 0;
+  int m_nResp = 0;
+};
+
+// Runs the analysis once per point: writes the point's values to the input
+// file (unless values is empty: the file is in place already), removes the
+// output file, runs the program (never through a shell; its exit status is
+// not looked at) and reads m_nResp responses of the point into responses.
+// Stops at the first point that fails.
+std::string AnalysisShort(const CShortRun& run, int points, std::span<const double> values,
+                          std::span<double> responses);
+
+// The text of a line that is not a number: lineNo counts from 1 in file.
+std::string ConversionMessage(int lineNo, const std::string& file, const CTransferResult& result);
+
+// PYTHONPATH becomes dir, followed by ":" and the earlier value when there was
+// one. Returns 1.
+int SetPythonEnv(const std::string& dir);
+
+// Changes into dir; the failure text otherwise.
+std::string changeDir(const std::string& dir);

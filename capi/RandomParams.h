@@ -1,0 +1,17 @@
+// Random parameter codes of a study entry (CStudyEntry::RandParam) as the
+// interface's counts read them. A random variable is a group of inputs, one
+// per parameter of its distribution; it is counted once, at the input that
+// carries the mean or the first distribution parameter.
+#pragma once
+
+namespace capi {
+
+inline constexpr long kRandMean = -1;
+inline constexpr long kRandFirstParam = 0;
+
+// The input with this code carries its random variable.
+inline bool CarriesRandomVariable(long code) {
+  return code == kRandMean || code == kRandFirstParam;
+}
+
+} // namespace capi
