@@ -87,9 +87,13 @@ void vBtree::WriteBtreeHeader() {
 
 long long vBtree::HeapBytes() const {
   // The bytes the file really has, whatever its header claims: a damaged end
-  // of file must not let a damaged order through.
+  // of file or heap start must not let a damaged order through. No block lies
+  // over the file header, so the heap starts there at the earliest (a negative
+  // heap start would otherwise add two gigabytes).
   const long long end = std::min(static_cast<long long>(m_pFile->GetEOF()), m_pFile->FileLength());
-  return end - static_cast<long long>(m_pFile->GetHeapStart());
+  const long long heap = std::max(static_cast<long long>(m_pFile->GetHeapStart()),
+                                  static_cast<long long>(m_pFile->FileHeaderSize()));
+  return end - heap;
 }
 
 void vBtree::CheckHeader(const vbBtreeHeader& h) const {

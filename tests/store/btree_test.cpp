@@ -351,8 +351,8 @@ TEST_F(Tree, KeptInnerNodesGoWithAnyChangeOfTheirBlock) {
 }
 
 // A damaged tree header must be refused at once: neither its order nor the
-// file's end-of-file word may make a lookup allocate (or zero) more than the
-// file could hold. Each case is refused within a bounded time and without
+// file's end-of-file word or heap start may make a lookup allocate (or zero)
+// more than the file could hold. Each case is refused within a bounded time and without
 // the process growing by more than a few megabytes.
 TEST_F(Tree, DamagedHeaderSizesAreRefusedAtOnce) {
   Make(32);
@@ -361,6 +361,7 @@ TEST_F(Tree, DamagedHeaderSizesAreRefusedAtOnce) {
   file.Close();
   const auto good = storetest::Bytes(dir.file("i.vbd"));
   constexpr long kEndOfFile = 4;  // in the file header
+  constexpr long kHeapStart = 8;
   constexpr long kOrder = kHeaderAddress;
   constexpr long kEntrySize = kHeaderAddress + 4;
   struct Case {
@@ -371,6 +372,8 @@ TEST_F(Tree, DamagedHeaderSizesAreRefusedAtOnce) {
       {"order of 1.6 GB nodes, end of file 2 GB", {{kOrder, 21000000u}, {kEndOfFile, 0x7FFFFF00u}}},
       {"order of 1.6 GB nodes", {{kOrder, 21000000u}}},
       {"largest order, end of file 2 GB", {{kOrder, 0x7FFFFFFFu}, {kEndOfFile, 0x7FFFFF00u}}},
+      {"order of 1.6 GB nodes, heap start -2 GB",
+       {{kOrder, 21000000u}, {kHeapStart, 0x80F3F079u}, {kEndOfFile, 0x6B550000u}}},
       {"order just past the file's bytes", {{kOrder, static_cast<std::uint32_t>(good.size() / 76 + 2)}}},
       {"entry size of another key", {{kEntrySize, 40}}},
       {"negative entry size", {{kEntrySize, 0xFFFFFF00u}}},
