@@ -67,15 +67,26 @@ void BtreeNode::SetBranch(int pos, vbINT32 branch) {
 
 int BtreeNode::FindKeyLocation(const DatabaseKeyB& key, int& pos) const {
   return morv::Relog(__FILE__, __LINE__, [&]() -> int {
+    // The entries are in ascending order: a binary search for the last entry
+    // not above the key (about five comparisons in a node of order 29 where a
+    // walk from the end makes fourteen on average).
     BtreeEntryKey entry(static_cast<unsigned>(m_nEntrySize - kBranchSize), nullptr);
-    for (pos = m_nKeyCount - 1; pos >= 0; --pos) {
-      entry.Show(Entry(pos) + kBranchSize);
+    int lo = 0, hi = m_nKeyCount; // entries below lo are below the key; from hi on, above it
+    while (lo < hi) {
+      const int mid = lo + (hi - lo) / 2;
+      entry.Show(Entry(mid) + kBranchSize);
       const int c = key.Compare(entry);
-      if (c > 0) return 1;
-      if (c == 0) return 0;
+      if (c == 0) {
+        pos = mid;
+        return 0;
+      }
+      if (c > 0)
+        lo = mid + 1;
+      else
+        hi = mid;
     }
-    pos = -1;
-    return -1;
+    pos = lo - 1;
+    return pos < 0 ? -1 : 1;
   });
 }
 

@@ -36,8 +36,8 @@ public:
   vbINT32 GetBranch(int pos) const;
   void SetBranch(int pos, vbINT32 branch);
   // 1: key belongs right of entry pos; 0: found at pos; -1: left of every
-  // entry (pos = -1). The entries are examined from the last one down,
-  // compared where the node holds them.
+  // entry (pos = -1). The entries are searched by halves (they are kept in
+  // ascending order), compared where the node holds them.
   int FindKeyLocation(const DatabaseKeyB& key, int& pos) const;
   void LoadKey(DatabaseKeyB& key, int pos) const;
   void InsertDatabaseKey(const DatabaseKeyB& key, int pos);

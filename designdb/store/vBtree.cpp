@@ -371,7 +371,9 @@ void vBtree::InsertDatabaseKey(DatabaseKeyB& key, DatabaseKeyB& compare) {
       // three cases are told apart by the middle position s; a key going left
       // splits one entry earlier so the left half ends with s keys too.
       const int s = node.GetMaxKeys() / 2;
-      BtreeNode sibling(m_header.Order, m_header.EntrySize);
+      // The split fills the sibling's keys and the left child is set below:
+      // nothing of its earlier use remains.
+      BtreeNode& sibling = Scratch(m_pSplitNode);
       node.SplitNode(sibling, p < s ? s - 1 : s);
       if (p > s) {
         sibling.LoadKey(*spare, 0);

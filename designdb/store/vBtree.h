@@ -170,10 +170,11 @@ private:
   static constexpr std::size_t kCacheSlots = 64;
   std::vector<CachedNode> m_Cache;
   vbINT32 m_nLastLeaf; // the leaf read last
-  // The nodes searches and insertions read into, kept so that an operation
-  // allocates none (neither is used by two operations at once).
+  // The nodes searches and insertions read into and split into, kept so
+  // that an operation allocates none (none is used by two operations at once).
   std::unique_ptr<BtreeNode> m_pSearchNode;
   std::unique_ptr<BtreeNode> m_pInsertNode;
+  std::unique_ptr<BtreeNode> m_pSplitNode; // the new right half of a split
 
   vbDatabase* m_pFile;
   vbINT32 m_nHeaderAddress;
