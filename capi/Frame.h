@@ -183,8 +183,4 @@ struct SessionState {
 };
 SessionState& Session();
 
-// The log object whose file the session opens and closes and whose debug
-// level MORV_Put_Debug sets.
-CJournal& Journal();
-
 } // namespace capi

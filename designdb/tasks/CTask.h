@@ -33,6 +33,7 @@
 
 #include <array>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <valarray>
 #include <vector>
@@ -156,6 +157,94 @@ public:
   // Minimize of this task's method control (in memory only).
   void SetupDObj(int nObj, const std::vector<int>& inputIDs, const std::vector<int>& respIDs);
 
+  // ---- Make Task (CTaskDefine.cpp) ----
+  // Turns the current study (inputs, responses, auxiliaries, the design
+  // control and the user point matrix) into a new stored task. The flags go
+  // to CDesignControl::CheckDesignControl only. The outcome is TaskID: the
+  // new task's ID, or 0 when nothing was made. A refusal writes nothing; any
+  // failure after the ID was taken removes every record stored under it and
+  // resets TaskID to 0, so a half-made task is never left for a runner to
+  // find. Exceptions other than those of the table set-ups that the refusal
+  // covers are logged once more and passed on.
+  void DefineTask(bool warnOnly, bool skipProgramChecks);
+  // Element counts of the study, added to (never reset by) the out-parameters:
+  // independent (discrete and integer included), linked, synthetic, constant,
+  // combinatorial, discrete design variables, constraints (the real bounds
+  // of linked and synthetic inputs), objectives and random design variables
+  // (random inputs that open a variable). CInvalidType for an unknown type.
+  void CountInputs(int* nInd, int* nLink, int* nSyn, int* nConst, int* nComb, int* nDiscrete,
+                   int* nCons, int* nObj, int* nRandomDV);
+  // Independent (pass/fail included), linked and synthetic responses, the
+  // active constraint sides, objectives and random responses (mean, first
+  // parameter and the two system probabilities of failure).
+  void CountResps(int* nInd, int* nLink, int* nSyn, int* nCons, int* nObj, int* nRandomResp);
+  // Used rows of the user point matrix, and of them those to analyze and
+  // those locked. CGetObject without the matrix.
+  void CountGPoints(int* nUsed, int* nAnalyze, int* nLocked);
+  // The DB IDs of every stored link, equation and discrete set (combinatorial
+  // sets included), whether or not the study refers to them.
+  void AssociateAux(std::set<int>& links, std::set<int>& equations, std::set<int>& discreteSets);
+  // Copies the design control into this record (in memory): type, program,
+  // remote settings and the five method controls, with the settings that
+  // depend on the study's counts. Only nCons and nDiscrete are read.
+  void SetupTask(int nInd, int nCons, int nDiscrete, int nRandomDV, int nRandomResp);
+
+  // ---- Random-variable checks (CTaskRandomChecks.cpp) ----
+  // Checks the random entries of this task's stored design-variable and
+  // response tables; every fault is logged, false when any was found. Both
+  // counts 0: true without reading anything.
+  bool CheckRandDVarResp(POD* pod, int nRandomDV, int nRandomResp);
+  // The lower bounds of the parameters of one random design variable (mean
+  // form: mean and standard deviation; else its first to third parameter).
+  // name and entry only name the variable in the messages. CInvalidType for
+  // a distribution outside normal .. Weibull.
+  static bool CheckRandDVarLB(bool meanForm, std::string& name, int entry, int dist,
+                              double bound1, double bound2, double bound3);
+  // The lowest value the design-variable entry (subject type, index within
+  // its kind) of this task can take: the user lower bound of an independent
+  // variable, the lower bound of a linked or synthetic one, a constant's
+  // value at point 0; 0.0 for any other type.
+  double GetDVLowerBnd(POD* pod, int subjectType, int index);
+  // Whether the constraint table of the task holds an entry on this subject.
+  // Takes no lock of its own.
+  static bool IsRespConstrained(POD* pod, int taskID, int index, int subjectType);
+
+  // ---- Auxiliary copies (CTaskSetupAux.cpp) ----
+  // Each copies into this task's table the members of its candidate set that
+  // the task's tables reference, in ascending ID order, stores the table
+  // (also empty) and sets NumLinkSpecs, NumSynSpecs or NumDiscreteSets.
+  void SetupDLink(std::set<int>& links);
+  void SetupDEqn(std::set<int>& equations);
+  void SetupDSet(std::set<int>& discreteSets);
+  // id occurs in first, or else in second.
+  bool IsAuxRef(const int id, std::vector<int>& first, std::vector<int>& second);
+
+  // ---- Design points (CTaskSetupDPoints.cpp, CTaskCombinations.cpp) ----
+  // The used rows of the user point matrix as design points of this task:
+  // from point 1 for gradient and response-surface tasks (point 0 is the
+  // start design), else from point 0. Sets the flag lists, NumUserPoints and
+  // the result's point counts.
+  void SetupDPoints(const int nIndDV, const int nLinkDV, const int nSynDV, const int nConstDV,
+                    const int nIndResp, const int nLinkResp, const int nSynResp);
+  // Drops from an experiment task's constraint table what cannot be
+  // evaluated from design-variable values alone.
+  void SetupDOEDCons();
+  // The number of combinations of the combinatorial constants' values (0:
+  // none); with createPoints, points 1 .. N, copies of point 0 carrying one
+  // combination each, the first combinatorial constant varying fastest.
+  static int SetupDPointsCombin(POD* pod, int taskID, bool createPoints);
+  // Stores point fromPoint as point toPoint, with constant constIndex set to
+  // value when modify; both result point counts become toPoint + 1.
+  static void CopyPointModifyConst(POD* pod, int taskID, int fromPoint, int toPoint,
+                                   int constIndex, double value, bool modify);
+
+  // ---- Task loading (CTaskLoad.cpp) ----
+  // Makes stored task taskID the current study: design control, inputs (at
+  // the values of point 0), responses, auxiliaries and, unless it is an
+  // experiment task, objectives. CGetObject, with the study unchanged, when
+  // the task, one of its tables or its point 0 is missing.
+  static void LoadTask(POD* pod, int taskID);
+
   std::array<vbINT32*, 3> KeyFields() { return {&TaskID, nullptr, nullptr}; }
 
   template <class V> void Fields(V& v) {
@@ -250,6 +339,14 @@ public:
                                const std::valarray<double>& respUpper);
 
 private:
+  // Make Task's counts of the study and the work between them (CTaskDefine.cpp).
+  struct StudyCounts;
+  bool MakeFromStudy(POD* pod, bool warnOnly, bool skipProgramChecks);
+  bool StoreTables(POD* pod, const StudyCounts& n, std::set<int>& links,
+                   std::set<int>& equations, std::set<int>& discreteSets,
+                   const std::vector<int>& inputIDs, const std::vector<int>& respIDs);
+  bool StartsFromUserPoints() const;
+
   // Removes the tasks of ids, in list order, with one scan of the data file.
   static void RemoveTaskSet(POD* pod, const std::vector<int>& ids);
   // The record of a new task copied from source: the new ID and title, no

@@ -43,6 +43,16 @@ template <class Rec> Rec Load(POD* pod, long id) {
   return rec;
 }
 
+// The table of the task (a record keyed by the task ID); CObjectNotFound
+// when it is not stored.
+template <class Table> Table RequireTable(POD* pod, int task) {
+  Table t(pod);
+  t.TaskID = task;
+  if (!t.GetObject())
+    throw CObjectNotFound(__FILE__, __LINE__);
+  return t;
+}
+
 // The name of element e (1-based) of an object: the object's name for a
 // scalar, name + "_e" for an array.
 std::string ElementName(const std::string& name, unsigned long length, unsigned long e);

@@ -1,0 +1,245 @@
+// Make Task (CTask::DefineTask): a study becomes a stored task with every
+// record of its ID; refusals store nothing; a failure after the ID was taken
+// leaves nothing under it and TaskID 0.
+#include <algorithm>
+#include <functional>
+
+#include "MorvCodes.h"
+#include "journal/MorvErr.h"
+#include "tasks/define_task_fixture.h"
+#include "tasks/tasks_fixture.h"
+
+using morvtest::Fields;
+using morvtest::LogCapture;
+using DefineTask = morvtest::DefineTaskTest;
+
+namespace {
+
+// The task record that Make Task stores for the fixture study with design
+// control dc: the defaults, dc's settings and blocks, the study's counts.
+CTask ExpectedTask(POD* pod, const CDesignControl& dc, int id) {
+  CTask t(pod);
+  t.TaskID = id;
+  t.TaskType = dc.TaskType;
+  t.m_DGOControl.Copy(dc.m_DGOControl);
+  t.m_DGOControl.NDSCRT = 1; // d is discrete
+  t.m_RSAControl.Copy(dc.m_RSAControl);
+  t.m_RSAControl.NDSCRT = 1;
+  t.m_RSAControl.SubModelCode = 0; // the default initial design, simplex
+  t.m_DOEControl.Copy(dc.m_DOEControl);
+  t.m_NGOControl.Copy(dc.m_NGOControl);
+  t.m_NGOControl.PopSize = dc.m_NGOControl.RandSize; // random starting population
+  t.m_ANLControl.Copy(dc.m_ANLControl);
+  t.NumIndDV = 3u, t.NumLinkDV = 1u, t.NumSynDV = 1u, t.NumConstDV = 1u;
+  t.NumIndResp = 2u, t.NumLinkResp = 1u, t.NumSynResp = 1u;
+  t.NumConstraints = 2u; // lk below, g above
+  t.NumObjectives = 1u;
+  t.NumLinkSpecs = 1u, t.NumSynSpecs = 1u;
+  t.NumDiscreteSets = 1u; // set 32 is not used
+  return t;
+}
+
+} // namespace
+
+// A gradient task from multiple starting points: the task and its result,
+// the seven tables, the start design as point 0 and the two used user
+// points as points 1 and 2, the empty message record.
+TEST_F(DefineTask, GradientTaskFromUserPoints) {
+  StoreFullStudy();
+  EditControl([](CDesignControl& d) {
+    d.m_DGOControl.MultiPoint = 1;
+    d.TaskTitle = "beam";
+  });
+  const CDesignControl dc = StoredControl();
+  const CTask made = Define();
+  ASSERT_EQ(long(made.TaskID), 1);
+
+  const CTask stored = morvtest::Stored<CTask>(m_pod, {1, 0, 0});
+  CTask expected = ExpectedTask(m_pod, dc, 1);
+  expected.Title = "beam";
+  expected.NumUserPoints = 3u;
+  expected.SetAnalyzeFlags(std::vector<int>{1, 1, 0});
+  expected.SetLockedFlags({0, 0, 1});
+  EXPECT_FALSE(stored.CreateTime.empty());
+  expected.CreateTime = stored.CreateTime;
+  EXPECT_EQ(morvtest::TaskFields(stored), morvtest::TaskFields(expected));
+  EXPECT_EQ(morvtest::TaskFields(made), morvtest::TaskFields(expected)) << "the caller's object";
+
+  CResult result(m_pod);
+  result.TaskID = 1;
+  result.NumPoints = 3;
+  result.TotalPoints = 3;
+  EXPECT_EQ(Fields(morvtest::Stored<CResult>(m_pod, {1, 0, 0})), Fields(result));
+
+  // The tables, as whole records: transfer order x_1 x_2 d lk sy k and
+  // f g lr sr; d's working bounds are the set members inside [0, 4].
+  const struct {
+    const char* table;
+    std::string got, expected;
+  } tables[] = {
+      {"CDVar", Fields(morvtest::Stored<CDVar>(m_pod, {1, 0, 0})),
+       "1 [0 1 2 0 0 0 ] [20 20 20 21 22 23 ] [1 1 2 ] [3 ] [4 ] [5 ] [0 0 0 ] [0 0 1 ] "
+       "[10 10 4 ] [10 10 3 ] [0 0 0 ] [-5 ] [1e+30 ] [-1e+30 ] [1e+30 ] "
+       "[\"x_1\" \"x_2\" \"d\" ] [\"lk\" ] [\"sy\" ] [\"k\" ] [0 ] [-1e+30 ] [1e+30 ] [21 ] "
+       "[22 ] [[0 ] ] [[20 ] ] [[0 ] ] [[20 ] ] [[2 ] ] [0 0 31 ] [-1 -1 -1 -1 -1 -1 ] [] [] "},
+      {"CDResp", Fields(morvtest::Stored<CDResp>(m_pod, {1, 0, 0})),
+       "1 [0 1 0 0 ] [24 24 25 26 ] [1 2 ] [3 ] [4 ] [\"f\" \"g\" ] [\"lr\" ] [\"sr\" ] [21 ] "
+       "[22 ] [0 0 ] [[1 ] ] [[24 ] ] [[0 ] ] [[24 ] ] [[1 ] ] [-1 -1 -1 -1 ] [] "},
+      {"CDCons", Fields(morvtest::Stored<CDCons>(m_pod, {1, 0, 0})),
+       "1 [0 1 ] [21 24 ] [-5 3 ] [-1 1 ] [5 3 ] "},
+      {"CDObj", Fields(morvtest::Stored<CDObj>(m_pod, {1, 0, 0})), "1 [0 ] [24 ] [0 ] [0 ] [0 ] [1 ] [0 ] "},
+      {"CDLink", Fields(morvtest::Stored<CDLink>(m_pod, {1, 0, 0})), "1 [21 ] [\"lin\" ] [[1 2 ] ] "},
+      {"CDEqn", Fields(morvtest::Stored<CDEqn>(m_pod, {1, 0, 0})),
+       "1 [\"twice\" ] [\"a\" ] [\"2*a\" ] [22 ] "},
+      {"CDSet", Fields(morvtest::Stored<CDSet>(m_pod, {1, 0, 0})), "1 [\"steps\" ] [31 ] [[1 2 3 5 ] ] "},
+      // Start design, then rows 0 and 2 of the matrix; only row 2 gives
+      // its responses.
+      {"point 0", Fields(morvtest::Stored<CDPoint>(m_pod, {1, 0, 0})),
+       "1 0 0 [1 1 2 ] [0 ] [0 ] [7 ] [] [] [] "},
+      {"point 1", Fields(morvtest::Stored<CDPoint>(m_pod, {1, 1, 0})),
+       "1 1 0 [1 2 3 ] [4 ] [5 ] [6 ] [] [] [] "},
+      {"point 2", Fields(morvtest::Stored<CDPoint>(m_pod, {1, 2, 0})),
+       "1 2 0 [2 3 1 ] [8 ] [9 ] [7 ] [10 20 ] [30 ] [40 ] "},
+      {"CMessage", Fields(morvtest::Stored<CMessage>(m_pod, {1, 0, 0})), "1 [] "},
+  };
+  for (const auto& t : tables)
+    EXPECT_EQ(t.got, t.expected) << t.table;
+  EXPECT_EQ(RecordCounts()["CDPoint"], 3);
+  EXPECT_FALSE(results::Find<CDPoint>(m_pod, {1, 3, 0}));
+}
+
+// A gradient task from one start: point 0 only, one analyze flag; the log
+// holds the two banners and nothing else.
+TEST_F(DefineTask, GradientTaskFromOneStart) {
+  StoreFullStudy();
+  const CDesignControl dc = StoredControl();
+  LogCapture log;
+  ASSERT_EQ(long(Define().TaskID), 1);
+  EXPECT_EQ(log.Text(), "\n***** Start -- Make Task *****\n\n***** End -- Make Task *****\n");
+  CTask expected = ExpectedTask(m_pod, dc, 1);
+  expected.NumUserPoints = 1u;
+  expected.SetAnalyzeFlags(std::vector<int>{1});
+  const CTask stored = morvtest::Stored<CTask>(m_pod, {1, 0, 0});
+  expected.CreateTime = stored.CreateTime;
+  EXPECT_EQ(morvtest::TaskFields(stored), morvtest::TaskFields(expected));
+  EXPECT_EQ(RecordCounts()["CDPoint"], 1);
+  const CResult result = morvtest::Stored<CResult>(m_pod, {1, 0, 0});
+  EXPECT_EQ(long(result.NumPoints), 1);
+  EXPECT_EQ(long(result.TotalPoints), 1);
+
+  // Consecutive IDs, and a removed task's ID is taken again.
+  ASSERT_EQ(long(Define().TaskID), 2);
+  CTask::RemoveSpecifiedTask(m_pod, 1);
+  ASSERT_EQ(long(Define().TaskID), 1);
+  ASSERT_EQ(long(Define().TaskID), 3);
+}
+
+namespace {
+
+// A task type made from the fixture study: the design-control settings, what
+// differs in the task record from ExpectedTask, and the design points stored.
+struct TypeCase {
+  const char* name;
+  std::function<void(CDesignControl&)> set;
+  std::function<void(CTask&)> expect;
+  std::vector<std::string> points; // Fields of points 0, 1, ...
+  const char* cons;                // Fields of the constraint table
+  bool objectives;                 // an objective table is stored
+};
+
+} // namespace
+
+TEST_F(DefineTask, EveryTaskType) {
+  // Points as "ID flag values"; no point is a sample point.
+  const char* start = "0 0 [1 1 2 ] [0 ] [0 ] [7 ] [] [] [] ";
+  const char* row0 = "0 [1 2 3 ] [4 ] [5 ] [6 ] [] [] [] ";
+  const char* row2 = "0 [2 3 1 ] [8 ] [9 ] [7 ] [10 20 ] [30 ] [40 ] ";
+  const char* allCons = "[0 1 ] [21 24 ] [-5 3 ] [-1 1 ] [5 3 ] ";
+  auto at = [](int p, const char* rest) { return std::to_string(p) + " " + rest; };
+  const TypeCase cases[] = {
+      {"response surface from the user points",
+       [](CDesignControl& d) {
+         d.TaskType = kRSATask;
+         d.m_RSAControl.InitDOE = kDOEUserDefined;
+       },
+       [](CTask& t) {
+         t.m_RSAControl.SubModelCode = 2; // the used user points
+         t.NumUserPoints = 3u;
+         t.SetAnalyzeFlags(std::vector<int>{1, 1, 0});
+         t.SetLockedFlags({0, 0, 1});
+       },
+       {start, at(1, row0), at(2, row2)}, allCons, true},
+      {"experiment of the user points, constraints filtered",
+       [](CDesignControl& d) {
+         d.TaskType = kDOETask;
+         d.m_DOEControl.Method = kDOEUserDefined;
+         d.m_DOEControl.DVarConstFlag = 1;
+       },
+       [](CTask& t) {
+         // The user's first point replaces the start design; only the
+         // constraint on lk can be decided without an analysis.
+         t.NumUserPoints = 2u;
+         t.NumConstraints = 1u;
+         t.SetAnalyzeFlags(std::vector<int>{1, 0});
+         t.SetLockedFlags({0, 1});
+       },
+       {at(0, row0), at(1, row2)}, "[0 ] [21 ] [-5 ] [-1 ] [5 ] ", false},
+      {"experiment without constraint filtering",
+       [](CDesignControl& d) {
+         d.TaskType = kDOETask;
+         d.m_DOEControl.Method = kDOEFactorial;
+       },
+       [](CTask& t) {
+         t.NumUserPoints = 0u;
+         t.NumConstraints = 0u;
+       },
+       {start}, allCons, false},
+      {"non-gradient from the user points",
+       [](CDesignControl& d) {
+         d.TaskType = kNGOTask;
+         d.m_NGOControl.InitDOE = kDOEUserDefined;
+       },
+       [](CTask& t) {
+         t.m_NGOControl.PopSize = 2;
+         t.NumUserPoints = 2u;
+         t.SetAnalyzeFlags(std::vector<int>{1, 0});
+         t.SetLockedFlags({0, 1});
+       },
+       {at(0, row0), at(1, row2)}, allCons, true},
+      {"single analysis",
+       [](CDesignControl& d) { d.TaskType = kANLTask; },
+       [](CTask& t) {
+         t.NumUserPoints = 1u;
+         t.SetAnalyzeFlags(std::vector<int>{1});
+       },
+       {start}, allCons, true},
+  };
+  for (const TypeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    morvtest::FreshDatabase(m_dir, c.name, m_pod);
+    StoreFullStudy();
+    EditControl(c.set);
+    LogCapture log;
+    const CTask made = Define();
+    ASSERT_EQ(long(made.TaskID), 1) << log.Text();
+    // As the checks left it: they fill in the response-surface point counts.
+    const CDesignControl dc = StoredControl();
+    const CTask stored = morvtest::Stored<CTask>(m_pod, {1, 0, 0});
+    CTask expected = ExpectedTask(m_pod, dc, 1);
+    c.expect(expected);
+    expected.CreateTime = stored.CreateTime;
+    EXPECT_EQ(morvtest::TaskFields(stored), morvtest::TaskFields(expected));
+    std::vector<std::string> points;
+    for (const CDPoint& p : study::LoadAll<CDPoint>(m_pod))
+      points.push_back(Fields(p).substr(2)); // without the task ID
+    std::sort(points.begin(), points.end());
+    EXPECT_EQ(points, c.points);
+    const CResult result = morvtest::Stored<CResult>(m_pod, {1, 0, 0});
+    EXPECT_EQ(long(result.NumPoints), static_cast<long>(c.points.size()));
+    EXPECT_EQ(long(result.TotalPoints), static_cast<long>(c.points.size()));
+    EXPECT_EQ(Fields(morvtest::Stored<CDCons>(m_pod, {1, 0, 0})), std::string("1 ") + c.cons);
+    EXPECT_EQ(results::Find<CDObj>(m_pod, {1, 0, 0}).has_value(), c.objectives);
+    for (const char* table : {"CDVar", "CDResp", "CDLink", "CDEqn", "CDSet", "CMessage"})
+      EXPECT_EQ(RecordCounts()[table], 1) << table;
+  }
+}
