@@ -48,9 +48,4 @@ SessionState& Session() {
   return state;
 }
 
-CJournal& Journal() {
-  static CJournal journal;
-  return journal;
-}
-
 } // namespace capi

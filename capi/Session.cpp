@@ -12,6 +12,7 @@
 #include "journal/MorvErr.h"
 #include "maintenance/Maintenance.h"
 #include "morvkit/COSUtil.h"
+#include "runstore/CDB.h"
 
 using namespace capi;
 
@@ -34,8 +35,8 @@ int NameLog(const Call& call, const char* database, const std::string& failText)
                            "\n");
     state.logName = name;
     if (fMLog == stdout)
-      Journal().Open(name.c_str());
-    Journal().SetDebugLevel(0);
+      journal.Open(name.c_str());
+    journal.SetDebugLevel(0);
     return MORV_OK;
   });
 }
@@ -65,7 +66,7 @@ int MORV_Open_DB(const char* name, int ignoreLock) {
       if (rc != MORV_OK)
         return rc;
     }
-    return c.Region(c.Named("Could not open the database.\n"), [&]() -> int {
+    const int rc = c.Region(c.Named("Could not open the database.\n"), [&]() -> int {
       if (ignoreLock == 0 && COSUtil::LockDirExist(name))
         return c.Fail(MORV_ERR_LOCKED,
                       std::string("Lock directory exists for this database:") + name + "\n" +
@@ -73,6 +74,12 @@ int MORV_Open_DB(const char* name, int ignoreLock) {
       OpenDatabase(name);
       return MORV_OK;
     });
+    if (rc != MORV_OK)
+      return rc;
+    // Tells the method modules of later runs in this process that no front
+    // end is there to ask; it stays set after MORV_Close_DB.
+    CDB::m_bIsAPI = true;
+    return MORV_OK;
   });
 }
 
@@ -86,7 +93,7 @@ int MORV_Close_DB(void) {
     const int rc = c.Region(c.Named("Could not properly close/delete the journal.\n"), [&] {
       const char* log = state.logName.c_str();
       const int counts[] = {LCount(log, "WARN:"), LCount(log, "ERROR:"), LCount(log, "EXCEPTION:")};
-      Journal().Close();
+      journal.Close();
       // A count of -1 (the log could not be read) keeps the file: only a log
       // known to be clean is deleted.
       if (std::all_of(std::begin(counts), std::end(counts), [](int n) { return n == 0; }))
@@ -109,7 +116,7 @@ int MORV_Is_Open(void) {
 int MORV_Put_Debug(int level) {
   return Entry("MORV_Put_Debug", [&](const Call& c) {
     level = std::clamp(level, 0, 3);
-    Journal().SetDebugLevel(level);
+    journal.SetDebugLevel(level);
     if (level > 0)
       LWarn("Debug output will appear in this file.\n");
     // The optimizer's print levels that go with each debug level.
@@ -126,7 +133,7 @@ int MORV_Get_Debug(int* level) {
   return Entry("MORV_Get_Debug", [&](const Call& c) {
     if (!level)
       return c.Refuse(NullPointer(Arg::Only));
-    *level = Journal().GetDebugLevel();
+    *level = journal.GetDebugLevel();
     return MORV_OK;
   });
 }

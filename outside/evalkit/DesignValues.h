@@ -43,4 +43,22 @@ inline DesignValues Measured(const std::valarray<double>& ind, const std::valarr
   return v;
 }
 
+// The kinds that links and synthetic functions take their arguments from:
+// the four design-variable kinds, the independent responses and, for
+// synthetic functions, the linked responses (lresp null: not handed over).
+inline DesignValues Arguments(const std::valarray<double>& ind, const std::valarray<double>& link,
+                              const std::valarray<double>& syn,
+                              const std::valarray<double>& constant,
+                              const std::valarray<double>& iresp,
+                              const std::valarray<double>* lresp) {
+  DesignValues v;
+  v.kinds[kIndDVar - kFirstDVarType] = &ind;
+  v.kinds[kLinkDVar - kFirstDVarType] = &link;
+  v.kinds[kSynDVar - kFirstDVarType] = &syn;
+  v.kinds[kConstDVar - kFirstDVarType] = &constant;
+  v.kinds[kIndResp - kFirstDVarType] = &iresp;
+  v.kinds[kLinkResp - kFirstDVarType] = lresp;
+  return v;
+}
+
 } // namespace evalkit

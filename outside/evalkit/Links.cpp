@@ -16,12 +16,7 @@ void EvalLinks(std::valarray<double>& ind, std::valarray<double>& link,
     const std::size_t n = refs.size();
     if (subj.size() < n || subjType.size() < n || coef.size() < linkIDs.size())
       throw CInvalidArgument(__FILE__, __LINE__);
-    evalkit::DesignValues v;
-    v.kinds[kIndDVar - kFirstDVarType] = &ind;
-    v.kinds[kLinkDVar - kFirstDVarType] = &link;
-    v.kinds[kSynDVar - kFirstDVarType] = &syn;
-    v.kinds[kConstDVar - kFirstDVarType] = &constant;
-    v.kinds[kIndResp - kFirstDVarType] = &iresp;
+    const evalkit::DesignValues v = evalkit::Arguments(ind, link, syn, constant, iresp, nullptr);
     if (out.size() != n)
       out.resize(n);
     for (std::size_t i = 0; i < n; ++i) {

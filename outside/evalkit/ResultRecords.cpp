@@ -8,6 +8,7 @@
 
 #include "MorvCodes.h"
 #include "evalkit/Measures.h"
+#include "evalkit/RecordIO.h"
 #include "evalkit/Vectors.h"
 #include "journal/MorvErr.h"
 #include "morvkit/CTransferFile.h"
@@ -21,26 +22,11 @@
 #include "tables/CDResp.h"
 #include "tables/CDVar.h"
 
+using evalkit::LoadResult;
+using evalkit::Read;
+using evalkit::Write;
+
 namespace {
-
-// Reads a record by the key set in it, timed; false when it is not stored.
-bool Read(vbPersistent& record) {
-  CTimedStretch reading(dbReadTime);
-  return record.GetObject();
-}
-
-void Write(vbPersistent& record) {
-  CTimedStretch writing(dbWriteTime);
-  record.PutObject();
-}
-
-CResult LoadResult(POD* pod, int task) {
-  CResult result(pod);
-  result.TaskID = task;
-  if (!Read(result))
-    throw CGetObject(__FILE__, __LINE__);
-  return result;
-}
 
 std::unique_ptr<CIter> LoadIteration(POD* pod, int task, int iteration) {
   auto record = std::make_unique<CIter>(pod);

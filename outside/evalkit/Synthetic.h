@@ -1,10 +1,13 @@
 // Synthetic design variables and responses: each is the value of one of the
-// task's equations (synthetic functions, Python expressions) at its
-// arguments, and the exception of that evaluation.
+// task's equations (synthetic functions, "name(args) = body") at its
+// arguments, evaluated by the embedded Python engine (libPyBridge), and the
+// exception of that evaluation.
 //
-// Evaluating an equation needs the embedded Python engine, which comes with
-// the analysis back-ends. Until then EvalSynth handles a design without
-// synthetic entries and refuses one with them.
+// The bodies come from the design database and may come from someone else:
+// they reach Python only through libPyBridge's check, which lets a body
+// through as a plain expression (numbers, the declared arguments,
+// arithmetic, comparisons and a fixed list of math functions) and refuses
+// anything else.
 #pragma once
 
 #include <string>
@@ -21,11 +24,29 @@ public:
       : CMorvErr(file, line, text) {}
 };
 
+// The Python module that holds the running task's synthetic functions.
+inline constexpr const char* kSynthModule = "morv_synth";
+
+// Makes the task's equations (name i with argument list args[i] and body
+// bodies[i]) the functions of the synthetic-function module, starting the
+// embedded interpreter when it is not running; a module loaded for an
+// earlier run is replaced. CSyntheticFuncErr with the engine's text (which
+// names the function) when a definition is refused or does not load;
+// CInvalidArgument when the three lists differ in length.
+void LoadPython(std::vector<std::string>& names, std::vector<std::string>& args,
+                std::vector<std::string>& bodies);
+
 // out[i] := the value of synthetic entry i: equation refs[i] (a database ID
 // among eqnIDs, named eqnNames) at the arguments subj[i] of the types
-// subjType[i] and lengths subjLen[i]. With no synthetic entry (refs empty)
-// nothing is computed and out is left as it is; with entries it throws
-// CSyntheticFuncErr, as there is no engine to evaluate them yet.
+// subjType[i] and lengths subjLen[i] (an argument of length n > 1 takes the n
+// values from its index on and is passed as a tuple). The arguments are
+// independent, linked, synthetic and constant design variables and
+// independent and linked responses. out may be syn itself: a later entry
+// sees the new values of the earlier ones. With no synthetic entry nothing is
+// computed. CSyntheticFuncErr with the engine's text when a function fails
+// (its functions not loaded with LoadPython included) or returns other than
+// one value; CObjectNotFound for a reference that is no equation of the
+// task; CInvalidSubject for an argument outside the values handed over.
 void EvalSynth(std::valarray<double>& ind, std::valarray<double>& link,
                std::valarray<double>& syn, std::valarray<double>& constant,
                std::valarray<double>& iresp, std::valarray<double>& lresp,

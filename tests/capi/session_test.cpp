@@ -9,6 +9,7 @@
 
 #include "capi/capi_fixture.h"
 #include "journal/Journal.h"
+#include "runstore/CDB.h"
 #include "session/OpenDatabase.h"
 #include "session/study_fixture.h"
 #include "tasks/CDesignControl.h"
@@ -80,6 +81,40 @@ TEST(CSession, LogNamingAndTheCleanLog) {
     EXPECT_EQ(r.text, expected[i]);
     EXPECT_EQ(Listing(dir.path()), cases[i].files);
   }
+}
+
+// The run libraries of the process learn from the session that the interface
+// drives them: CDB::m_bIsAPI from the first open that succeeds on, for good;
+// the debug level and the log file through the one log object they share.
+TEST(CSession, TheRunLibrariesShareTheSession) {
+  TempDir home, dir(false);
+  MakeDatabase(dir.path(), "study");
+  fs::create_directory(dir.path() / "study.lck");
+  const ChildResult r = InChild(dir.path(), [] {
+    std::ostringstream out;
+    const auto flag = [&](const char* step) { out << step << "=" << CDB::m_bIsAPI << " "; };
+    flag("start");
+    MORV_Open_DB("", 0);
+    flag("refused");
+    MORV_Open_DB("study", 0);
+    flag("locked");
+    fs::remove("study.lck");
+    out << MORV_Open_DB("study", 0) << " ";
+    flag("opened");
+    int level = -1;
+    MORV_Put_Debug(2);
+    MORV_Get_Debug(&level);
+    out << "debug=" << level << "/" << journal.GetDebugLevel() << " ";
+    std::vector<std::string> lines;
+    journal.ScanLog(lines);
+    out << "log=" << lines.size() << " "
+        << (lines.empty() ? "" : NoTimes(lines.back()).substr(0, 50)) << " ";
+    MORV_Close_DB();
+    flag("closed");
+    return out.str();
+  });
+  EXPECT_EQ(r.text, "start=0 refused=0 locked=0 1 opened=1 debug=2/2 "
+                    "log=1 WARN:  (T) Debug output will appear in this file. closed=1 ");
 }
 
 TEST(CSession, HeldLock) {

@@ -1,0 +1,94 @@
+#include "methodhub/MethodModules.h"
+
+#include "MorvCodes.h"
+#include "journal/MorvErr.h"
+#include "runstore/CDB.h"
+#include "solorun/SingleAnalysisModule.h"
+#include "tasks/CTask.h"
+
+namespace {
+
+using Entry = int (*)(int code, int task, ModuleArrays& a);
+
+int SingleAnalysis(int code, int task, ModuleArrays& a) {
+  return SingleAnalysisModule(code, task, a.designs, a.responses);
+}
+
+struct MethodRow {
+  EMethod method;
+  const char* name;
+  Entry entry; // null: the module is not built into this installation
+};
+
+// One row per method. A method module joins by giving its row an entry that
+// passes the arrays its protocol takes, in its order.
+const MethodRow kMethods[] = {
+    {EMethod::kGradient, "direct gradient optimization", nullptr},
+    {EMethod::kResponseSurface, "response surface optimization", nullptr},
+    {EMethod::kRegressionSurface, "response surface optimization (mixed forward regression)", nullptr},
+    {EMethod::kExperiments, "design of experiments", nullptr},
+    {EMethod::kSwarm, "particle swarm optimization", nullptr},
+    {EMethod::kGenetic, "genetic algorithm", nullptr},
+    {EMethod::kMultiObjective, "multi-objective genetic algorithm", nullptr},
+    {EMethod::kSingleAnalysis, "single analysis", SingleAnalysis},
+};
+
+// Modules a run needs beside its method's own; not built yet.
+constexpr const char* kBranchAndBound = "branch and bound";
+constexpr const char* kReliability = "reliability analysis";
+
+const MethodRow& RowOf(EMethod method) {
+  for (const MethodRow& row : kMethods)
+    if (row.method == method)
+      return row;
+  throw CInvalidType(__FILE__, __LINE__);
+}
+
+} // namespace
+
+EMethod MethodOf(const CTask& task) {
+  switch (int(task.TaskType)) {
+  case kDGOTask:
+    return EMethod::kGradient;
+  case kRSATask:
+    return task.m_RSAControl.ModelOrder == kModelMixedForward ? EMethod::kRegressionSurface
+                                                         : EMethod::kResponseSurface;
+  case kDOETask:
+    return EMethod::kExperiments;
+  case kNGOTask:
+    switch (int(task.m_NGOControl.Method)) {
+    case kNGOMethodPSO:
+      return EMethod::kSwarm;
+    case kNGOMethodGA:
+      return EMethod::kGenetic;
+    case kNGOMethodNSGA:
+      return EMethod::kMultiObjective;
+    }
+    break;
+  case kANLTask:
+    return EMethod::kSingleAnalysis;
+  }
+  throw CInvalidType(__FILE__, __LINE__);
+}
+
+const char* MethodName(EMethod method) { return RowOf(method).name; }
+
+std::string MissingModule(const CDB& copy) {
+  const EMethod method = MethodOf(copy.m_Task);
+  if (!RowOf(method).entry)
+    return RowOf(method).name;
+  if (method == EMethod::kGradient && copy.IsDiscrete())
+    return kBranchAndBound;
+  // The reliability module's own test of whether a task carries random
+  // variables: random design variables and more than one random response.
+  if (copy.m_Task.NumRandomDV >= 1 && copy.m_Task.NumRandomResp >= 2)
+    return kReliability;
+  return "";
+}
+
+int CallMethodModule(EMethod method, int code, int task, ModuleArrays& arrays) {
+  const Entry entry = RowOf(method).entry;
+  if (!entry)
+    throw CInvalidType(__FILE__, __LINE__);
+  return entry(code, task, arrays);
+}
