@@ -84,6 +84,12 @@ private:
   bool Prepare(int task) {
     POD* pod = RunDatabase();
     CLock lock(pod, 0);
+    // A copy that a caller left behind mid-run belongs to another run unless
+    // it is of this task (the mean-value pass restarts on its own copy).
+    if (pDB && pDB->m_Task.TaskID != task) {
+      delete pDB;
+      pDB = nullptr;
+    }
     if (!pDB) {
       totalTime.m_dStart = NowSeconds();
       pDB = new CDB(task, journal.GetDebugLevel());

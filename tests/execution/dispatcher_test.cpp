@@ -18,6 +18,7 @@
 #include "results/CResult.h"
 #include "session/CMessage.h"
 #include "session/OpenDatabase.h"
+#include "tables/CDEqn.h"
 
 namespace {
 
@@ -154,6 +155,52 @@ TEST_F(Dispatcher, MethodNotBuiltIsRefusedAtTheStart) {
   EXPECT_TRUE(Holds(Messages(3), line));
   // Refused before the clean-up: the earlier run's records stay.
   EXPECT_TRUE(PointExists(3, 1));
+}
+
+// The task's synthetic functions are made callable when the run starts; a
+// body the engine refuses ends the run with the synthetic-function stop code.
+TEST_F(Dispatcher, SyntheticFunctionsAtTheStart) {
+  struct Case {
+    const char* body;
+    int code;
+    int status;
+    int stopCode;
+  };
+  const Case cases[] = {
+      {"x*c+1", kReqEvalMatrix, kRunRunning, kStopNormal},
+      {"open('x')", kReqFatal, kRunTerminated, kStopSynthetic},
+  };
+  int task = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    TaskSpec spec;
+    spec.type = kANLTask;
+    spec.rich = true; // the synthetic variable S = f(X0, C) and one random variable
+    exectest::StoreTask(m_pod, ++task, spec);
+    CMessage m(m_pod);
+    m.m_nTaskID = task;
+    m.PutObject();
+    CDEqn e(m_pod);
+    e.TaskID = task;
+    ASSERT_TRUE(e.GetObject());
+    e.Expr = {c.body};
+    e.PutObject();
+
+    EXPECT_EQ(Call(kReqStart, task), c.code);
+    const CResult r = Result(task);
+    EXPECT_EQ(r.RunStatus, c.status);
+    EXPECT_EQ(r.StopCode, c.stopCode);
+    if (c.code == kReqEvalMatrix) {
+      // The start evaluated S at the starting design: 1 * 3 + 1, last in
+      // transfer order.
+      std::valarray<double> x;
+      m_x.column(0, x);
+      ASSERT_EQ(x.size(), 5u);
+      EXPECT_DOUBLE_EQ(x[4], 4.0);
+    } else {
+      EXPECT_EQ(pDB, nullptr);
+    }
+  }
 }
 
 // A failure while the run is set up reaches the caller; no copy is left
