@@ -21,7 +21,6 @@
 #include "journal/MorvErr.h"
 #include "methodhub/CleanUpTask.h"
 #include "methodhub/MethodHub.h"
-#include "methodhub/ModuleCodes.h"
 #include "methodhub/MultiStart.h"
 #include "morvkit/CCmdLine.h"
 #include "morvkit/CMUtil.h"
@@ -112,7 +111,7 @@ void RunTask(JobexecSettings& s, int module, int& taskId) {
     CallMultiStartModules(task, taskId, task.TaskType, s.debugLevel, s.parallel, s.multipoint,
                           s.processes, s.keepFiles, s.excludedFiles);
   } else if (MethodHub(task, taskId, task.TaskType, s.debugLevel, s.parallel, s.multipoint,
-                       s.processes, s.keepFiles, s.excludedFiles) == kCodeFatal) {
+                       s.processes, s.keepFiles, s.excludedFiles) == kReqFatal) {
     throw FatalRun();
   }
 

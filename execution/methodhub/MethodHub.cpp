@@ -14,7 +14,6 @@
 #include "journal/MorvErr.h"
 #include "methodhub/AnalysisGeneral.h"
 #include "methodhub/Module.h"
-#include "methodhub/ModuleCodes.h"
 #include "morvkit/CMUtil.h"
 #include "runstore/CDB.h"
 #include "tasks/CTask.h"
@@ -59,17 +58,17 @@ int MethodHub(CTask& task, int taskId, int taskType, int debugLevel, bool parall
       gradRespFile = task.m_DGOControl.GradOut;
     }
 
-    int code = kCodeInit;
+    int code = kReqStart;
     bool restarted = false;
     for (;;) {
       // 1 only on the first call of a run (and of each branch-and-bound
       // sub-task) before the mean-value pass.
-      int freshStart = code == kCodeInit && !restarted ? 1 : 0;
+      int freshStart = code == kReqStart && !restarted ? 1 : 0;
       code = Module(code, taskId, designs, ids, objectives, constraints, constraintTable, flags,
                     responses, gradRequests, &freshStart);
-      if (code == kCodeDone || code == kCodeFatal)
+      if (code == kReqFinished || code == kReqFatal)
         break;
-      if (code == kCodeResp || (code == kCodeFDResp && taskType == kDGOTask)) {
+      if (code == kReqEvalMatrix || (code == kReqEvalDesign && taskType == kDGOTask)) {
         if (nNumAnalyses < 1)
           InitLocalTypeOrder();
         AnalysisGeneral(designs, parallel, allAtOnce, processes, debugLevel, kParDVarFile,
@@ -77,9 +76,9 @@ int MethodHub(CTask& task, int taskId, int taskType, int debugLevel, bool parall
                         responses, freshStart, keepWorkFiles, excludedFiles);
         if (CDB::m_bIsRestartForDGOMeanValue && !restarted) {
           restarted = true;
-          code = kCodeInit;
+          code = kReqStart;
         }
-      } else if (code == kCodeGrad && taskType == kDGOTask && gradRequests.size() > 0) {
+      } else if (code == kReqGradients && taskType == kDGOTask && gradRequests.size() > 0) {
         Gradients(designs, responses, gradRequests, gradDVFile, gradRespFile, gradExe, gradArgs);
       }
       // Any other code goes back to the dispatcher unchanged.
@@ -88,7 +87,7 @@ int MethodHub(CTask& task, int taskId, int taskType, int debugLevel, bool parall
     if (taskType != kDOETask && taskType != kANLTask)
       WriteBestPoint(taskId, dvFile, respFile);
 
-    if (code != kCodeFatal && debugLevel < 1) {
+    if (code != kReqFatal && debugLevel < 1) {
       std::vector<std::string> files = {dvFile, respFile};
       if (taskType == kDGOTask)
         files.insert(files.end(), {gradDVFile, gradRespFile});

@@ -14,7 +14,6 @@
 #include "matbridge/CMatBridge.h"
 #include "methodhub/CleanUpTask.h"
 #include "methodhub/MethodModules.h"
-#include "methodhub/ModuleCodes.h"
 #include "morvkit/CLogTime.h"
 #include "results/CDPoint.h"
 #include "results/CResult.h"
@@ -47,17 +46,17 @@ namespace {
 class CDispatcher {
 public:
   int Call(int code, int task, ModuleArrays& arrays) {
-    if (code == kCodeInit)
-      m_nCode = kCodeInit;
-    if (m_nCode == kCodeFatal) {
+    if (code == kReqStart)
+      m_nCode = kReqStart;
+    if (m_nCode == kReqFatal) {
       LError("A fatal error was detected - no further progress is possible!\n");
-      return kCodeFatal;
+      return kReqFatal;
     }
-    if (m_nCode == kCodeDone) {
+    if (m_nCode == kReqFinished) {
       LWarn("The task has completed. No further calls to functional module are required!\n");
-      return kCodeDone;
+      return kReqFinished;
     }
-    if (code == kCodeInit && !Start(task)) {
+    if (code == kReqStart && !Start(task)) {
       EndRun(task);
       return m_nCode;
     }
@@ -71,7 +70,7 @@ private:
   // False when the run was refused (the result is then marked terminated).
   bool Start(int task) {
     CJournal::Debug_3("Initialization\n");
-    m_nCode = kCodeInit;
+    m_nCode = kReqStart;
     m_bFinished = false;
     m_nRunTask = task;
     try {
@@ -85,6 +84,12 @@ private:
   bool Prepare(int task) {
     POD* pod = RunDatabase();
     CLock lock(pod, 0);
+    // A copy that a caller left behind mid-run belongs to another run unless
+    // it is of this task (the mean-value pass restarts on its own copy).
+    if (pDB && pDB->m_Task.TaskID != task) {
+      delete pDB;
+      pDB = nullptr;
+    }
     if (!pDB) {
       totalTime.m_dStart = NowSeconds();
       pDB = new CDB(task, journal.GetDebugLevel());
@@ -149,7 +154,7 @@ private:
       m_nCode = CallMethodModule(method, m_nCode, m_nRunTask, arrays);
       if (method != EMethod::kGradient)
         arrays.flags.resize(arrays.designs.cols(), 0);
-      if (m_nCode == kCodeDone || m_nCode == kCodeFatal)
+      if (m_nCode == kReqFinished || m_nCode == kReqFatal)
         EndTask();
     } catch (const std::exception& e) {
       LException(__FILE__, __LINE__, e.what());
@@ -165,14 +170,14 @@ private:
     pDB = nullptr;
     // A fatal end is never stored as completed; the direct-gradient module
     // marks its own completed result.
-    if (m_nCode == kCodeFatal)
+    if (m_nCode == kReqFatal)
       UpdateResult(m_nRunTask, kRunTerminated, -1, "");
     else if (!m_bGradientTask)
       UpdateResult(m_nRunTask, kRunCompleted, -1, "");
     if (m_bGradientTask)
-      CJournal::Debug_3(m_nCode == kCodeDone ? "DGO Finished\n" : "DGO Finished - Error Detected\n");
+      CJournal::Debug_3(m_nCode == kReqFinished ? "DGO Finished\n" : "DGO Finished - Error Detected\n");
     else
-      CJournal::Debug_3(m_nCode == kCodeDone ? "Functional module finished\n"
+      CJournal::Debug_3(m_nCode == kReqFinished ? "Functional module finished\n"
                                              : "Functional module finished - Error Detected\n");
     m_bFinished = true;
     CloseEngine();
@@ -194,7 +199,7 @@ private:
   void Abandon() {
     delete pDB;
     pDB = nullptr;
-    m_nCode = kCodeFatal;
+    m_nCode = kReqFatal;
     m_bFinished = true;
     try {
       CloseEngine();
@@ -260,7 +265,7 @@ private:
     return std::string(text, 24);
   }
 
-  int m_nCode = kCodeInit;      // the last code returned
+  int m_nCode = kReqStart;      // the last code returned
   int m_nRunTask = 0;           // the task being run
   bool m_bGradientTask = false; // its type is direct gradient optimization
   bool m_bFinished = false;     // the run has ended

@@ -1,6 +1,6 @@
 // The module dispatcher: the one entry through which a task run advances.
 // The driver loop (or the C interface's run loop) calls it with a request
-// code and gets the next one back (methodhub/ModuleCodes.h); between two
+// code and gets the next one back (the kReq codes of MorvCodes.h); between two
 // calls the caller evaluates what the code asks for.
 #pragma once
 

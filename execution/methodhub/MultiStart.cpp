@@ -12,7 +12,6 @@
 #include "methodhub/BestInIters.h"
 #include "methodhub/CleanUpTask.h"
 #include "methodhub/MethodHub.h"
-#include "methodhub/ModuleCodes.h"
 #include "morvkit/CLogTime.h"
 #include "results/CDPoint.h"
 #include "results/CIter.h"
@@ -127,7 +126,7 @@ public:
     CTask childTask = results::Require<CTask>(m_pod, {child, 0, 0});
     const int code = MethodHub(childTask, child, m_nType, debugLevel, parallel, allAtOnce,
                                processes, keepWorkFiles, excludedFiles);
-    if (code == kCodeFatal) {
+    if (code == kReqFatal) {
       SetRunStatus(child, kRunTerminated);
       LError("The run from starting point # %d (task ID=%d) ended with a fatal error.\n", i, child);
       return;

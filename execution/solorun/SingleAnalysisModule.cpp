@@ -10,7 +10,6 @@
 #include "evalkit/Vectors.h"
 #include "journal/Journal.h"
 #include "journal/MorvErr.h"
-#include "methodhub/ModuleCodes.h"
 #include "results/CDPoint.h"
 #include "runstore/CDB.h"
 #include "runstore/RunContext.h"
@@ -61,7 +60,7 @@ int Start(int task, CMatrix<double>& designs, CMatrix<double>& responses) {
     responses = CMatrix<double>(nR, 1, 0.0);
   }
   lock.UnLock();
-  return kCodeResp;
+  return kReqEvalMatrix;
 }
 
 // The evaluated design (its point stored by the evaluation as point 0 of
@@ -73,7 +72,7 @@ int Store(int task, CMatrix<double>& responses) {
   std::valarray<int> ids, more;
   SetupResponses(task, 0, responses, ids, designRow, responseRow, objectives, constraints, 1, 0,
                  more);
-  return kCodeDone;
+  return kReqFinished;
 }
 
 } // namespace
@@ -81,25 +80,25 @@ int Store(int task, CMatrix<double>& responses) {
 int SingleAnalysisModule(const int code, int task, CMatrix<double>& designs,
                          CMatrix<double>& responses) {
   return morv::Relog(__FILE__, __LINE__, [&] {
-    if (code != kCodeInit && code != kCodeResp) {
+    if (code != kReqStart && code != kReqEvalMatrix) {
       LError("Wrong code specified on enter to Single Analysis module.\n");
       LPrint("     The only codes allowed are F_INIT and F_RESP.\n\n");
-      return kCodeFatal;
+      return kReqFatal;
     }
-    if (code == kCodeResp && designs.cols() != responses.cols()) {
+    if (code == kReqEvalMatrix && designs.cols() != responses.cols()) {
       LError("Number of points for which to perform analysis is not equal\n");
       LPrint("     to the number of points where analysis was actually performed.\n");
       LPrint("     (# of columns in the design variables matrix is not equal\n");
       LPrint("     to the number of columns in the matrix of responses)\n\n");
-      return kCodeFatal;
+      return kReqFatal;
     }
     RunDatabase();
     if (RunCopy().m_Task.TaskType != kANLTask) {
       UpdateResult(task, kRunTerminated, -1, "");
       LError("Wrong type of task specified (not ANL)\n\n");
-      return kCodeFatal;
+      return kReqFatal;
     }
-    return code == kCodeInit ? Start(task, designs, responses) : Store(task, responses);
+    return code == kReqStart ? Start(task, designs, responses) : Store(task, responses);
   });
 }
 

@@ -13,12 +13,12 @@
 #include "foundation/journal_fixture.h"
 #include "journal/MorvErr.h"
 #include "methodhub/Module.h"
-#include "methodhub/ModuleCodes.h"
 #include "morvkit/CLogTime.h"
 #include "results/CDPoint.h"
 #include "results/CResult.h"
 #include "session/CMessage.h"
 #include "session/OpenDatabase.h"
+#include "tables/CDEqn.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ TEST_F(Dispatcher, SingleAnalysisRun) {
   RunLog log;
 
   ResetTiming();
-  ASSERT_EQ(Call(kCodeInit, 4), kCodeResp);
+  ASSERT_EQ(Call(kReqStart, 4), kReqEvalMatrix);
   ASSERT_NE(pDB, nullptr);
   EXPECT_FALSE(PointExists(4, 1));
   CResult r = Result(4);
@@ -105,7 +105,7 @@ TEST_F(Dispatcher, SingleAnalysisRun) {
   m_r.ReplaceCol(0, answer);
   nNumAnalyses = 3;
   dbReadTime.m_dTotal = 0.25;
-  ASSERT_EQ(Call(kCodeResp, 4), kCodeDone);
+  ASSERT_EQ(Call(kReqEvalMatrix, 4), kReqFinished);
   EXPECT_EQ(pDB, nullptr);
   r = Result(4);
   EXPECT_EQ(r.RunStatus, kRunCompleted);
@@ -119,7 +119,7 @@ TEST_F(Dispatcher, SingleAnalysisRun) {
   EXPECT_TRUE(Holds(Messages(4), "left in the log during the run"));
 
   // A finished run answers with the warning and changes nothing.
-  EXPECT_EQ(Call(kCodeResp, 4), kCodeDone);
+  EXPECT_EQ(Call(kReqEvalMatrix, 4), kReqFinished);
   EXPECT_NE(log.text().find("The task has completed. No further calls to functional module are required!\n"),
             std::string::npos);
   EXPECT_EQ(Result(4).RunStatus, kRunCompleted);
@@ -128,17 +128,17 @@ TEST_F(Dispatcher, SingleAnalysisRun) {
 // A module's fatal answer is never stored as a completed run.
 TEST_F(Dispatcher, FatalAnswerMarksTheRunTerminated) {
   Define(2, kANLTask);
-  ASSERT_EQ(Call(kCodeInit, 2), kCodeResp);
+  ASSERT_EQ(Call(kReqStart, 2), kReqEvalMatrix);
   m_r = CMatrix<double>(3, 2, 0.0); // a response column too many
-  EXPECT_EQ(Call(kCodeResp, 2), kCodeFatal);
+  EXPECT_EQ(Call(kReqEvalMatrix, 2), kReqFatal);
   EXPECT_EQ(pDB, nullptr);
   EXPECT_EQ(Result(2).RunStatus, kRunTerminated);
   LogCapture log;
-  EXPECT_EQ(Call(kCodeResp, 2), kCodeFatal);
+  EXPECT_EQ(Call(kReqEvalMatrix, 2), kReqFatal);
   EXPECT_NE(log.text().find("A fatal error was detected - no further progress is possible!\n"),
             std::string::npos);
   // A new start runs the task again.
-  EXPECT_EQ(Call(kCodeInit, 2), kCodeResp);
+  EXPECT_EQ(Call(kReqStart, 2), kReqEvalMatrix);
   EXPECT_EQ(Result(2).RunStatus, kRunRunning);
 }
 
@@ -146,7 +146,7 @@ TEST_F(Dispatcher, MethodNotBuiltIsRefusedAtTheStart) {
   Define(3, kNGOTask);
   LeaveEarlierPoint(3);
   RunLog log;
-  EXPECT_EQ(Call(kCodeInit, 3), kCodeFatal);
+  EXPECT_EQ(Call(kReqStart, 3), kReqFatal);
   EXPECT_EQ(pDB, nullptr);
   const std::string line =
       "The particle swarm optimization module is not built into this installation: task (ID=3) cannot be run.";
@@ -157,6 +157,52 @@ TEST_F(Dispatcher, MethodNotBuiltIsRefusedAtTheStart) {
   EXPECT_TRUE(PointExists(3, 1));
 }
 
+// The task's synthetic functions are made callable when the run starts; a
+// body the engine refuses ends the run with the synthetic-function stop code.
+TEST_F(Dispatcher, SyntheticFunctionsAtTheStart) {
+  struct Case {
+    const char* body;
+    int code;
+    int status;
+    int stopCode;
+  };
+  const Case cases[] = {
+      {"x*c+1", kReqEvalMatrix, kRunRunning, kStopNormal},
+      {"open('x')", kReqFatal, kRunTerminated, kStopSynthetic},
+  };
+  int task = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    TaskSpec spec;
+    spec.type = kANLTask;
+    spec.rich = true; // the synthetic variable S = f(X0, C) and one random variable
+    exectest::StoreTask(m_pod, ++task, spec);
+    CMessage m(m_pod);
+    m.m_nTaskID = task;
+    m.PutObject();
+    CDEqn e(m_pod);
+    e.TaskID = task;
+    ASSERT_TRUE(e.GetObject());
+    e.Expr = {c.body};
+    e.PutObject();
+
+    EXPECT_EQ(Call(kReqStart, task), c.code);
+    const CResult r = Result(task);
+    EXPECT_EQ(r.RunStatus, c.status);
+    EXPECT_EQ(r.StopCode, c.stopCode);
+    if (c.code == kReqEvalMatrix) {
+      // The start evaluated S at the starting design: 1 * 3 + 1, last in
+      // transfer order.
+      std::valarray<double> x;
+      m_x.column(0, x);
+      ASSERT_EQ(x.size(), 5u);
+      EXPECT_DOUBLE_EQ(x[4], 4.0);
+    } else {
+      EXPECT_EQ(pDB, nullptr);
+    }
+  }
+}
+
 // A failure while the run is set up reaches the caller; no copy is left
 // for the next run to pick up, and the run counts as failed.
 TEST_F(Dispatcher, StartFailureIsPassedOn) {
@@ -165,12 +211,12 @@ TEST_F(Dispatcher, StartFailureIsPassedOn) {
   start.TaskID = 5;
   start.PointID = 0;
   ASSERT_TRUE(start.RemoveObject()); // the problem copy cannot be built
-  EXPECT_THROW(Call(kCodeInit, 5), CGetObject);
+  EXPECT_THROW(Call(kReqStart, 5), CGetObject);
   EXPECT_EQ(pDB, nullptr);
-  EXPECT_EQ(Call(kCodeResp, 5), kCodeFatal);
+  EXPECT_EQ(Call(kReqEvalMatrix, 5), kReqFatal);
 
   CloseDatabase();
-  EXPECT_THROW(Call(kCodeInit, 5), CNullPtr);
+  EXPECT_THROW(Call(kReqStart, 5), CNullPtr);
 }
 
 } // namespace

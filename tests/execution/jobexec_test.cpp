@@ -24,6 +24,21 @@ using exectest::JobexecRun;
 using exectest::kFailedStatus;
 using exectest::TaskSpec;
 
+// The analysis program of the single-analysis runs: the design vector
+// arrives in transfer order X0, C, L, X1; it writes G = X0 * X1, a
+// placeholder for the linked LR and F = X0 + X1 (transfer order G, LR, F).
+const char* const kAnalysis =
+    "#!/bin/sh\n"
+    "awk 'NR==1{x0=$1} NR==4{x1=$1} END{printf \"%24.16e\\n%24.16e\\n%24.16e\\n\", x0*x1, 0, x0+x1}' "
+    "dv.txt > resp.txt\n";
+
+TaskSpec SingleAnalysis() {
+  TaskSpec spec;
+  spec.type = kANLTask;
+  spec.responses = false;
+  return spec;
+}
+
 std::string Usage() {
   return morvtest::ReadFile(std::string(MORV_GOLDEN_SOURCE_DIR) + "/execution/jobexec_usage.txt");
 }
@@ -148,35 +163,39 @@ TEST_F(JobexecRun, MethodNotBuilt) {
   }
 }
 
-// A copy of the program named after a module runs that module's tasks only.
-TEST_F(JobexecRun, ProgramNamedForAnotherModule) {
-  TaskSpec spec;
-  spec.type = kDOETask;
-  StoreTask(1, spec);
-  const std::string named = m_dir.file("NGOrun");
-  std::filesystem::create_symlink(exectest::kJobexec, named);
-  const auto run = Jobexec({"-d", "study", "-t", "1"}, named);
-  EXPECT_EQ(run.Exit(), kFailedStatus);
-  EXPECT_NE(Log().find("Specified task (ID=1) in the database (study) is a DOE task.\n"
-                       "       You are trying to run it using NGO module.\n"),
-            std::string::npos)
-      << Log();
-  EXPECT_EQ(Result(1).RunStatus, kRunTerminated);
-}
-
-// The analysis program of the single-analysis runs: the design vector
-// arrives in transfer order X0, C, L, X1; it writes G = X0 * X1, a
-// placeholder for the linked LR and F = X0 + X1 (transfer order G, LR, F).
-const char* const kAnalysis =
-    "#!/bin/sh\n"
-    "awk 'NR==1{x0=$1} NR==4{x1=$1} END{printf \"%24.16e\\n%24.16e\\n%24.16e\\n\", x0*x1, 0, x0+x1}' "
-    "dv.txt > resp.txt\n";
-
-TaskSpec SingleAnalysis() {
-  TaskSpec spec;
-  spec.type = kANLTask;
-  spec.responses = false;
-  return spec;
+// A copy of the program named after a module runs that module's tasks only:
+// the first three letters of its base name count, in any case and without
+// the quotes around the name.
+TEST_F(JobexecRun, ProgramNamedForAModule) {
+  StoreTask(1, SingleAnalysis(), kAnalysis);
+  struct Case {
+    const char* name;
+    const char* module; // null: the name selects none and the task runs
+  };
+  const Case cases[] = {
+      {"NGOrun", "NGO"}, {"dgo", "DGO"}, {"Doe2", "DOE"}, {"rsa_x", "RSA"},
+      {"\"Ngo\"", "NGO"}, {"do", nullptr}, {"Jobexec", nullptr},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string named = m_home.file(c.name);
+    std::filesystem::create_symlink(exectest::kJobexec, named);
+    const std::string log = "named" + std::to_string(++n) + ".log";
+    const auto run = Jobexec({"-d", "study", "-t", "1", "-N", log}, named);
+    if (!c.module) {
+      EXPECT_EQ(run.Exit(), 0) << run.err;
+      EXPECT_EQ(Result(1).RunStatus, kRunCompleted);
+      continue;
+    }
+    EXPECT_EQ(run.Exit(), kFailedStatus);
+    // An analysis task is none of the four modules' kinds: its kind has no name.
+    EXPECT_NE(Log(log).find("Specified task (ID=1) in the database (study) is a  task.\n"
+                            "       You are trying to run it using " + std::string(c.module) + " module.\n"),
+              std::string::npos)
+        << Log(log);
+    EXPECT_EQ(Result(1).RunStatus, kRunTerminated);
+  }
 }
 
 // A clean run stores the analysed starting design and the completed result

@@ -10,7 +10,6 @@
 #include "execution/execution_fixture.h"
 #include "foundation/journal_fixture.h"
 #include "journal/MorvErr.h"
-#include "methodhub/ModuleCodes.h"
 #include "results/CDPoint.h"
 #include "results/CIter.h"
 #include "results/CResult.h"
@@ -56,7 +55,7 @@ TEST_F(SoloRun, StartThenStore) {
   start.PutObject();
 
   CMatrix<double> x, r;
-  ASSERT_EQ(SingleAnalysisModule(kCodeInit, 4, x, r), kCodeResp);
+  ASSERT_EQ(SingleAnalysisModule(kReqStart, 4, x, r), kReqEvalMatrix);
   ASSERT_EQ(x.cols(), 1u);
   ExpectValues(Column(x, 0), {3.0, 3.0, 1.0 + 2.0 * 3.0 - 2.0, 2.0});
   ASSERT_EQ(r.rows(), 3u);
@@ -66,7 +65,7 @@ TEST_F(SoloRun, StartThenStore) {
   // The evaluation's complete answer, in response transfer order G, LR, F.
   std::valarray<double> answer{7.5, 5.0, 4.0};
   r.ReplaceCol(0, answer);
-  ASSERT_EQ(SingleAnalysisModule(kCodeResp, 4, x, r), kCodeDone);
+  ASSERT_EQ(SingleAnalysisModule(kReqEvalMatrix, 4, x, r), kReqFinished);
   ASSERT_TRUE(start.GetObject());
   std::valarray<double> ind, link;
   start.GetIndResp(ind);
@@ -95,16 +94,16 @@ TEST_F(SoloRun, FatalAnswers) {
       "Wrong code specified on enter to Single Analysis module.\n"
       "     The only codes allowed are F_INIT and F_RESP.\n\n";
   const Case cases[] = {
-      {"code 3", kCodeFDResp, kANLTask, 1, wrongCode, false},
-      {"code 5", kCodeGrad, kANLTask, 1, wrongCode, false},
-      {"column counts differ", kCodeResp, kANLTask, 2,
+      {"code 3", kReqEvalDesign, kANLTask, 1, wrongCode, false},
+      {"code 5", kReqGradients, kANLTask, 1, wrongCode, false},
+      {"column counts differ", kReqEvalMatrix, kANLTask, 2,
        "Number of points for which to perform analysis is not equal\n"
        "     to the number of points where analysis was actually performed.\n"
        "     (# of columns in the design variables matrix is not equal\n"
        "     to the number of columns in the matrix of responses)\n\n",
        false},
-      {"gradient task at the start", kCodeInit, kDGOTask, 1, "Wrong type of task specified (not ANL)\n\n", true},
-      {"gradient task with responses", kCodeResp, kDGOTask, 1, "Wrong type of task specified (not ANL)\n\n", true},
+      {"gradient task at the start", kReqStart, kDGOTask, 1, "Wrong type of task specified (not ANL)\n\n", true},
+      {"gradient task with responses", kReqEvalMatrix, kDGOTask, 1, "Wrong type of task specified (not ANL)\n\n", true},
   };
   int task = 0;
   for (const Case& c : cases) {
@@ -114,7 +113,7 @@ TEST_F(SoloRun, FatalAnswers) {
     Run(++task, spec);
     CMatrix<double> x(5, 1, 1.0), r(3, c.rCols, 2.0);
     LogCapture log;
-    EXPECT_EQ(SingleAnalysisModule(c.code, task, x, r), kCodeFatal);
+    EXPECT_EQ(SingleAnalysisModule(c.code, task, x, r), kReqFatal);
     EXPECT_NE(log.text().find(c.logged), std::string::npos) << log.text();
     EXPECT_EQ(Result(task).RunStatus, c.terminated ? kRunTerminated : kRunNotRun);
     // Nothing of the matrices or the starting design is touched.
@@ -135,8 +134,8 @@ TEST_F(SoloRun, FatalAnswers) {
 // problem copy at all.
 TEST_F(SoloRun, WrongCodeNeedsNothing) {
   CMatrix<double> x, r;
-  EXPECT_EQ(SingleAnalysisModule(kCodeGrad, 1, x, r), kCodeFatal);
-  EXPECT_THROW(SingleAnalysisModule(kCodeInit, 1, x, r), CNullPtr);
+  EXPECT_EQ(SingleAnalysisModule(kReqGradients, 1, x, r), kReqFatal);
+  EXPECT_THROW(SingleAnalysisModule(kReqStart, 1, x, r), CNullPtr);
 }
 
 TEST_F(SoloRun, MissingStartingDesign) {
@@ -147,7 +146,7 @@ TEST_F(SoloRun, MissingStartingDesign) {
   start.RemoveObject();
   CMatrix<double> x, r;
   LogCapture log;
-  EXPECT_THROW(SingleAnalysisModule(kCodeInit, 2, x, r), CGetObject);
+  EXPECT_THROW(SingleAnalysisModule(kReqStart, 2, x, r), CGetObject);
   const std::string text = morvtest::MaskLines(morvtest::MaskTimes(log.text()));
   const std::size_t at = text.find("EXCEPTION:     (TIME) SingleAnalysisModule: GetDPoint in ");
   ASSERT_NE(at, std::string::npos) << text;
@@ -176,7 +175,7 @@ TEST_F(SoloRun, IndependentVariablesOnly) {
   start.SetConstDV(std::valarray<double>());
   start.PutObject();
   CMatrix<double> x, r;
-  ASSERT_EQ(SingleAnalysisModule(kCodeInit, 3, x, r), kCodeResp);
+  ASSERT_EQ(SingleAnalysisModule(kReqStart, 3, x, r), kReqEvalMatrix);
   EXPECT_EQ(x.rows(), 2u);
   ExpectValues(Column(x, 0), {1.0, 2.0});
 }
