@@ -42,8 +42,8 @@ constexpr unsigned long kChecksumChunk = 1ul << 20;
 // stores keep theirs: a large transaction then fills the same memory over
 // and over instead of taking ever more of it from the system, which costs
 // more than the early writes.
-constexpr std::size_t kMaxChangedPages = vbPager::kMaxSparePages / 2; // 2 MiB
-constexpr std::size_t kMaxCachedPages = vbPager::kMaxSparePages;     // 4 MiB
+constexpr std::size_t kMaxChangedPages = vbPager::kCachePages / 2; // 2 MiB
+constexpr std::size_t kMaxCachedPages = vbPager::kCachePages;     // 4 MiB
 std::size_t s_nMaxChangedPages = kMaxChangedPages;
 std::size_t s_nMaxCachedPages = kMaxCachedPages;
 

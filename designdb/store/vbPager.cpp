@@ -2,10 +2,21 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <sys/mman.h>
 
 #include "store/vbFileIO.h"
 
 vbPager::~vbPager() { Close(); }
+
+vbPager::Slab::Slab()
+    : m_pMemory(mmap(nullptr, kSlabPages * sizeof(Page), PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0)) {
+  if (m_pMemory == MAP_FAILED) throw std::bad_alloc();
+  for (std::size_t i = 0; i < kSlabPages; ++i) new (At(i)) Page;
+}
+
+vbPager::Slab::~Slab() { munmap(m_pMemory, kSlabPages * sizeof(Page)); }
 
 bool vbPager::Open(const std::string& path, bool writable, bool create) {
   Close();
@@ -19,6 +30,7 @@ bool vbPager::Open(const std::string& path, bool writable, bool create) {
 void vbPager::Close() {
   Forget(false);
   m_Spare.clear();
+  m_Slabs.clear();
   m_Originals.clear();
   m_Copied.clear();
   m_bWroteBack = false;
@@ -32,10 +44,7 @@ void vbPager::Forget(bool keepChanged) {
     if (!p || (keepChanged && p->changed)) continue;
     if (p->changed) --m_nChanged;
     p->changed = false;
-    if (m_Spare.size() < kMaxSparePages)
-      m_Spare.push_back(std::move(p));
-    else
-      p.reset();
+    m_Spare.push_back(std::move(p));
     --m_nCached;
   }
   if (!keepChanged) m_Pages.clear();
@@ -58,10 +67,13 @@ void vbPager::DropAll() {
   m_nLength = m_nDiskLength = m_nOriginalLength = size > 0 ? size : 0;
 }
 
-std::unique_ptr<vbPager::Page> vbPager::NewPage() {
-  // Not value-initialised: what the file does not fill is zeroed by Fetch.
-  if (m_Spare.empty()) return std::unique_ptr<Page>(new Page);
-  std::unique_ptr<Page> page = std::move(m_Spare.back());
+vbPager::PagePtr vbPager::NewPage() {
+  // What the file does not fill is zeroed by Fetch.
+  if (m_Spare.empty()) {
+    m_Slabs.push_back(std::make_unique<Slab>());
+    for (std::size_t i = kSlabPages; i-- > 0;) m_Spare.push_back(PagePtr(m_Slabs.back()->At(i)));
+  }
+  PagePtr page = std::move(m_Spare.back());
   m_Spare.pop_back();
   return page;
 }
@@ -83,7 +95,7 @@ vbPager::Page* vbPager::Fetch(long long index, bool load) {
     }
   if (static_cast<std::size_t>(index) + count > m_Pages.size())
     m_Pages.resize(static_cast<std::size_t>(index) + count);
-  std::unique_ptr<Page> pages[kReadAhead];
+  PagePtr pages[kReadAhead];
   vbio::Buffer buffers[kReadAhead];
   std::size_t want = 0; // bytes of the file the pages cover
   for (std::size_t i = 0; i < count; ++i) {

@@ -37,10 +37,13 @@
 class vbPager {
 public:
   static constexpr long long kPageSize = 4096;
-  // Pages let go are kept, up to this many, for the next pages to be read
-  // into: memory the process has used already costs far less to fill than
-  // memory fresh from the system (4 MiB).
-  static constexpr std::size_t kMaxSparePages = 1024;
+  // The cache's measure (4 MiB): the store keeps at most half as many
+  // changed pages and this many in all (vbDatabase.cpp).
+  static constexpr std::size_t kCachePages = 1024;
+  // Pages are made this many at a time, in one mapping whose memory the
+  // system provides at once: fresh memory faulted in as each page first
+  // touched it was the largest single cost of a large transaction.
+  static constexpr std::size_t kSlabPages = 64;
   // Pages read at once when the reads go through the file in order.
   static constexpr std::size_t kReadAhead = 16;
 
@@ -111,6 +114,23 @@ private:
     unsigned char bytes[kPageSize];
     bool changed = false;
   };
+  // Pages belong to their slab, which lives until the file closes; a page
+  // let go goes back to the spares, never to the heap.
+  struct Unowned {
+    void operator()(Page*) const noexcept {}
+  };
+  using PagePtr = std::unique_ptr<Page, Unowned>;
+  class Slab {
+  public:
+    Slab();
+    ~Slab();
+    Slab(const Slab&) = delete;
+    Slab& operator=(const Slab&) = delete;
+    Page* At(std::size_t i) const { return static_cast<Page*>(m_pMemory) + i; }
+
+  private:
+    void* m_pMemory;
+  };
   // The page, read from the file (load) or zeroed when it is not cached
   // yet; null when the file cannot be read.
   Page* Get(long long index, bool load) {
@@ -119,15 +139,16 @@ private:
     return Fetch(index, load);
   }
   Page* Fetch(long long index, bool load);
-  std::unique_ptr<Page> NewPage();
+  PagePtr NewPage();
   void Forget(bool keepChanged);
 
   int m_nFd = -1;
   std::string m_sPath;
   bool m_bJournaled = false;
   bool m_bWroteBack = false; // since the transaction began
-  std::vector<std::unique_ptr<Page>> m_Pages; // by page index; null: not cached
-  std::vector<std::unique_ptr<Page>> m_Spare; // let go, to be reused
+  std::vector<std::unique_ptr<Slab>> m_Slabs;
+  std::vector<PagePtr> m_Pages; // by page index; null: not cached
+  std::vector<PagePtr> m_Spare; // let go, to be reused
   std::size_t m_nCached = 0;
   long long m_nLastFetched = -2; // the last page Fetch read (none: not -1)
   int m_nInOrder = 0;            // reads in a row, each of the page after the last
