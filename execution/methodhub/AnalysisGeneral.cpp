@@ -1,0 +1,225 @@
+#include "methodhub/AnalysisGeneral.h"
+
+#include <cstddef>
+
+#include "MorvCodes.h"
+#include "evalkit/Analysis.h"
+#include "evalkit/Approx.h"
+#include "evalkit/RunCounts.h"
+#include "evalkit/Vectors.h"
+#include "journal/Journal.h"
+#include "journal/MorvErr.h"
+#include "methodhub/AnalysisGeneralPass.h"
+#include "methodhub/PointBookkeeping.h"
+#include "runstore/CDB.h"
+#include "runstore/RunContext.h"
+
+using methodhub::detail::Pass;
+using methodhub::detail::Request;
+using methodhub::detail::Retries;
+
+namespace {
+
+// The run's point counter: the last point number stored, -1 before the
+// first. Only a request with the fresh-start flag resets it, so the points of
+// one run are numbered 0, 1, 2, ... across its requests.
+int nPointCounter = -1;
+// Whether the mean-value restart (the one request whose results are thrown
+// away so the module can start again) has happened in this run. Cleared with
+// the counter, so every run of a process (multi-start children, C-interface
+// sessions) gets its restart.
+bool bRestartDone = false;
+
+// How one request's designs are analysed.
+struct Analyser {
+  CDB& db;
+  bool parallel;
+  int allAtOnce, processes, debug;
+  const std::string &parDVarFile, &parRespFile;
+  bool keepWorkFiles;
+  const std::string& excludedFiles;
+
+  const CTask& task() const { return db.m_Task; }
+  bool NoAnalysisNeeded() const {
+    return task().TaskType == kDOETask && task().m_DOEControl.Action == kDOEPointsOnly;
+  }
+
+  // The analysis dispatch of the matrix evaluation. A MATLAB function runs in
+  // the run's one engine session and a remote analysis on its host, so
+  // neither goes to Parallex's local child processes: both are analysed one
+  // design after the other.
+  void Matrix(CMatrix<double>& inputs, CMatrix<double>& outputs) const {
+    const int nA = int(inputs.cols());
+    if (task().NumIndResp == 0u) {
+      nNumAnalyses += nA;
+    } else if (task().UseApproximations == 1) {
+      ApproxAnalysisPar(task().ApproxFromTask, inputs, outputs);
+    } else if (NoAnalysisNeeded()) {
+    } else if (parallel && !db.IsMATLAB() && task().RunRemoteFlag == 0) {
+      AnalysePar(inputs, outputs, parDVarFile, parRespFile, task().DVTransferFile,
+                 task().RespTransferFile, task().AnalysisProgram, task().ProgramArguments,
+                 processes, keepWorkFiles, excludedFiles, nNumAnalyses);
+      nNumAnalyses += nA;
+    } else {
+      Analysis(inputs, outputs, task().DVTransferFile, task().RespTransferFile,
+               task().AnalysisProgram, task().ProgramArguments, allAtOnce, debug, -1);
+    }
+  }
+
+  // The response column of analysis column c (analysed design k) of the
+  // column-by-column evaluation; it replaces column c of the outputs.
+  void Column(int c, int k, CMatrix<double>& inputs, CMatrix<double>& outputs,
+              std::valarray<double>& response) const {
+    if (task().NumIndResp == 0u) {
+      response = std::valarray<double>(0.0, outputs.rows());
+      ++nNumAnalyses;
+    } else if (task().UseApproximations == 1) {
+      std::valarray<double> x;
+      inputs.column(uint32_t(c), x);
+      ApproxAnalysis(task().ApproxFromTask, int(inputs.rows()), int(outputs.rows()), x, response);
+    } else if (NoAnalysisNeeded()) {
+      outputs.column(uint32_t(c), response);
+    } else {
+      std::valarray<double> x;
+      inputs.column(uint32_t(c), x);
+      outputs.column(uint32_t(c), response);
+      CMatrix<double> in(inputs.rows(), 1, x, true), out(outputs.rows(), 1, response, true);
+      Analysis(in, out, task().DVTransferFile, task().RespTransferFile, task().AnalysisProgram,
+               task().ProgramArguments, allAtOnce, debug, k);
+      out.column(0, response);
+    }
+    outputs.ReplaceCol(uint32_t(c), response);
+  }
+};
+
+// The working matrices of one request.
+struct Analysed {
+  CMatrix<double> designs, responses, inputs, outputs;
+  std::valarray<int> map;
+};
+
+// Returns false when the mean-value restart threw the request away.
+bool MatrixEvaluation(const Analyser& analyser, Pass& pass, Analysed& a,
+                      std::valarray<int>& passFail, bool someSkipped) {
+  CDB& db = analyser.db;
+  const bool fd = Pass::FiniteDifference();
+  int nToAnalyze = int(a.map.size());
+  Retries retries;
+  for (bool retryPass = false;; retryPass = true) {
+    analyser.Matrix(a.inputs, a.outputs);
+    methodhub::detail::AdjustRespsMatrices(db, a.inputs, a.designs, a.outputs, a.responses, -1);
+    if (CDB::m_bIsRestartForDGOMeanValue && !bRestartDone) {
+      bRestartDone = true;
+      return false;
+    }
+    for (int k = 0; k < nToAnalyze; ++k) {
+      const int j = retryPass ? retries.column[std::size_t(k)] : a.map[std::size_t(k)];
+      if (!retryPass && someSkipped && j > 0)
+        pass.StoreUnanalysed(k == 0 ? 0 : a.map[std::size_t(k - 1)] + 1, j);
+      std::valarray<double> r;
+      a.responses.column(uint32_t(k), r);
+      pass.StoreAnalysed(k, j, r, retryPass, retryPass ? retries.id[std::size_t(k)] : -1);
+    }
+    if (!fd)
+      return true;
+    if (retryPass) {
+      pass.ClearFailedAfterRetry();
+      return true;
+    }
+    retries = pass.CollectRetries(a.map, nToAnalyze, passFail);
+    if (retries.size() == 0)
+      return true;
+    pass.BuildRetryDesigns(retries, a.designs, a.responses, a.inputs, a.outputs);
+    nToAnalyze = int(retries.size());
+  }
+}
+
+void ColumnEvaluation(const Analyser& analyser, Pass& pass, Analysed& a,
+                      std::valarray<int>& passFail, bool someSkipped) {
+  CDB& db = analyser.db;
+  const bool fd = Pass::FiniteDifference();
+  std::valarray<int> failures(0, db.m_valdIDVar.size());
+  const int k0 = pass.BaseDesigns();
+  for (int k = 0; k < int(a.map.size()); ++k) {
+    const int j = a.map[std::size_t(k)];
+    const int p = k - k0;
+    bool repeated = false;
+    std::valarray<double> r;
+    for (;;) {
+      if (someSkipped && j > 0 && !(repeated && failures[std::size_t(p)] >= 1))
+        pass.StoreUnanalysed(k == 0 ? 0 : a.map[std::size_t(k - 1)] + 1, j);
+      std::valarray<double> x;
+      a.designs.column(uint32_t(k), x);
+      ExtractAllTypeDV(x, db.m_valnDVarSeq, db.m_valnDVarType, db.m_valdIDVar, db.m_valdCDVar,
+                       db.m_valdLDVar, db.m_valdSDVar);
+      analyser.Column(k, k, a.inputs, a.outputs, r);
+      if (!fd || p < 0 || std::size_t(p) >= failures.size())
+        break;
+      if (!pass.FailsPassFail(k, r, passFail))
+        break;
+      if (++failures[std::size_t(p)] > 1)
+        Pass::FiniteDifferenceFailure();
+      pass.BackwardStep(j, p, x);
+      a.designs.ReplaceCol(uint32_t(k), x);
+      methodhub::detail::AdjustDVsMatrices(db, a.designs, a.responses, a.inputs, a.outputs, true);
+      repeated = true;
+    }
+    pass.StoreAnalysed(k, j, r, false, -1);
+  }
+}
+
+} // namespace
+
+void AnalysisGeneral(CMatrix<double>& designs, bool parallel, bool allAtOnce, int processes,
+                     int debugLevel, const std::string& parDVarFile,
+                     const std::string& parRespFile, std::valarray<int>& flags,
+                     std::valarray<int>& ids, std::valarray<double>& objectives,
+                     std::valarray<double>& constraints, std::valarray<double>& table,
+                     CMatrix<double>& responses, int freshStart, bool keepWorkFiles,
+                     std::string& excludedFiles) {
+  morv::Relog(__FILE__, __LINE__, [&] {
+    const uint32_t nPts = designs.cols();
+    if (nPts == 0)
+      return;
+    if (freshStart == 1) {
+      nPointCounter = -1;
+      bRestartDone = false;
+    }
+    CDB& db = RunCopy();
+    Request request{designs, responses, flags, ids, objectives, constraints, table, freshStart};
+    std::valarray<bool> failed(false, nPts);
+    Pass pass(db, request, &nPointCounter, failed);
+    std::valarray<int> analyse = pass.AnalyseFlags();
+    pass.SizeOutputs(true);
+    std::valarray<int> passFail = pass.ReadPassFail();
+    if (db.m_Task.TaskType == kDOETask)
+      flags = 0;
+
+    Analysed a;
+    AdjustMORVMatrices(analyse, designs, responses, a.designs, a.responses, a.map);
+    methodhub::detail::AdjustDVsMatrices(db, a.designs, a.responses, a.inputs, a.outputs, false);
+    if (a.inputs.cols() == 0) {
+      pass.StoreAll();
+      pass.Publish();
+      return;
+    }
+    AdjustDOEPoints(0, 0, true);
+    const Analyser analyser{db,    parallel,    allAtOnce ? 1 : 0, processes,   debugLevel,
+                            parDVarFile, parRespFile, keepWorkFiles,    excludedFiles};
+    const bool someSkipped = a.map.size() < nPts;
+    if (parallel || allAtOnce) {
+      if (!MatrixEvaluation(analyser, pass, a, passFail, someSkipped))
+        return;
+    } else {
+      ColumnEvaluation(analyser, pass, a, passFail, someSkipped);
+    }
+    if (journal.GetDebugLevel() > 1) {
+      LPrint("\nFailed points after Analysis:\n");
+      for (std::size_t i = 0; i < db.m_valbFailed.size(); ++i)
+        LPrint(" %i : %i\n", int(i), db.m_valbFailed[i] ? 1 : 0);
+    }
+    if (!Pass::FiniteDifference() && a.map.size() > 0)
+      pass.StoreUnanalysed(a.map[a.map.size() - 1] + 1, int(nPts));
+    pass.Publish();
+  });
+}
