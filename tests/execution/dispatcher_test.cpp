@@ -9,7 +9,7 @@
 
 #include "MorvCodes.h"
 #include "evalkit/RunCounts.h"
-#include "execution/execution_fixture.h"
+#include "execution/run_fixture.h"
 #include "foundation/journal_fixture.h"
 #include "journal/MorvErr.h"
 #include "methodhub/Module.h"
@@ -33,10 +33,7 @@ protected:
   void Define(int task, int type) {
     TaskSpec spec;
     spec.type = type;
-    exectest::StoreTask(m_pod, task, spec);
-    CMessage m(m_pod);
-    m.m_nTaskID = task;
-    m.PutObject();
+    exectest::StoreRunnableTask(m_pod, task, spec);
   }
   // What an earlier run left: a point beyond the task's one user point.
   void LeaveEarlierPoint(int task) {
@@ -176,10 +173,7 @@ TEST_F(Dispatcher, SyntheticFunctionsAtTheStart) {
     TaskSpec spec;
     spec.type = kANLTask;
     spec.rich = true; // the synthetic variable S = f(X0, C) and one random variable
-    exectest::StoreTask(m_pod, ++task, spec);
-    CMessage m(m_pod);
-    m.m_nTaskID = task;
-    m.PutObject();
+    exectest::StoreRunnableTask(m_pod, ++task, spec);
     CDEqn e(m_pod);
     e.TaskID = task;
     ASSERT_TRUE(e.GetObject());

@@ -5,11 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "MorvCodes.h"
-#include "execution/execution_fixture.h"
+#include "execution/run_fixture.h"
 #include "foundation/journal_fixture.h"
 #include "journal/MorvErr.h"
 #include "methodhub/MethodHub.h"
-#include "session/CMessage.h"
 #include "tasks/CTask.h"
 
 namespace {
@@ -35,10 +34,7 @@ TEST_F(DriverLoop, SpreadsheetProgramsWithAnalysisResponses) {
     SCOPED_TRACE(testing::Message() << c.indResp << " independent, " << c.randomResp << " random");
     TaskSpec spec;
     spec.type = kANLTask;
-    exectest::StoreTask(m_pod, ++task, spec);
-    CMessage m(m_pod);
-    m.m_nTaskID = task;
-    m.PutObject();
+    exectest::StoreRunnableTask(m_pod, ++task, spec);
     CTask t(m_pod);
     t.TaskID = task;
     ASSERT_TRUE(t.GetObject());

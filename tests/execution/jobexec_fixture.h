@@ -9,12 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "backends/backends_fixture.h"
-#include "execution/execution_fixture.h"
+#include "execution/run_fixture.h"
 #include "results/CDPoint.h"
 #include "results/CResult.h"
 #include "session/CMessage.h"
-#include "tables/CDEqn.h"
-#include "tables/CDSet.h"
 #include "session/OpenDatabase.h"
 #include "tasks/CTask.h"
 
@@ -31,22 +29,11 @@ class JobexecRun : public ::testing::Test {
 protected:
   void TearDown() override { CloseDatabase(); }
 
-  // Stores task (with the records a defined task has beside the fixture's) and an
-  // analysis program; program is the script's text, empty for none.
+  // Stores task as a run finds it and, unless program (a script's text) is
+  // empty, makes that script its analysis program.
   void StoreTask(int task, const TaskSpec& spec, const std::string& program = "") {
     Open();
-    exectest::StoreTask(GetPOD(), task, spec);
-    CMessage m(GetPOD());
-    m.m_nTaskID = task;
-    m.PutObject();
-    if (!spec.rich) { // every defined task has its equation and set tables
-      CDEqn e(GetPOD());
-      e.TaskID = task;
-      e.PutObject();
-      CDSet d(GetPOD());
-      d.TaskID = task;
-      d.PutObject();
-    }
+    StoreRunnableTask(GetPOD(), task, spec);
     if (!program.empty()) {
       morvtest::WriteScript(m_dir.file("analyze.sh"), program);
       CTask t(GetPOD());
