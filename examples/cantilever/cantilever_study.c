@@ -92,12 +92,14 @@ static int BuildStudy(const char* analysis, int* task) {
   CALL(MORV_Put_Analysis_Out("resp.mef"));
 
   /* Gradient optimization by feasible directions with tight convergence,
-     so that the result can be held to its known optimum. */
+     so that the result can be held to its known optimum. The final design
+     may exceed a limit by up to CTMIN (relative); 1e-4 keeps the volume
+     within about 1e-4 of the optimum. */
   CALL(MORV_Put_Task_Type(0));
   CALL(MORV_Put_Task_Title("Cantilever beam of five segments: minimum volume"));
   CALL(MORV_Put_DGO_Control_Method(0));
   CALL(MORV_Put_DGO_Control_Gen(200, 3, 1));
-  CALL(MORV_Put_DGO_Control_Constr(-0.03, 0.001));
+  CALL(MORV_Put_DGO_Control_Constr(-0.03, 0.0001));
   CALL(MORV_Put_DGO_Control_HardConv(1e-5, 1e-3));
   CALL(MORV_Put_DGO_Control_FD(0, 0.001, 0.0001));
   CALL(MORV_Make_Task(task));
