@@ -38,6 +38,8 @@ TEST_F(DGOProblems, KnownOptima) {
       {"Rosen-Suzuki, large-scale, forward", RosenSuzuki, kOptMAXKEP, kGradForward},
       {"three-bar truss, feasible directions, forward", ThreeBarTruss, kOptMMFD, kGradForward},
       {"three-bar truss, SQP, user", ThreeBarTruss, kOptSQP, kGradUser},
+      {"cantilever beam, feasible directions, forward", CantileverBeam, kOptMMFD, kGradForward},
+      {"cantilever beam, SQP, central", CantileverBeam, kOptSQP, kGradCentral},
   };
   int task = 1;
   for (const Case& c : cases) {

@@ -92,6 +92,54 @@ inline Problem ThreeBarTruss() {
   return p;
 }
 
+// The cantilever beam of 5 segments (load 50000 at the tip, E 2e7, length
+// 500, allowed stress 14000, allowed tip deflection 2.5): widths b1..b5 and
+// heights h1..h5 (segment 1 at the wall); minimum volume subject to the
+// segments' bending stresses, h_i <= 20 b_i and the tip deflection; the
+// continuous optimum's volume is 65393.
+inline Problem CantileverBeam() {
+  Problem p;
+  p.name = "cantilever beam";
+  constexpr int n = 5;
+  p.start.assign(2 * n, 0.0);
+  for (int i = 0; i < n; ++i) {
+    p.start[std::size_t(i)] = 5.0;
+    p.start[std::size_t(n + i)] = 40.0;
+  }
+  p.lower.assign(2 * n, 1.0);
+  for (int i = n; i < 2 * n; ++i)
+    p.lower[std::size_t(i)] = 5.0;
+  p.upper.assign(2 * n, 100.0);
+  p.nresp = 1 + 2 * n + 1;
+  p.analyse = [](const Vec& x, Vec& r) {
+    const double load = 50000.0, e = 2.0e7, length = 500.0, l = length / n;
+    double volume = 0.0, slope = 0.0, deflection = 0.0, from = 0.0;
+    for (int i = 0; i < n; ++i) {
+      const double b = x[std::size_t(i)], h = x[std::size_t(n + i)];
+      const double inertia = b * h * h * h / 12.0, moment = load * (length - from);
+      volume += b * h * l;
+      r[std::size_t(1 + i)] = moment * h / (2.0 * inertia);
+      r[std::size_t(1 + n + i)] = h / b;
+      from += l;
+      const double rest = length - from;
+      deflection += load * l * l / (2.0 * e * inertia) * (rest + 2.0 * l / 3.0) + slope * l;
+      slope += load * l / (e * inertia) * (rest + l / 2.0);
+    }
+    r[0] = volume;
+    r[std::size_t(1 + 2 * n)] = deflection;
+    return true;
+  };
+  p.bounds.assign(std::size_t(2 * n + 1), 0.0);
+  p.scales.assign(std::size_t(2 * n + 1), 0.0);
+  for (int i = 0; i < n; ++i) {
+    p.bounds[std::size_t(i)] = p.scales[std::size_t(i)] = 14000.0;
+    p.bounds[std::size_t(n + i)] = p.scales[std::size_t(n + i)] = 20.0;
+  }
+  p.bounds[std::size_t(2 * n)] = p.scales[std::size_t(2 * n)] = 2.5;
+  p.best = 65393.0;
+  return p;
+}
+
 inline void ExpectNear(double value, double expected, double rel, const char* what) {
   EXPECT_LE(std::fabs(value - expected), rel * std::max(1.0, std::fabs(expected)))
       << what << " " << value << " expected " << expected;
