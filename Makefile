@@ -17,12 +17,14 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Builds and installs into ./install (the example study runs here once the
-# task-running program exists).
+# Builds and installs into ./install, then runs the cantilever example with
+# the installed programs in the fresh folder ./run/cantilever (emptied on
+# every run).
+RUN_DIR ?= $(CURDIR)/run/cantilever
 run: build
-	cmake --install $(BUILD)
-	@m=$(BUILD)/install_manifest.txt; \
-	  echo "make run: installed $$(sed 's|.*/||' $$m | sort | paste -sd' ') into $$(sed 's|/[^/]*$$||' $$m | sort -u | paste -sd' ')"
+	cmake --install $(BUILD) >$(BUILD)/install.log
+	@echo "make run: installed into $(PREFIX)"
+	@$(PREFIX)/share/morvanite/examples/cantilever/run-example $(RUN_DIR)
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -33,4 +35,4 @@ bench:
 	cmake --build $(BUILD)-bench -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-bench $(PREFIX)
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-bench $(PREFIX) $(CURDIR)/run

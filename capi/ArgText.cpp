@@ -10,13 +10,15 @@ namespace {
 std::string Position(Arg position) {
   static constexpr const char* kWords[] = {"",      "first", "second",  "third", "fourth",
                                            "fifth", "sixth", "seventh", "eighth"};
+  if (position == Arg::Function)
+    return "The function argument";
   const int i = static_cast<int>(position);
   return i == 0 ? std::string("The argument") : std::string("The ") + kWords[i] + " argument";
 }
 
 std::string Number(int value) { return std::to_string(value); }
 
-constexpr std::string_view kPositiveRule = "This value should be positive.\n";
+constexpr std::string_view kContainRule = "The string should contain something.\n";
 
 } // namespace
 
@@ -42,8 +44,26 @@ std::string EmptyText(Arg position, std::string_view label, std::string_view rul
   return LabelLine(position, label) + "is an empty string.\n" + std::string(rule);
 }
 
+std::string EmptyTwoLines(Arg position, std::string_view label) {
+  return Position(position) + " (" + std::string(label) + ") is \nan empty string.\n" +
+         std::string(kContainRule);
+}
+
+std::string EmptyOneLine(Arg position, std::string_view label) {
+  return Position(position) + " (" + std::string(label) + ") is an empty string.\n" +
+         std::string(kContainRule);
+}
+
 std::string IllegalTwoLines(Arg position, std::string_view label, int value) {
-  return Illegal(position, label, Number(value), kHasBlankValueInline) + std::string(kPositiveRule);
+  return IllegalValue(position, label, value, kPositiveRule);
+}
+
+std::string IllegalValue(Arg position, std::string_view label, int value, std::string_view rule) {
+  return Illegal(position, label, Number(value), kHasBlankValueInline) + std::string(rule);
+}
+
+std::string AllowedValues(std::string_view values) {
+  return "The allowed values are:\n" + std::string(values);
 }
 
 std::string IllegalOneLine(Arg position, std::string_view label, int value) {

@@ -12,12 +12,15 @@
 namespace capi {
 
 // The argument's position as the texts spell it; Only is the sole argument
-// of its entry point ("The argument ...").
-enum class Arg { Only, First, Second, Third, Fourth, Fifth, Sixth, Seventh, Eighth };
+// of its entry point ("The argument ..."), which some entry points call
+// Function ("The function argument ...").
+enum class Arg { Only, First, Second, Third, Fourth, Fifth, Sixth, Seventh, Eighth, Function };
 
 // Rule lines that close an empty-text refusal.
 inline constexpr std::string_view kStringRule = "The string should have something in it.\n";
 inline constexpr std::string_view kNameRule = "The name should have something in it.\n";
+inline constexpr std::string_view kPositiveRule = "This value should be positive.\n";
+inline constexpr std::string_view kNonNegativeRule = "This value should be >= 0.\n";
 inline constexpr std::string_view kDatabaseNameRule =
     "The name of the database should be provided.\n";
 
@@ -34,9 +37,20 @@ std::string Negative(Arg position, std::string_view label, int value, std::strin
 std::string BelowOne(Arg position, std::string_view label, int value);
 // label line + "is an empty string.\n" + rule
 std::string EmptyText(Arg position, std::string_view label, std::string_view rule);
+// "The second argument (<label>) is \n" "an empty string.\n"
+// "The string should contain something.\n"
+std::string EmptyTwoLines(Arg position, std::string_view label);
+// "The argument (<label>) is an empty string.\n"
+// "The string should contain something.\n"
+std::string EmptyOneLine(Arg position, std::string_view label);
 // "The first argument (<label>) has \n" "an illegal value ( <v> )\n"
 // "This value should be positive.\n"
 std::string IllegalTwoLines(Arg position, std::string_view label, int value);
+// The same two lines closed by another rule line (kNonNegativeRule, or the
+// allowed values).
+std::string IllegalValue(Arg position, std::string_view label, int value, std::string_view rule);
+// "The allowed values are:\n" + values, the rule of a value outside a list.
+std::string AllowedValues(std::string_view values);
 // "The first argument (<label>) has an illegal value ( <v> )\n"
 // "This value should be positive.\n"
 std::string IllegalOneLine(Arg position, std::string_view label, int value);

@@ -116,10 +116,11 @@ int Entry(const char* function, Body&& body,
 // Steps 2 to 4 of an entry point on one stored record: the open database
 // (none: MORV_ERR_NO_DB, text untouched), the lock for the rest of the call,
 // the record of type Rec with its key set by setKey and loaded in a block
-// with readText (not stored: MORV_ERR_NOT_FOUND, text untouched). Then
-// body(rec) gives the code.
-template <class Rec, class SetKey, class Body>
-int OnRecord(const Call& call, const std::string& readText, SetKey&& setKey, Body&& body) {
+// with readText (not stored: the code of notFound(), which may set a text).
+// Then body(rec) gives the code.
+template <class Rec, class SetKey, class NotFound, class Body>
+int OnRecordOr(const Call& call, const std::string& readText, SetKey&& setKey,
+               NotFound&& notFound, Body&& body) {
   POD* pod = GetPOD();
   if (!pod)
     return MORV_ERR_NO_DB;
@@ -130,10 +131,19 @@ int OnRecord(const Call& call, const std::string& readText, SetKey&& setKey, Bod
   if (const int rc = call.Region(readText, [&] { found = rec.GetObject(); }); rc != MORV_OK)
     return rc;
   if (!found)
-    return MORV_ERR_NOT_FOUND;
+    return notFound();
   const int rc = body(rec);
   lock.UnLock(); // a failed commit goes to the entry point's outer block
   return rc;
+}
+
+// The same where a missing record is MORV_ERR_NOT_FOUND with the text
+// untouched.
+template <class Rec, class SetKey, class Body>
+int OnRecord(const Call& call, const std::string& readText, SetKey&& setKey, Body&& body) {
+  return OnRecordOr<Rec>(
+      call, readText, std::forward<SetKey>(setKey), [] { return MORV_ERR_NOT_FOUND; },
+      std::forward<Body>(body));
 }
 
 // The same for a one-per-database record, which has no key.

@@ -155,6 +155,172 @@ int MORV_Set_Path(const char* directory);
  * parameters. */
 int MORV_Get_Current_Info(int* info);
 
+/* ---- The next task, Make Task and the stored tasks --------------------- */
+
+/* Task types: 0 direct gradient optimization, 1 response-surface
+ * optimization, 2 design of experiments, 3 non-gradient optimization,
+ * 4 single or probabilistic analysis. Type and title are those of the
+ * design control, which the next task copies. */
+int MORV_Put_Task_Type(int type);
+int MORV_Get_Task_Type(int* type);
+int MORV_Put_Task_Title(const char* title);
+int MORV_Get_Task_Title_Size(int* size);
+int MORV_Get_Task_Title(char* title);
+/* Defines a new task from the design control and the study (the checks'
+ * findings are in the log). *taskID is the new task's ID; 0, with
+ * MORV_ERR_NO_DB, when no task was stored. */
+int MORV_Make_Task(int* taskID);
+/* The top-level tasks (those that no other task made), ascending. */
+int MORV_Get_N_Tasks(int* n);
+int MORV_Get_All_Task_IDs(int* ids);
+/* info[16]: independent, linked, synthetic and constant design variables;
+ * independent, linked and synthetic responses; constraints; objectives;
+ * link, equation and discrete-set specifications; the task's design points
+ * as collected now (-2 when they cannot be); user points; random design
+ * variables; random responses. */
+int MORV_Get_Task_Info(int taskID, int* info);
+/* Makes the stored task the current study: its design control, inputs,
+ * responses and auxiliary objects replace the current ones. */
+int MORV_Load_Task(int taskID);
+
+/* info[17]: the sixteen elements of MORV_Get_Task_Info (element 13 is the
+ * task's own user-point count) and the run status of its result (0 not
+ * run, 1 running, 2 completed, 4 terminated prematurely). */
+int MORV_Get_DTask_Info(int taskID, int* info);
+int MORV_Get_DTask_Type(int taskID, int* type);
+/* sizes[2]: length + 1 of the title and of the creation time. */
+int MORV_Get_DTask_Strings_Info(int taskID, int* sizes);
+int MORV_Get_DTask_Title(int taskID, char* title);
+int MORV_Get_DTask_Create_Time(int taskID, char* time);
+
+/* ---- Results, iterations and design points of a task ------------------ */
+
+/* The best design's figures and the run status. When a branch-and-bound
+ * run found a discrete design in a sub-task (not for response-surface
+ * tasks), the sub-task's figures come back and *taskID becomes its ID. A
+ * worst constraint of -DBL_MAX means the task has no constraint. */
+int MORV_Get_Results_Opt(int* taskID, double* bestObjective, double* worstConstraint,
+                         int* bestIteration, int* bestSubIteration, int* stopCode,
+                         int* runStatus);
+/* Only for non-gradient tasks run with the multi-objective genetic
+ * algorithm: the Pareto set of the last iteration (n point numbers and
+ * their constraint violations), resp. of one iteration. Size the arrays
+ * generously: n is known only afterwards. */
+int MORV_Get_Results_Pareto(int taskID, int* n, int* pointIDs, double* consViol, int* stopCode,
+                            int* runStatus);
+int MORV_Get_Iter_Pareto(int taskID, int iteration, int* n, int* pointIDs, double* consViol);
+int MORV_Get_SubIter(int taskID, int iteration, int subIteration, int* thisPoint,
+                     double* thisObjective, double* thisWorstConstraint, int* bestPoint,
+                     double* bestObjective, double* bestWorstConstraint);
+/* One design point in transfer order: x holds all design variables, r all
+ * responses (0 for a point not analysed yet); size them from
+ * MORV_Get_Task_Info. */
+int MORV_Get_D_Point(int taskID, int point, double* x, double* r);
+/* 0 for an ordinary point, 1 for a sample point of a probabilistic
+ * analysis. */
+int MORV_Get_D_Point_Type(int taskID, int point, int* type);
+/* Every design point, one row each (info[12] of MORV_Get_Task_Info rows);
+ * flags[p] is 1 for a point not analysed yet. A task without points
+ * writes nothing. */
+int MORV_Get_D_Points_All(int taskID, double* X, double* R, int* flags);
+
+/* ---- Inputs (analysis inputs of the study) ---------------------------- */
+
+/* An ID below 1 names no input: the single-input setters that take int* id
+ * then create a new input under a new ID (written back), give it transfer
+ * index 1 and remove every other input. Input types: 0 independent,
+ * 1 linked, 2 synthetic, 3 constant, 4 discrete, 5 integer, 6 combinatorial.
+ * Goals: 0 minimize, 1 maximize, 2 target. */
+
+/* Defines the whole set: element i reads input ids[i] (> 0) or creates one
+ * (<= 0, the new ID written back; it carries the other settings of the
+ * element before it), and gets transfer index i+1, the name "input_<i+1>",
+ * its initial value and bounds. Every other input is removed. */
+int MORV_Put_Input_All(int n, int* ids, const double* initial, const double* lower,
+                       const double* upper);
+/* Size the arrays with MORV_Get_Current_Info (info[0]). */
+int MORV_Get_Input_All(int* n, int* ids, double* initial, double* lower, double* upper,
+                       int* types, int* objFlags);
+/* Makes the input an objective; a worst value of magnitude below 1e-12
+ * clears the worst flag and keeps the stored value. *id is only read. */
+int MORV_Put_Input_Obj(int* id, int goal, double target, double weight, double worst);
+int MORV_Put_Input_Obj_Goal(int* id, int goal);
+int MORV_Get_Input_Obj(int id, int* goal, double* target, double* weight, double* worst);
+/* set 0: independent; below 0: integer; above 0: discrete over set "set". */
+int MORV_Change_Input_Type(int id, int set);
+int MORV_Set_Input_Type(int id, int type);
+/* The link, equation or discrete set of the input; it must be stored. */
+int MORV_Assoc_Input_Aux(int id, int auxId);
+/* ip[11]: transfer index, size, type, auxiliary ID, number of arguments,
+ * objective flag, goal, worst flag, random flag, random parameter code,
+ * distribution code; dp[7]: initial value, lower and upper bound, worst,
+ * target, weight, scale factor. */
+int MORV_Get_Input_Params(int id, int* ip, double* dp);
+/* ip[4] of MORV_Get_Input_Params elements. */
+int MORV_Get_Input_Args(int id, int* argIds);
+/* n 0 changes nothing. Each argument takes element 0. */
+int MORV_Put_Input_Args(int id, int n, const int* argIds);
+/* ids[k-1]: the input with transfer index k. Fails with MORV_ERR_NO_DB and
+ * writes nothing when the stored indexes are not exactly 1 to n. */
+int MORV_Get_Input_Order(int* ids);
+/* Transfer index k for input ids[k-1], k = 1 .. the number of stored inputs;
+ * an ID below 1 creates an input (the new ID written back). */
+int MORV_Put_Input_Order(int* ids);
+int MORV_Put_Input_Name(int* id, const char* name);
+int MORV_Put_Input_Descript(int* id, const char* text);
+int MORV_Get_Input_Name_Descript_Size(int id, int* nameSize, int* descSize);
+int MORV_Get_Input_Name(int id, char* name);
+int MORV_Get_Input_Descript(int id, char* text);
+int MORV_Put_Input_Bounds(int id, double lower, double upper);
+int MORV_Put_Input_Initial(int id, double value);
+/* A positive scale is stored and used; any other clears the scale flag. */
+int MORV_Put_Input_Scale(int id, double scale);
+/* Keys: LB, UB, TARGET, WEIGHT, WORST (the worst flag unchanged), SCALE. */
+int MORV_Put_Input_Param(int id, const char* name, double value);
+
+/* ---- Responses (analysis responses of the study) ---------------------- */
+
+/* The twins of the input functions; response types: 0 independent,
+ * 1 linked, 2 synthetic, 3 pass/fail. A new single response is named
+ * "response_1", the elements of a whole set "response_<i+1>". */
+
+/* Bounds and scales are stored with their flags set. */
+int MORV_Put_Resp_All(int n, int* ids, const double* lower, const double* upper,
+                      const double* lowerScale, const double* upperScale);
+/* The same without the scales: an existing response keeps its own. */
+int MORV_Put_Resp_All_Bounds(int n, int* ids, const double* lower, const double* upper);
+/* Size the arrays with MORV_Get_Current_Info (info[1]). */
+int MORV_Get_Resp_All(int* n, int* ids, double* lower, double* upper, double* lowerScale,
+                      double* upperScale, int* types, int* objFlags, int* consFlags);
+int MORV_Put_Resp_Obj(int* id, int goal, double target, double weight, double worst);
+int MORV_Put_Resp_Obj_Goal(int* id, int goal);
+int MORV_Get_Resp_Obj(int id, int* goal, double* target, double* weight, double* worst);
+/* The same function twice: stores type 0 to 3. */
+int MORV_Change_Resp_Type(int id, int type);
+int MORV_Set_Resp_Type(int id, int type);
+int MORV_Assoc_Resp_Aux(int id, int auxId);
+/* ip[15]: transfer index, size, type, auxiliary ID, number of arguments,
+ * objective flag, goal, worst flag, constraint flag, lower and upper bound
+ * flags, lower and upper scale flags, random flag, random parameter code;
+ * dp[7]: lower and upper bound, lower and upper scale, worst, target,
+ * weight. */
+int MORV_Get_Resp_Params(int id, int* ip, double* dp);
+int MORV_Get_Resp_Args(int id, int* argIds);
+int MORV_Put_Resp_Args(int id, int n, const int* argIds);
+int MORV_Get_Resp_Order(int* ids);
+int MORV_Put_Resp_Order(int* ids);
+int MORV_Put_Resp_Name(int* id, const char* name);
+int MORV_Put_Resp_Descript(int* id, const char* text);
+int MORV_Get_Resp_Name_Descript_Size(int id, int* nameSize, int* descSize);
+int MORV_Get_Resp_Name(int id, char* name);
+int MORV_Get_Resp_Descript(int id, char* text);
+/* Both bounds with their flags set. */
+int MORV_Put_Resp_Bounds(int id, double lower, double upper);
+/* Both scales with their flags set; any value is taken. */
+int MORV_Put_Resp_Scale(int id, double lowerScale, double upperScale);
+/* Keys: LB, UB, LBSC, UBSC (each with its flag), TARGET, WEIGHT, WORST. */
+int MORV_Put_Resp_Param(int id, const char* name, double value);
+
 /* ---- Method controls of the next task ---------------------------------- */
 
 /* Each call reads the design control of the database, changes one method

@@ -66,6 +66,13 @@ std::vector<std::string> BuildCommand(const std::string& program, const std::str
   return words;
 }
 
+// How a program that ran ended, when not with status 0.
+std::string EndText(const CRunResult& ran) {
+  if (ran.m_eOutcome == CRunResult::EOutcome::kExited)
+    return "exited with status " + std::to_string(ran.m_nExitCode);
+  return "was ended by signal " + std::to_string(ran.m_nSignal);
+}
+
 std::string ReadFailure(const CShortRun& run, const std::string& program, const CRunResult& ran,
                         const CTransferResult& r) {
   using EStatus = CTransferResult::EStatus;
@@ -155,6 +162,10 @@ std::string AnalysisShort(const CShortRun& run, int points, std::span<const doub
     const CTransferResult r = CTransferFile::Read(run.m_sOutput, responses.subspan(resp, run.m_nResp));
     if (!r.Ok())
       return ReadFailure(run, program, ran, r);
+    // A program that failed may have left responses behind: they are not its
+    // answer, and the serial evaluation does not take them either.
+    if (!ran.Succeeded())
+      return "\nERROR: Analysis program (" + program + ") " + EndText(ran) + " ... STOP\n";
   }
   return {};
 }

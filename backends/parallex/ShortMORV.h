@@ -22,8 +22,10 @@ struct CShortRun {
 
 // Runs the analysis once per point: writes the point's values to the input
 // file (unless values is empty: the file is in place already), removes the
-// output file, runs the program (never through a shell; its exit status is
-// not looked at) and reads m_nResp responses of the point into responses.
+// output file, runs the program (never through a shell) and reads m_nResp
+// responses of the point into responses; a program that exits with a
+// non-zero status or by a signal fails its point even when it left
+// responses, as in the serial evaluation.
 // Stops at the first point that fails.
 std::string AnalysisShort(const CShortRun& run, int points, std::span<const double> values,
                           std::span<double> responses);

@@ -44,11 +44,13 @@ int CheckTaskSource(POD* pod, int task, std::optional<int> point) {
   return morv::Relog(__FILE__, __LINE__, [&] {
     vbCheckDatabase(pod);
     CLock lock(pod, 0);
-    RequireTable<CTask>(pod, task);
+    const CTask record = results::Require<CTask>(pod, {task, 0, 0});
     RequireTable<CDVar>(pod, task);
     RequireTable<CDResp>(pod, task);
     RequireTable<CDCons>(pod, task);
-    RequireTable<CDObj>(pod, task);
+    // An experiment task is made without an objective table.
+    if (long(record.TaskType) != kDOETask)
+      RequireTable<CDObj>(pod, task);
     RequireTable<CDLink>(pod, task);
     RequireTable<CDEqn>(pod, task);
     RequireTable<CDSet>(pod, task);

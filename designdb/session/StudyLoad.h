@@ -26,8 +26,9 @@ class POD;
 
 namespace study {
 
-// Throws CGetObject unless the task record and its seven tables are stored
-// and, when a point is asked for, that design point of the task. A negative
+// Throws CGetObject unless the task record and its seven tables (six for an
+// experiment task, which has no objective table) are stored and, when a
+// point is asked for, that design point of the task. A negative
 // point stands for the task's best design: the best point of the iteration
 // record that the task's result names (result and iteration record must
 // exist). Returns the point number found (0 when none was asked for).

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "journal/MorvErr.h"
+#include "store/BtreeEntryKey.h"
 
 namespace {
 constexpr int kMinOrder = 5;
@@ -13,12 +14,23 @@ BtreeNode::BtreeNode(vbINT32 order, vbINT32 entrySize)
     : m_nMaxKeys(static_cast<int>(order < kMinOrder ? kMinOrder : order.PackBits()) - 1),
       m_nEntrySize(static_cast<int>(entrySize.PackBits())), m_nAddress(-1L), m_nKeyCount(0),
       m_nLeftChild(0L),
-      m_pEntries(new unsigned char[static_cast<std::size_t>(m_nMaxKeys) * m_nEntrySize]()) {}
+      m_pBytes(new unsigned char[kPrefixSize + static_cast<std::size_t>(m_nMaxKeys) * m_nEntrySize]) {}
 
 BtreeNode::~BtreeNode() = default;
 
 unsigned char* BtreeNode::Entry(int pos) const {
-  return m_pEntries.get() + static_cast<std::size_t>(pos) * m_nEntrySize;
+  return m_pBytes.get() + kPrefixSize + static_cast<std::size_t>(pos) * m_nEntrySize;
+}
+
+const unsigned char* BtreeNode::Image() const {
+  const vbINT32 n = m_nKeyCount;
+  std::memcpy(m_pBytes.get(), &n, sizeof n);
+  std::memcpy(m_pBytes.get() + sizeof n, &m_nLeftChild, sizeof m_nLeftChild);
+  return m_pBytes.get();
+}
+
+unsigned BtreeNode::ImageSize() const {
+  return kPrefixSize + static_cast<unsigned>(m_nKeyCount) * static_cast<unsigned>(m_nEntrySize);
 }
 
 void BtreeNode::CheckPosition(int pos, int limit) const {
@@ -53,15 +65,28 @@ void BtreeNode::SetBranch(int pos, vbINT32 branch) {
   });
 }
 
-int BtreeNode::FindKeyLocation(const DatabaseKeyB& key, DatabaseKeyB& entryKey, int& pos) const {
+int BtreeNode::FindKeyLocation(const DatabaseKeyB& key, int& pos) const {
   return morv::Relog(__FILE__, __LINE__, [&]() -> int {
-    for (pos = m_nKeyCount - 1; pos >= 0; --pos) {
-      LoadKey(entryKey, pos);
-      if (key > entryKey) return 1;
-      if (key == entryKey) return 0;
+    // The entries are in ascending order: a binary search for the last entry
+    // not above the key (about five comparisons in a node of order 29 where a
+    // walk from the end makes fourteen on average).
+    BtreeEntryKey entry(static_cast<unsigned>(m_nEntrySize - kBranchSize), nullptr);
+    int lo = 0, hi = m_nKeyCount; // entries below lo are below the key; from hi on, above it
+    while (lo < hi) {
+      const int mid = lo + (hi - lo) / 2;
+      entry.Show(Entry(mid) + kBranchSize);
+      const int c = key.Compare(entry);
+      if (c == 0) {
+        pos = mid;
+        return 0;
+      }
+      if (c > 0)
+        lo = mid + 1;
+      else
+        hi = mid;
     }
-    pos = -1;
-    return -1;
+    pos = lo - 1;
+    return pos < 0 ? -1 : 1;
   });
 }
 
@@ -116,6 +141,17 @@ void BtreeNode::SplitNode(BtreeNode& sibling, int split) {
   });
 }
 
+void BtreeNode::CopyFrom(const BtreeNode& other) {
+  morv::Relog(__FILE__, __LINE__, [&] {
+    if (other.m_nMaxKeys != m_nMaxKeys || other.m_nEntrySize != m_nEntrySize)
+      throw CFileCorrupt(__FILE__, __LINE__);
+    std::memcpy(Entry(0), other.Entry(0), static_cast<std::size_t>(other.m_nKeyCount) * m_nEntrySize);
+    m_nKeyCount = other.m_nKeyCount;
+    m_nLeftChild = other.m_nLeftChild;
+    m_nAddress = other.m_nAddress;
+  });
+}
+
 void BtreeNode::MergeNode(const BtreeNode& other) {
   morv::Relog(__FILE__, __LINE__, [&] {
     if (m_nKeyCount + other.m_nKeyCount > m_nMaxKeys || other.m_nEntrySize != m_nEntrySize)
@@ -127,5 +163,5 @@ void BtreeNode::MergeNode(const BtreeNode& other) {
 }
 
 unsigned BtreeNode::SizeOfBtreeNode() const {
-  return static_cast<unsigned>(m_nEntrySize) * static_cast<unsigned>(m_nMaxKeys) + 8u;
+  return static_cast<unsigned>(m_nEntrySize) * static_cast<unsigned>(m_nMaxKeys) + kPrefixSize;
 }

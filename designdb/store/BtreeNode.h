@@ -11,6 +11,11 @@
 //
 // The node never holds more than its maximum key count: an operation that
 // would overflow it (only possible on a damaged tree) throws CFileCorrupt.
+//
+// In memory the node keeps its image as it is written: the 8-byte prefix
+// followed by the entry area, so that it goes to the file in one piece
+// (Image). Entries past the key count are never read, so the buffer is not
+// zeroed when a node is made.
 #pragma once
 
 #include <memory>
@@ -20,6 +25,7 @@
 
 class BtreeNode {
 public:
+  static constexpr int kPrefixSize = 8; // key count and left child
   // An order below 5 is raised to 5, so at least 4 keys fit.
   BtreeNode(vbINT32 order, vbINT32 entrySize);
   ~BtreeNode();
@@ -30,12 +36,15 @@ public:
   vbINT32 GetBranch(int pos) const;
   void SetBranch(int pos, vbINT32 branch);
   // 1: key belongs right of entry pos; 0: found at pos; -1: left of every
-  // entry (pos = -1). entryKey receives each entry examined.
-  int FindKeyLocation(const DatabaseKeyB& key, DatabaseKeyB& entryKey, int& pos) const;
+  // entry (pos = -1). The entries are searched by halves (they are kept in
+  // ascending order), compared where the node holds them.
+  int FindKeyLocation(const DatabaseKeyB& key, int& pos) const;
   void LoadKey(DatabaseKeyB& key, int pos) const;
   void InsertDatabaseKey(const DatabaseKeyB& key, int pos);
   void OverWriteDatabaseKey(const DatabaseKeyB& key, int pos);
   void DeleteDatabaseKey(int pos);
+  // Becomes a copy of other, a node of the same order and entry size.
+  void CopyFrom(const BtreeNode& other);
   // sibling receives entries split..n-1; this node keeps split entries.
   void SplitNode(BtreeNode& sibling, int split);
   // Appends all of other's entries.
@@ -50,8 +59,12 @@ public:
   void SetLeftChild(vbINT32 child) { m_nLeftChild = child; }
   vbINT32 GetAddress() const { return m_nAddress; }
   void SetAddress(vbINT32 address) { m_nAddress = address; }
-  unsigned char* Entries() { return m_pEntries.get(); }
-  const unsigned char* Entries() const { return m_pEntries.get(); }
+  unsigned char* Entries() { return m_pBytes.get() + kPrefixSize; }
+  const unsigned char* Entries() const { return m_pBytes.get() + kPrefixSize; }
+  // The bytes a node write stores: the prefix (brought up to date here) and
+  // the first GetKeyCount() entries, ImageSize() bytes in all.
+  const unsigned char* Image() const;
+  unsigned ImageSize() const;
 
 private:
   unsigned char* Entry(int pos) const;
@@ -62,5 +75,5 @@ private:
   vbINT32 m_nAddress;
   int m_nKeyCount;
   vbINT32 m_nLeftChild;
-  std::unique_ptr<unsigned char[]> m_pEntries;
+  std::unique_ptr<unsigned char[]> m_pBytes; // prefix, then the entry area
 };

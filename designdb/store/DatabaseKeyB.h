@@ -17,6 +17,13 @@ public:
   // Non-zero when equal / greater; only the key bytes take part.
   virtual int operator==(const DatabaseKeyB& other) const = 0;
   virtual int operator>(const DatabaseKeyB& other) const = 0;
+  // Positive, 0 or negative as this key orders after, equal to or before
+  // other: one comparison where a search would make two. It must agree with
+  // > and ==; this default asks them in that order.
+  virtual int Compare(const DatabaseKeyB& other) const {
+    if (*this > other) return 1;
+    return (*this == other) ? 0 : -1;
+  }
 
   vbINT32 GetBranch() const { return m_nBranch; }
   void SetBranch(vbINT32 branch) { m_nBranch = branch; }

@@ -24,6 +24,7 @@ public:
   unsigned KeySize() const override { return kKeySize; }
   int operator==(const DatabaseKeyB& other) const override;
   int operator>(const DatabaseKeyB& other) const override;
+  int Compare(const DatabaseKeyB& other) const override;
 
   void SetObjectName(const char* name);
   const char* GetObjectName() const { return m_key.Name; }
@@ -39,7 +40,6 @@ private:
     vbINT32 ClassID;
   };
   static_assert(sizeof(Bytes) == kKeySize, "the key bytes are packed");
-  int Compare(const DatabaseKeyB& other) const;
 
   Bytes m_key;
 };

@@ -1,41 +1,14 @@
 #include "store/vBtree.h"
 
 #include <algorithm>
-#include <cstring>
-#include <memory>
 #include <utility>
-#include <vector>
 
 #include "journal/MorvErr.h"
+#include "store/BtreeEntryKey.h"
 #include "store/vbDatabase.h"
 
 namespace {
-
 constexpr int kMinOrder = 5;
-constexpr int kNodePrefix = 8; // key count and left child
-
-// Scratch storage for an entry the tree moves or examines. The tree only ever
-// puts it on the right-hand side of a comparison, where the searched key's
-// own comparison reads its bytes; its own comparisons are bytewise.
-class EntryKey : public DatabaseKeyB {
-public:
-  explicit EntryKey(unsigned size)
-      : DatabaseKeyB(nullptr), m_nSize(size), m_pBytes(new unsigned char[size]()) {
-    m_pKey = m_pBytes.get();
-  }
-  unsigned KeySize() const override { return m_nSize; }
-  int operator==(const DatabaseKeyB& o) const override {
-    return std::memcmp(m_pKey, o.KeyBytes(), m_nSize) == 0;
-  }
-  int operator>(const DatabaseKeyB& o) const override {
-    return std::memcmp(m_pKey, o.KeyBytes(), m_nSize) > 0;
-  }
-
-private:
-  unsigned m_nSize;
-  std::unique_ptr<unsigned char[]> m_pBytes;
-};
-
 } // namespace
 
 vBtree::vBtree(DatabaseKeyB& prototype, vbINT32 order, vbINT32 treeNumber)
@@ -59,7 +32,7 @@ int vBtree::MaxKeys() const {
 
 unsigned vBtree::SizeOfBtreeNode() const {
   return static_cast<unsigned>(m_header.EntrySize.PackBits()) * static_cast<unsigned>(MaxKeys()) +
-         kNodePrefix;
+         BtreeNode::kPrefixSize;
 }
 
 unsigned vBtree::TotalNodeSize() const {
@@ -85,6 +58,7 @@ void vBtree::InitBtree(vbDatabase* file, int create, vbINT32 headerAddress) {
 void vBtree::InitBtree(int create, vbINT32 headerAddress) {
   morv::Relog(__FILE__, __LINE__, [&] {
     if (m_pFile == nullptr) throw CBadObjectAddress(__FILE__, __LINE__);
+    ForgetNodes();
     m_nHeaderAddress = headerAddress;
     if (create == 0) {
       ReadBtreeHeader();
@@ -113,9 +87,13 @@ void vBtree::WriteBtreeHeader() {
 
 long long vBtree::HeapBytes() const {
   // The bytes the file really has, whatever its header claims: a damaged end
-  // of file must not let a damaged order through.
+  // of file or heap start must not let a damaged order through. No block lies
+  // over the file header, so the heap starts there at the earliest (a negative
+  // heap start would otherwise add two gigabytes).
   const long long end = std::min(static_cast<long long>(m_pFile->GetEOF()), m_pFile->FileLength());
-  return end - static_cast<long long>(m_pFile->GetHeapStart());
+  const long long heap = std::max(static_cast<long long>(m_pFile->GetHeapStart()),
+                                  static_cast<long long>(m_pFile->FileHeaderSize()));
+  return end - heap;
 }
 
 void vBtree::CheckHeader(const vbBtreeHeader& h) const {
@@ -125,7 +103,7 @@ void vBtree::CheckHeader(const vbBtreeHeader& h) const {
   if (h.EntrySize != static_cast<long>(m_nKeySize) + 4) throw CFileCorrupt(__FILE__, __LINE__);
   const long long order = h.Order;
   const long long maxKeys = (order < kMinOrder ? kMinOrder : order) - 1;
-  const long long nodeSize = maxKeys * (static_cast<long long>(m_nKeySize) + 4) + kNodePrefix;
+  const long long nodeSize = maxKeys * (static_cast<long long>(m_nKeySize) + 4) + BtreeNode::kPrefixSize;
   if (nodeSize > HeapBytes()) throw CFileCorrupt(__FILE__, __LINE__);
 }
 
@@ -136,6 +114,7 @@ void vBtree::ReadBtreeHeader() {
     vbBtreeHeader h;
     m_pFile->Read(&h, sizeof h, m_nHeaderAddress);
     CheckHeader(h);
+    ForgetNodes();
     m_header = h;
     m_bInStep = true;
   });
@@ -192,34 +171,87 @@ void vBtree::WriteNode(const BtreeNode& node, vbINT32 address) {
     // Key count, left child and the first n entries in one piece; the rest of
     // the entry area keeps what the block held. The checksum is owed: a node
     // changed many times in one transaction is checksummed once.
-    const vbINT32 n = node.GetKeyCount();
-    const vbINT32 left = node.GetLeftChild();
-    const std::size_t entries = static_cast<std::size_t>(long(n)) * node.GetEntrySize();
-    std::vector<unsigned char> bytes(kNodePrefix + entries);
-    std::memcpy(bytes.data(), &n, sizeof n);
-    std::memcpy(bytes.data() + sizeof n, &left, sizeof left);
-    if (entries > 0) std::memcpy(bytes.data() + kNodePrefix, node.Entries(), entries);
-    m_pFile->WriteObjectBody(bytes.data(), static_cast<unsigned long>(bytes.size()), address);
+    m_pFile->WriteObjectBody(node.Image(), node.ImageSize(), address);
   });
 }
 
 void vBtree::ReadNode(BtreeNode& node, vbINT32 address) {
   morv::Relog(__FILE__, __LINE__, [&] {
-    // Every node block is allocated at full size; a smaller block is not a node.
-    if (m_pFile->ObjectLength(address) < node.SizeOfBtreeNode())
-      throw CFileCorrupt(__FILE__, __LINE__);
-    vbINT32 n, left;
-    m_pFile->Read(&n, sizeof n, address);
-    m_pFile->Read(&left, sizeof left, vbCurrAddress);
-    node.SetKeyCount(static_cast<int>(n)); // refuses a count outside 0..order-1
-    node.SetLeftChild(left);
-    if (n > 0)
-      m_pFile->Read(node.Entries(), static_cast<unsigned long>(n) * node.GetEntrySize(),
-                    vbCurrAddress);
-    if (!m_pFile->ReadObjectChecksum(address, nullptr, nullptr))
-      throw CChecksum(__FILE__, __LINE__);
-    node.SetAddress(address);
+    const BtreeNode* copy = Cached(address);
+    if (copy && copy->GetMaxKeys() == node.GetMaxKeys() &&
+        copy->GetEntrySize() == node.GetEntrySize()) {
+      node.CopyFrom(*copy);
+      return;
+    }
+    Remember(node, address, ReadNodeFromFile(node, address));
   });
+}
+
+unsigned long vBtree::ReadNodeFromFile(BtreeNode& node, vbINT32 address) {
+  // Every node block is allocated at full size; a smaller block is not a node.
+  const unsigned long length = m_pFile->ObjectLength(address);
+  if (length < node.SizeOfBtreeNode()) throw CFileCorrupt(__FILE__, __LINE__);
+  struct {
+    vbINT32 n, left;
+  } prefix;
+  static_assert(sizeof prefix == BtreeNode::kPrefixSize);
+  m_pFile->Read(&prefix, sizeof prefix, address);
+  node.SetKeyCount(static_cast<int>(prefix.n)); // refuses a count outside 0..order-1
+  node.SetLeftChild(prefix.left);
+  if (prefix.n > 0)
+    m_pFile->Read(node.Entries(), static_cast<unsigned long>(prefix.n) * node.GetEntrySize(),
+                  vbCurrAddress);
+  if (!m_pFile->ObjectChecksumHolds(address, length)) throw CChecksum(__FILE__, __LINE__);
+  node.SetAddress(address);
+  return length;
+}
+
+std::size_t vBtree::CacheSlot(vbINT32 address) {
+  // Node addresses lie a node's block apart; a multiplicative hash spreads
+  // them over the slots.
+  const std::uint32_t a = static_cast<std::uint32_t>(address.PackBits());
+  return static_cast<std::size_t>((a * 2654435761u) >> 26) % kCacheSlots;
+}
+
+long long vBtree::BlockBytes(unsigned long objectLength) const {
+  return static_cast<long long>(objectLength) + m_pFile->VBHeaderSize() +
+         (m_pFile->HasChecksums() ? 4 : 0);
+}
+
+void vBtree::ForgetNodes() {
+  for (CachedNode& c : m_Cache) c.address = 0;
+  m_nLastLeaf = 0;
+}
+
+const BtreeNode* vBtree::Cached(vbINT32 address) {
+  if (m_Cache.empty() || address <= 0) return nullptr;
+  for (const CachedNode* c : {&m_Cache[CacheSlot(address)], &m_Cache[kCacheSlots]})
+    if (c->node && c->address == address &&
+        m_pFile->Watched(address - m_pFile->VBHeaderSize(), c->ticket))
+      return c->node.get();
+  return nullptr;
+}
+
+void vBtree::Remember(const BtreeNode& node, vbINT32 address, unsigned long objectLength) {
+  if (address <= 0 || !OfThisTree(node)) return; // read into a node of another shape: not kept
+  // Inner nodes are passed by every search and kept. Leaves are many: one is
+  // kept when it is read twice in a row, as searches in key order do, which
+  // then read it once instead of once per key; random searches keep none.
+  const bool leaf = node.GetLeftChild() == 0;
+  if (leaf) {
+    const bool again = address == m_nLastLeaf;
+    m_nLastLeaf = address;
+    if (!again) return;
+  }
+  if (m_Cache.empty()) m_Cache.resize(kCacheSlots + 1);
+  CachedNode& c = m_Cache[leaf ? kCacheSlots : CacheSlot(address)];
+  // The block the slot held need not be watched any more.
+  if (c.address > 0) m_pFile->Unwatch(c.address - m_pFile->VBHeaderSize(), c.ticket);
+  Scratch(c.node).CopyFrom(node);
+  c.address = address;
+  // A new watch: any other copy of this block, in a slot of this tree or of
+  // another, is no longer current.
+  c.ticket = m_pFile->Watch(address - m_pFile->VBHeaderSize(), BlockBytes(objectLength));
 }
 
 void vBtree::CheckDepth(long depth) const {
@@ -229,21 +261,40 @@ void vBtree::CheckDepth(long depth) const {
   if (depth > m_header.Height || depth > fit) throw CFileCorrupt(__FILE__, __LINE__);
 }
 
+bool vBtree::OfThisTree(const BtreeNode& node) const {
+  return node.GetMaxKeys() == MaxKeys() && node.GetEntrySize() == m_header.EntrySize.PackBits();
+}
+
+BtreeNode& vBtree::Scratch(std::unique_ptr<BtreeNode>& node) {
+  if (!node || !OfThisTree(*node)) node = std::make_unique<BtreeNode>(m_header.Order, m_header.EntrySize);
+  return *node;
+}
+
 template <class Visit> void vBtree::Descend(const DatabaseKeyB& key, Visit&& visit) {
-  BtreeNode node(m_header.Order, m_header.EntrySize);
-  EntryKey entry(m_nKeySize);
+  Descend(key, Scratch(m_pSearchNode), visit);
+}
+
+template <class Visit>
+const BtreeNode* vBtree::Descend(const DatabaseKeyB& key, BtreeNode& node, Visit&& visit) {
   long long cur = m_header.Root;
   long long prev = 0;
   long depth = 0;
+  const BtreeNode* at = nullptr;
   while (cur != 0 && cur != prev) {
     CheckDepth(++depth);
-    ReadNode(node, static_cast<long>(cur));
+    // An inner node kept from an earlier search is used where it lies.
+    at = Cached(static_cast<long>(cur));
+    if (!at) {
+      ReadNode(node, static_cast<long>(cur));
+      at = &node;
+    }
     int pos = -1;
-    const int r = node.FindKeyLocation(key, entry, pos);
-    if (visit(static_cast<long>(cur), node, r, pos)) return;
+    const int r = at->FindKeyLocation(key, pos);
+    if (visit(static_cast<long>(cur), *at, r, pos)) return at;
     prev = cur;
-    cur = node.GetBranch(pos);
+    cur = at->GetBranch(pos);
   }
+  return at;
 }
 
 // ---------------------------------------------------------------- search
@@ -251,7 +302,7 @@ template <class Visit> void vBtree::Descend(const DatabaseKeyB& key, Visit&& vis
 bool vBtree::Find(DatabaseKeyB& key, DatabaseKeyB&, bool) {
   return morv::Relog(__FILE__, __LINE__, [&]() -> bool {
     bool hit = false;
-    Descend(key, [&](vbINT32, BtreeNode& node, int r, int pos) {
+    Descend(key, [&](vbINT32, const BtreeNode& node, int r, int pos) {
       if (r != 0) return false;
       node.LoadKey(key, pos);
       hit = true;
@@ -279,9 +330,14 @@ void vBtree::InsertDatabaseKey(DatabaseKeyB& key, DatabaseKeyB& compare) {
   morv::Relog(__FILE__, __LINE__, [&] {
     key.SetBranch(0);
     BtreeStack path;
-    Descend(key, [&](vbINT32 address, BtreeNode&, int r, int) {
+    // The descent leaves the last node it read, the top of the path, in node
+    // with the key's place in it: the first level needs no second reading.
+    BtreeNode& node = Scratch(m_pInsertNode);
+    int lastPos = -1;
+    const BtreeNode* last = Descend(key, node, [&](vbINT32 address, const BtreeNode&, int r, int pos) {
       if (r == 0) throw CDuplicateEntry(__FILE__, __LINE__); // the stack clears itself
       if (path.Push(address) == nullptr) throw CStackFull(__FILE__, __LINE__);
+      lastPos = pos;
       return false;
     });
 
@@ -289,14 +345,16 @@ void vBtree::InsertDatabaseKey(DatabaseKeyB& key, DatabaseKeyB& compare) {
     // same key class for the key promoted out of a split. They swap roles.
     DatabaseKeyB* ins = &key;
     DatabaseKeyB* spare = &compare;
-    BtreeNode node(m_header.Order, m_header.EntrySize);
-    EntryKey entry(m_nKeySize);
+    bool inHand = last == &node; // not when the last node was a kept copy
     for (;;) {
       const vbINT32 address = path.Pop();
       if (address == 0) throw CFileInsertion(__FILE__, __LINE__);
-      ReadNode(node, address);
-      int pos = -1;
-      node.FindKeyLocation(*ins, entry, pos);
+      int pos = lastPos;
+      if (!inHand) {
+        ReadNode(node, address);
+        node.FindKeyLocation(*ins, pos);
+      }
+      inHand = false;
       const int p = pos + 1;
       if (node.GetKeyCount() < node.GetMaxKeys()) {
         node.InsertDatabaseKey(*ins, p);
@@ -313,7 +371,9 @@ void vBtree::InsertDatabaseKey(DatabaseKeyB& key, DatabaseKeyB& compare) {
       // three cases are told apart by the middle position s; a key going left
       // splits one entry earlier so the left half ends with s keys too.
       const int s = node.GetMaxKeys() / 2;
-      BtreeNode sibling(m_header.Order, m_header.EntrySize);
+      // The split fills the sibling's keys and the left child is set below:
+      // nothing of its earlier use remains.
+      BtreeNode& sibling = Scratch(m_pSplitNode);
       node.SplitNode(sibling, p < s ? s - 1 : s);
       if (p > s) {
         sibling.LoadKey(*spare, 0);
@@ -372,7 +432,7 @@ void vBtree::DeleteDatabaseKey(DatabaseKeyB& key, DatabaseKeyB& compare) {
     BtreeNode x(m_header.Order, m_header.EntrySize);
     vbINT32 xAddress = 0;
     int xPos = -1;
-    Descend(key, [&](vbINT32 address, BtreeNode& node, int r, int pos) {
+    Descend(key, [&](vbINT32 address, const BtreeNode& node, int r, int pos) {
       if (r == 0) {
         xAddress = address;
         xPos = pos;
@@ -422,7 +482,6 @@ void vBtree::DeleteDatabaseKey(DatabaseKeyB& key, DatabaseKeyB& compare) {
     // Walk back up while the node just changed is under-full.
     BtreeNode parent(m_header.Order, m_header.EntrySize);
     BtreeNode upper(m_header.Order, m_header.EntrySize);
-    EntryKey entry(m_nKeySize);
     BtreeNode* child = inspected;
     vbINT32 childAddress = inspectedAddress;
     BtreeNode* spareNode = &parent;
@@ -432,7 +491,7 @@ void vBtree::DeleteDatabaseKey(DatabaseKeyB& key, DatabaseKeyB& compare) {
       BtreeNode& p = *spareNode;
       ReadNode(p, parentAddress);
       int pos = -1;
-      p.FindKeyLocation(key, entry, pos);
+      p.FindKeyLocation(key, pos);
       InsertBalance(p, pos);
       child = &p;
       childAddress = parentAddress;
@@ -497,7 +556,7 @@ void vBtree::InsertLeftRotation(BtreeNode& parent, int i) {
     ReadNode(left, leftAddress);
     ReadNode(right, rightAddress);
     if (right.GetKeyCount() == 0) throw CFileCorrupt(__FILE__, __LINE__);
-    EntryKey k(m_nKeySize);
+    BtreeEntryKey k(m_nKeySize);
     parent.LoadKey(k, i);
     k.SetBranch(right.GetLeftChild());
     left.InsertDatabaseKey(k, left.GetKeyCount());
@@ -520,7 +579,7 @@ void vBtree::InsertRightRotation(BtreeNode& parent, int i) {
     ReadNode(right, rightAddress);
     const int last = left.GetKeyCount() - 1;
     if (last < 0) throw CFileCorrupt(__FILE__, __LINE__);
-    EntryKey k(m_nKeySize);
+    BtreeEntryKey k(m_nKeySize);
     parent.LoadKey(k, i);
     k.SetBranch(right.GetLeftChild());
     right.InsertDatabaseKey(k, 0);
@@ -541,7 +600,7 @@ void vBtree::Merge(BtreeNode& parent, int i) {
     const vbINT32 leftAddress = parent.GetBranch(i - 1), rightAddress = parent.GetBranch(i);
     ReadNode(left, leftAddress);
     ReadNode(right, rightAddress);
-    EntryKey k(m_nKeySize);
+    BtreeEntryKey k(m_nKeySize);
     parent.LoadKey(k, i);
     k.SetBranch(right.GetLeftChild());
     left.InsertDatabaseKey(k, left.GetKeyCount());
@@ -564,7 +623,7 @@ void vBtree::LazyDeleteDatabaseKey(DatabaseKeyB& key, DatabaseKeyB&) {
     BtreeNode x(m_header.Order, m_header.EntrySize);
     vbINT32 xAddress = 0;
     int xPos = -1;
-    Descend(key, [&](vbINT32 address, BtreeNode&, int r, int pos) {
+    Descend(key, [&](vbINT32 address, const BtreeNode&, int r, int pos) {
       if (r != 0) return false;
       xAddress = address;
       xPos = pos;
@@ -611,7 +670,7 @@ void vBtree::LazyDeleteDatabaseKey(DatabaseKeyB& key, DatabaseKeyB&) {
       WriteNode(node, above);
       bottom = above;
     }
-    EntryKey k(m_nKeySize);
+    BtreeEntryKey k(m_nKeySize);
     node.LoadKey(k, 0);
     k.SetBranch(x.GetBranch(xPos));
     node.SetLeftChild(node.GetBranch(0));
@@ -667,7 +726,7 @@ bool vBtree::FindNext(DatabaseKeyB& key, DatabaseKeyB&, bool) {
     int ancestorPos = 0;
     vbINT32 foundAt = 0;
     int foundPos = -1;
-    Descend(key, [&](vbINT32 address, BtreeNode& node, int r, int pos) {
+    Descend(key, [&](vbINT32 address, const BtreeNode& node, int r, int pos) {
       if (r == 0) {
         foundAt = address;
         foundPos = pos;
@@ -711,7 +770,7 @@ bool vBtree::FindPrev(DatabaseKeyB& key, DatabaseKeyB&, bool) {
     int ancestorPos = 0;
     vbINT32 foundAt = 0;
     int foundPos = -1;
-    Descend(key, [&](vbINT32 address, BtreeNode&, int r, int pos) {
+    Descend(key, [&](vbINT32 address, const BtreeNode&, int r, int pos) {
       if (r == 0) {
         foundAt = address;
         foundPos = pos;

@@ -22,6 +22,10 @@
 // search run forever.
 #pragma once
 
+#include <cstddef>
+#include <memory>
+#include <vector>
+
 #include "store/BtreeNode.h"
 #include "store/BtreeStack.h"
 #include "store/DatabaseKeyB.h"
@@ -63,7 +67,10 @@ public:
   void Close();
   void Flush();
   // Forgets the file without writing.
-  void Release() { m_pFile = nullptr; }
+  void Release() {
+    ForgetNodes();
+    m_pFile = nullptr;
+  }
 
   void WriteNode(const BtreeNode& node, vbINT32 address);
   void ReadNode(BtreeNode& node, vbINT32 address);
@@ -118,6 +125,27 @@ private:
   // Descends from the root towards key; visit(address, node, result, pos) is
   // called at every node and returns true to stop. Bounded by the height.
   template <class Visit> void Descend(const DatabaseKeyB& key, Visit&& visit);
+  // The same reading into the caller's node; returns the last node visited,
+  // which is node itself unless it was a kept copy of an inner node.
+  template <class Visit>
+  const BtreeNode* Descend(const DatabaseKeyB& key, BtreeNode& node, Visit&& visit);
+  // ReadNode's reading and checks; the node's object length.
+  unsigned long ReadNodeFromFile(BtreeNode& node, vbINT32 address);
+  // The kept copy of the inner node at address, while the file has not
+  // changed its block; null when there is none.
+  const BtreeNode* Cached(vbINT32 address);
+  // Keeps a copy of node (read at address) when it is an inner node, or a
+  // leaf read twice in a row.
+  void Remember(const BtreeNode& node, vbINT32 address, unsigned long objectLength);
+  static std::size_t CacheSlot(vbINT32 address);
+  // The node has this tree's order and entry size.
+  bool OfThisTree(const BtreeNode& node) const;
+  // A node kept for reading into, made anew when the tree's shape changed.
+  BtreeNode& Scratch(std::unique_ptr<BtreeNode>& node);
+  // Lets every kept copy go (their memory stays for the next ones).
+  void ForgetNodes();
+  // The length of a node's block from its object length.
+  long long BlockBytes(unsigned long objectLength) const;
   // Throws CFileCorrupt when depth exceeds what the tree (and file) can hold.
   void CheckDepth(long depth) const;
   bool IsLeafNodeRead(BtreeNode& node, vbINT32 address);
@@ -127,6 +155,26 @@ private:
   long long HeapBytes() const;
   int MaxKeys() const;
   int Underflow() const { return MaxKeys() / 2; }
+
+  // Copies of inner nodes, one slot per address hash, and of the leaf last
+  // read twice in a row (the slot after them), so that searches do not read
+  // and check them again while their bytes stay as they were: the file
+  // watches every kept block (vbDatabase::Watch), and a write over it or the
+  // drop of the page cache when the lock is taken ends the copy. Emptied
+  // whenever the tree's header is read or set anew.
+  struct CachedNode {
+    vbINT32 address;
+    long long ticket = 0; // of the file's watch over the block
+    std::unique_ptr<BtreeNode> node;
+  };
+  static constexpr std::size_t kCacheSlots = 64;
+  std::vector<CachedNode> m_Cache;
+  vbINT32 m_nLastLeaf; // the leaf read last
+  // The nodes searches and insertions read into and split into, kept so
+  // that an operation allocates none (none is used by two operations at once).
+  std::unique_ptr<BtreeNode> m_pSearchNode;
+  std::unique_ptr<BtreeNode> m_pInsertNode;
+  std::unique_ptr<BtreeNode> m_pSplitNode; // the new right half of a split
 
   vbDatabase* m_pFile;
   vbINT32 m_nHeaderAddress;

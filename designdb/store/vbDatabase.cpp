@@ -38,17 +38,24 @@ constexpr long long kPrevChunk = 4000;
 constexpr unsigned long kChecksumChunk = 1ul << 20;
 // Cache limits in pages: past the first the transaction's changes go to the
 // file early (through the journal when there is one); past the second the
-// unchanged pages are forgotten.
-constexpr std::size_t kMaxChangedPages = 1u << 16; // 256 MiB
-constexpr std::size_t kMaxCachedPages = 1u << 17;
+// unchanged pages are forgotten. Kept small, as the most trusted embedded
+// stores keep theirs: a large transaction then fills the same memory over
+// and over instead of taking ever more of it from the system, which costs
+// more than the early writes.
+constexpr std::size_t kMaxChangedPages = vbPager::kMaxSparePages / 2; // 2 MiB
+constexpr std::size_t kMaxCachedPages = vbPager::kMaxSparePages;     // 4 MiB
+std::size_t s_nMaxChangedPages = kMaxChangedPages;
+std::size_t s_nMaxCachedPages = kMaxCachedPages;
 
 bool IsFreeStatus(const vbBlockHeader& h) { return h.Status == kDeleted || h.Status == kRemoved; }
 
 } // namespace
 
 vbDatabase::vbDatabase()
-    : m_sName(vbDefaultFileName), m_cRevision('C'), m_header(), m_nPosition(0), m_bOpen(false),
-      m_bReadable(false), m_bWriteable(false), m_pJournal(nullptr) {}
+    : m_sName(vbDefaultFileName), m_header(), m_nPosition(0), m_bOpen(false),
+      m_bReadable(false), m_bWriteable(false), m_pJournal(nullptr) {
+  SetRevision('C');
+}
 
 vbDatabase::~vbDatabase() {
   try {
@@ -63,33 +70,27 @@ vbDatabase::~vbDatabase() {
 void vbDatabase::SetRevisionLetter(char letter) {
   switch (letter) {
   case 'a':
-  case 'A': m_cRevision = 'A'; break;
+  case 'A': SetRevision('A'); break;
   case 'b':
-  case 'B': m_cRevision = 'B'; break;
+  case 'B': SetRevision('B'); break;
   case 0:
-  case ' ': m_cRevision = 0; break;
-  default: m_cRevision = 'C'; break;
+  case ' ': SetRevision(0); break;
+  default: SetRevision('C'); break;
   }
+}
+
+void vbDatabase::SetRevision(char letter) {
+  m_cRevision = letter;
+  const bool locked = IsRevision('B') || IsRevision('C');
+  m_nFileHeaderSize = locked ? kLockedFileHeaderSize : kPlainFileHeaderSize;
+  m_nBlockHeaderSize = IsRevision('C') ? kLockedBlockHeaderSize : kPlainBlockHeaderSize;
+  m_bChecksums = m_cRevision != 0 && m_cRevision != ' ';
+  m_bHasCheckWord = IsRevision('A') || IsRevision('C');
+  m_nCheckWord = IsRevision('A') ? VBDInternalCheckWordOld.PackBits() : VBDInternalCheckWord.PackBits();
 }
 
 bool vbDatabase::IsRevision(char upper) const {
   return m_cRevision == upper || m_cRevision == upper - 'A' + 'a';
-}
-
-int vbDatabase::FileHeaderSize() const {
-  return (IsRevision('B') || IsRevision('C')) ? kLockedFileHeaderSize : kPlainFileHeaderSize;
-}
-
-int vbDatabase::VBHeaderSize() const {
-  return IsRevision('C') ? kLockedBlockHeaderSize : kPlainBlockHeaderSize;
-}
-
-bool vbDatabase::HasChecksums() const { return m_cRevision != 0 && m_cRevision != ' '; }
-
-bool vbDatabase::IsValid(vbUINT32 checkWord) const {
-  if (IsRevision('A')) return checkWord == VBDInternalCheckWordOld;
-  if (IsRevision('C')) return checkWord == VBDInternalCheckWord;
-  return false;
 }
 
 vbINT32 vbDatabase::StaticArea() const { return Heap() - FileHeaderSize(); }
@@ -120,8 +121,9 @@ bool vbDatabase::IsBlock(const vbBlockHeader& h, long long address) const {
 void vbDatabase::ResetClosed() {
   SetJournal(nullptr);
   m_pager.Close();
-  m_Owed.clear();
-  m_Verified.clear();
+  m_Owed.Clear();
+  m_Verified.Clear();
+  m_Watched.Clear();
   m_nPosition = 0;
   m_sName = vbDefaultFileName;
   m_bOpen = m_bReadable = m_bWriteable = false;
@@ -179,7 +181,7 @@ void vbDatabase::Open(const std::string& name, vbDatabaseAccessMode mode) {
       if (std::memcmp(m_header.Signature, VBDSignature, kSignatureChars) != 0 &&
           std::memcmp(m_header.Signature, kSignatureOld, kSignatureChars) != 0)
         throw CWrongFileType(__FILE__, __LINE__);
-      m_cRevision = m_header.Signature[kSignatureChars];
+      SetRevision(m_header.Signature[kSignatureChars]);
     } catch (...) {
       ResetClosed();
       throw;
@@ -236,11 +238,31 @@ void vbDatabase::SetJournal(vbJournal* journal) {
 void vbDatabase::DropCache(bool all) {
   if (all) {
     m_pager.DropAll();
-    m_Owed.clear();
+    m_Owed.Clear();
   } else {
     m_pager.DropClean();
   }
-  m_Verified.clear();
+  m_Verified.Clear();
+  m_Watched.Clear();
+}
+
+long long vbDatabase::Watch(vbINT32 blockAddress, long long bytes) {
+  m_Watched.Set(blockAddress, bytes - kChecksumSize, ++m_nLastTicket);
+  return m_nLastTicket;
+}
+
+bool vbDatabase::Watched(vbINT32 blockAddress, long long ticket) const {
+  long long length = 0, tag = 0;
+  return m_Watched.Find(blockAddress, length, &tag) && tag == ticket;
+}
+
+void vbDatabase::Unwatch(vbINT32 blockAddress, long long ticket) {
+  if (Watched(blockAddress, ticket)) m_Watched.Erase(blockAddress);
+}
+
+void vbDatabase::SetCacheLimits(std::size_t changed, std::size_t cached) {
+  s_nMaxChangedPages = changed > 0 ? changed : kMaxChangedPages;
+  s_nMaxCachedPages = cached > 0 ? cached : kMaxCachedPages;
 }
 
 bool vbDatabase::Exists(const std::string& name) { return vbdFPTRExists(name.c_str()); }
@@ -275,99 +297,114 @@ vbINT32 vbDatabase::SeekTo(vbINT32 address) {
 }
 
 template <class Visit>
-void vbDatabase::Overlapping(ObjectMap& map, long long at, long long n, bool checksumOnly,
+void vbDatabase::Overlapping(vbObjectSpans& spans, long long at, long long n, bool checksumOnly,
                              Visit&& visit) {
-  // Objects never overlap, so the walk down from the last object that starts
-  // before the range ends stops at the first that ends before the range.
-  std::vector<ObjectMap::iterator> hits;
-  auto it = map.lower_bound(at + n);
-  while (it != map.begin()) {
-    --it;
-    if (it->first + it->second + kChecksumSize <= at) break;
-    const long long from = checksumOnly ? it->first + it->second : it->first;
-    if (from < at + n) hits.push_back(it);
+  if (spans.Empty()) return;
+  vbObjectSpans::Hits hits;
+  spans.Overlapping(at, n, checksumOnly, hits);
+  for (std::size_t i = 0; i < hits.Size(); ++i) {
+    long long length = 0;
+    if (spans.Find(hits[i], length)) visit(hits[i], length);
   }
-  for (auto hit : hits) visit(hit);
 }
 
-void vbDatabase::Settle(ObjectMap::iterator owed) {
-  const long long at = owed->first, n = owed->second;
-  m_Owed.erase(owed);
-  const vbUINT32 crc = CalcChecksum(static_cast<unsigned long>(n), static_cast<long>(at), 1);
-  if (!m_pager.Write(&crc, sizeof crc, at + n)) throw CFileWrite(__FILE__, __LINE__);
-  m_Verified[at] = n;
+void vbDatabase::Settle(long long address, long long length) {
+  m_Owed.Erase(address);
+  Overlapping(m_Watched, address + length, kChecksumSize, false,
+              [&](long long a, long long) { m_Watched.Erase(a); });
+  const vbUINT32 crc = CalcChecksum(static_cast<unsigned long>(length), static_cast<long>(address), 1);
+  if (!m_pager.Write(&crc, sizeof crc, address + length)) throw CFileWrite(__FILE__, __LINE__);
+  m_Verified.Set(address, length);
 }
 
 void vbDatabase::SettleChecksums() {
-  while (!m_Owed.empty()) Settle(m_Owed.begin());
+  // In address order; settling one never makes another owed.
+  while (!m_Owed.Empty())
+    for (long long address : m_Owed.Addresses()) {
+      long long length = 0;
+      if (m_Owed.Find(address, length)) Settle(address, length);
+    }
+}
+
+void vbDatabase::MoveTo(long long address) {
+  // Seek's checks cannot fail for an address that is not negative (an
+  // int32 never passes INT32_MAX) in a store that is open.
+  if (address >= 0 && m_bOpen)
+    m_nPosition = address;
+  else
+    Seek(static_cast<long>(address), vbDBSeekStart);
+}
+
+template <class Use> void vbDatabase::ReadInPlace(unsigned long n, vbINT32 address, Use&& use) {
+  if (!m_bOpen) throw CFileNotReady(__FILE__, __LINE__);
+  if (address != vbCurrAddress) MoveTo(static_cast<long long>(address.PackBits()));
+  const long long at = m_nPosition;
+  Overlapping(m_Owed, at, static_cast<long long>(n), true,
+              [&](long long a, long long length) { Settle(a, length); });
+  if (!m_pager.View(n, at, use)) throw CFileRead(__FILE__, __LINE__);
+  m_nPosition = at + static_cast<long long>(n);
+  // A long read-only scope is bounded like a writing one.
+  if (m_pager.CachedPages() > s_nMaxCachedPages) m_pager.Trim();
 }
 
 void vbDatabase::Read(void* buffer, unsigned long n, vbINT32 address) {
   morv::Relog(__FILE__, __LINE__, [&] {
-    if (!m_bOpen) throw CFileNotReady(__FILE__, __LINE__);
-    if (address != vbCurrAddress) Seek(address, vbDBSeekStart);
-    const long long at = m_nPosition;
-    if (!m_Owed.empty())
-      Overlapping(m_Owed, at, static_cast<long long>(n), true, [&](auto it) { Settle(it); });
-    if (!m_pager.Read(buffer, n, at)) throw CFileRead(__FILE__, __LINE__);
-    m_nPosition = at + static_cast<long long>(n);
+    unsigned char* out = static_cast<unsigned char*>(buffer);
+    ReadInPlace(n, address, [&](const unsigned char* bytes, std::size_t k) {
+      std::memcpy(out, bytes, k);
+      out += k;
+    });
   });
 }
 
 void vbDatabase::Write(const void* buffer, unsigned long n, vbINT32 address, bool flush, bool) {
   morv::Relog(__FILE__, __LINE__, [&] {
     if (!m_bWriteable) throw CFileNotWriteable(__FILE__, __LINE__);
-    if (address != vbCurrAddress) Seek(address, vbDBSeekStart);
+    if (address != vbCurrAddress) MoveTo(static_cast<long long>(address.PackBits()));
     const long long at = m_nPosition;
     const long long len = static_cast<long long>(n);
-    if (!m_Owed.empty()) Overlapping(m_Owed, at, len, false, [&](auto it) { Settle(it); });
-    if (!m_Verified.empty())
-      Overlapping(m_Verified, at, len, false, [&](auto it) { m_Verified.erase(it); });
+    Overlapping(m_Owed, at, len, false, [&](long long a, long long length) { Settle(a, length); });
+    Overlapping(m_Verified, at, len, false, [&](long long a, long long) { m_Verified.Erase(a); });
+    Overlapping(m_Watched, at, len, false, [&](long long a, long long) { m_Watched.Erase(a); });
     if (!m_pager.Write(buffer, n, at)) throw CFileWrite(__FILE__, __LINE__);
     m_nPosition = at + len;
     if (flush || (isNoBufSet && !m_pJournal)) {
       WriteBack(false);
-    } else if (m_pager.ChangedPages() > kMaxChangedPages) {
+    } else if (m_pager.ChangedPages() > s_nMaxChangedPages) {
       if (m_pJournal)
         m_pJournal->Spill();
       else
         WriteBack(false);
     }
-    if (m_pager.CachedPages() > kMaxCachedPages) m_pager.Trim();
+    if (m_pager.CachedPages() > s_nMaxCachedPages) m_pager.Trim();
   });
 }
 
 void vbDatabase::WriteObjectBody(const void* bytes, unsigned long n, vbINT32 objectAddress) {
   morv::Relog(__FILE__, __LINE__, [&] {
     // The object's own owed checksum is not settled: it is owed again below.
-    m_Owed.erase(static_cast<long long>(objectAddress));
+    m_Owed.Erase(static_cast<long long>(objectAddress));
     Write(bytes, n, objectAddress, false, false);
-    if (HasChecksums()) m_Owed[objectAddress] = static_cast<long long>(ObjectLength(objectAddress));
+    if (HasChecksums())
+      m_Owed.Set(objectAddress, static_cast<long long>(ObjectLength(objectAddress)));
   });
 }
 
-unsigned long vbDatabase::CalcChecksum(unsigned long n, vbINT32 address, int useBuffer) {
+unsigned long vbDatabase::CalcChecksum(unsigned long n, vbINT32 address, int) {
   return morv::Relog(__FILE__, __LINE__, [&]() -> unsigned long {
     if (n == 0) return 0;
-    std::unique_ptr<unsigned char[]> buffer;
-    const unsigned long piece = std::min(n, kChecksumChunk);
-    if (useBuffer) buffer.reset(new (std::nothrow) unsigned char[piece]);
     std::uint32_t state = vbCRC32Start;
-    if (buffer) {
-      unsigned long done = 0;
-      while (done < n) {
-        const unsigned long k = std::min(piece, n - done);
-        Read(buffer.get(), k, done == 0 ? address : vbCurrAddress);
-        state = vbCRC32Update(state, buffer.get(), k);
-        done += k;
-      }
-    } else {
-      SeekTo(address);
-      for (unsigned long i = 0; i < n; ++i) {
-        unsigned char byte;
-        Read(&byte, 1, vbCurrAddress);
-        state = vbCRC32Update(state, &byte, 1);
-      }
+    unsigned long done = 0;
+    while (done < n) {
+      const unsigned long k = std::min(kChecksumChunk, n - done);
+      // Each piece as one Read of it would be, failures logged alike.
+      morv::Relog(__FILE__, __LINE__, [&] {
+        ReadInPlace(k, done == 0 ? address : vbCurrAddress,
+                    [&](const unsigned char* bytes, std::size_t m) {
+                      state = vbCRC32Update(state, bytes, m);
+                    });
+      });
+      done += k;
     }
     return vbCRC32Final(state);
   });
@@ -628,10 +665,10 @@ vbUINT32 vbDatabase::WriteObjectChecksum(vbINT32 objectAddress) {
   return morv::Relog(__FILE__, __LINE__, [&]() -> vbUINT32 {
     if (!HasChecksums()) return 0ul;
     const unsigned long n = ObjectLength(objectAddress);
-    m_Owed.erase(static_cast<long long>(objectAddress)); // computed here and now
+    m_Owed.Erase(static_cast<long long>(objectAddress)); // computed here and now
     const vbUINT32 crc = CalcChecksum(n, objectAddress, 1);
     Write(&crc, sizeof crc, static_cast<long>(objectAddress + static_cast<long>(n)), false, true);
-    m_Verified[objectAddress] = static_cast<long long>(n);
+    m_Verified.Set(objectAddress, static_cast<long long>(n));
     return crc;
   });
 }
@@ -644,25 +681,36 @@ bool vbDatabase::ReadObjectChecksum(vbINT32 objectAddress, unsigned long* stored
       if (computed) *computed = 0;
       return true;
     }
-    const unsigned long n = ObjectLength(objectAddress);
-    // An owed checksum is right by construction, and one found right stays
-    // right until the object is written: no need to compute either again
-    // when nobody asks for the values.
-    if (!stored && !computed) {
-      for (const ObjectMap* known : {&m_Owed, &m_Verified}) {
-        const auto it = known->find(objectAddress);
-        if (it != known->end() && it->second == static_cast<long long>(n)) return true;
-      }
-    }
-    const unsigned long c = CalcChecksum(n, objectAddress, 1);
-    vbUINT32 s(0ul);
-    Read(&s, sizeof s, static_cast<long>(objectAddress + static_cast<long>(n)));
-    if (stored) *stored = s;
-    if (computed) *computed = c;
-    if (s != c) return false;
-    m_Verified[objectAddress] = static_cast<long long>(n);
-    return true;
+    return ChecksumHolds(objectAddress, ObjectLength(objectAddress), stored, computed);
   });
+}
+
+bool vbDatabase::ObjectChecksumHolds(vbINT32 objectAddress, unsigned long objectLength) {
+  return morv::Relog(__FILE__, __LINE__, [&]() -> bool {
+    if (!HasChecksums()) return true;
+    return ChecksumHolds(objectAddress, objectLength, nullptr, nullptr);
+  });
+}
+
+bool vbDatabase::ChecksumHolds(vbINT32 objectAddress, unsigned long n, unsigned long* stored,
+                               unsigned long* computed) {
+  // An owed checksum is right by construction, and one found right stays
+  // right until the object is written: no need to compute either again when
+  // nobody asks for the values.
+  if (!stored && !computed) {
+    for (const vbObjectSpans* known : {&m_Owed, &m_Verified}) {
+      long long length = 0;
+      if (known->Find(objectAddress, length) && length == static_cast<long long>(n)) return true;
+    }
+  }
+  const unsigned long c = CalcChecksum(n, objectAddress, 1);
+  vbUINT32 s(0ul);
+  Read(&s, sizeof s, static_cast<long>(objectAddress + static_cast<long>(n)));
+  if (stored) *stored = s;
+  if (computed) *computed = c;
+  if (s != c) return false;
+  m_Verified.Set(objectAddress, static_cast<long long>(n));
+  return true;
 }
 
 // ---------------------------------------------------------------- walks

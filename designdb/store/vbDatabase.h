@@ -64,9 +64,10 @@
 #pragma once
 
 #include <algorithm>
-#include <map>
+#include <cstddef>
 #include <string>
 
+#include "store/vbObjectSpans.h"
 #include "store/vbPager.h"
 #include "store/vbTypes.h"
 #include "store/vbdFPTR.h"
@@ -175,6 +176,12 @@ public:
   unsigned long VBLength(vbINT32 objectAddress = vbCurrAddress);
   vbUINT32 WriteObjectChecksum(vbINT32 objectAddress);
   bool ReadObjectChecksum(vbINT32 objectAddress, unsigned long* stored, unsigned long* computed);
+  // ReadObjectChecksum(objectAddress, nullptr, nullptr) of an object whose
+  // length the caller has just had from ObjectLength, so that the block
+  // header is not read a second time.
+  bool ObjectChecksumHolds(vbINT32 objectAddress, unsigned long objectLength);
+  // The checksum is computed straight from the page cache; useBuffer is
+  // kept for the interface and changes nothing.
   unsigned long CalcChecksum(unsigned long n, vbINT32 address, int useBuffer);
 
   // Walks: block addresses (FindFirstVB 0 = from the heap start) and object
@@ -199,13 +206,15 @@ public:
   vbINT32 GetVersion() const { return m_header.Version; }
   vbINT32 StaticArea() const;
   std::string GetSignature() const;
-  int FileHeaderSize() const;
-  int VBHeaderSize() const;
-  bool IsValid(vbUINT32 checkWord) const;
+  int FileHeaderSize() const { return m_nFileHeaderSize; }
+  int VBHeaderSize() const { return m_nBlockHeaderSize; }
+  bool IsValid(vbUINT32 checkWord) const {
+    return m_bHasCheckWord && checkWord.PackBits() == m_nCheckWord;
+  }
   void SetRevisionLetter(char letter);
   char GetRevisionLetter() const { return m_cRevision; }
   // Objects carry a CRC-32 unless the revision letter is 0 or a blank.
-  bool HasChecksums() const;
+  bool HasChecksums() const { return m_bChecksums; }
 
   const std::string& GetFileName() const { return m_sName; }
   // The bytes the file has, changes not yet written back included; a header
@@ -219,7 +228,19 @@ public:
   void SetJournal(vbJournal* journal);
   // Computes every owed checksum into the cache.
   void SettleChecksums();
-  bool OwesChecksums() const { return !m_Owed.empty(); }
+  bool OwesChecksums() const { return !m_Owed.Empty(); }
+  // Blocks a reader keeps a decoded copy of (B-tree nodes): the bytes from
+  // blockAddress on (block header, object and checksum) are
+  // watched until a write touches them, the cache is dropped, or the block
+  // is watched anew. Watch gives the ticket that Watched asks about: true
+  // while this very watch lasts. Unwatch ends it (no other).
+  long long Watch(vbINT32 blockAddress, long long bytes);
+  bool Watched(vbINT32 blockAddress, long long ticket) const;
+  void Unwatch(vbINT32 blockAddress, long long ticket);
+  // Test hook: the cache limits of every store, in pages: changed pages
+  // past which a transaction's changes go to the file early, and cached pages
+  // past which the unchanged ones are forgotten; 0 restores a default.
+  static void SetCacheLimits(std::size_t changed, std::size_t cached);
   // Forgets the cached pages (all: the changed ones and owed checksums too),
   // so that the next reads see the file as another process left it.
   void DropCache(bool all);
@@ -269,27 +290,42 @@ private:
   // not open or the address cannot hold a header.
   bool PeekBlockHdr(vbBlockHeader* header, long long address);
   bool IsRevision(char upper) const;
+  // Takes the letter as it stands and works out what it fixes (header
+  // sizes, checksums, check word), which every block access asks for.
+  void SetRevision(char letter);
   long long Heap() const { return m_header.HeapStart.PackBits(); }
   long long Eof() const { return m_header.EndOfFile.PackBits(); }
   // Where walks stop: the end of file, or the end of the bytes the file
   // really has when a damaged header claims more.
   long long ScanEnd() const { return std::min(Eof(), m_pager.Length()); }
   void ResetClosed();
+  // Seek(address, vbDBSeekStart), quick where its checks cannot fail.
+  void MoveTo(long long address);
+  // Read's steps for n bytes at address, handing use(bytes, k) the bytes
+  // where the page cache holds them instead of copying them.
+  template <class Use> void ReadInPlace(unsigned long n, vbINT32 address, Use&& use);
+  bool ChecksumHolds(vbINT32 objectAddress, unsigned long n, unsigned long* stored,
+                     unsigned long* computed);
   // Writes the changed pages back: through the journal when there is one
   // and commit is asked, else straight to the file.
   void WriteBack(bool commit);
-  // Objects with an owed checksum or a checksum found correct, by object
-  // address: their object length.
-  using ObjectMap = std::map<long long, long long>;
-  // Calls visit(iterator) for every entry of map whose object, checksum
-  // included, overlaps the n bytes at at (only its checksum when
-  // checksumOnly); visit may erase the entry it is given.
+  // Calls visit(address, length) for every object of spans whose bytes,
+  // checksum included, overlap the n bytes at at (only its checksum when
+  // checksumOnly), highest address first; visit may erase the object it is
+  // given, and any other it erases on the way is not visited.
   template <class Visit>
-  static void Overlapping(ObjectMap& map, long long at, long long n, bool checksumOnly, Visit&& visit);
-  void Settle(ObjectMap::iterator owed);
+  static void Overlapping(vbObjectSpans& spans, long long at, long long n, bool checksumOnly,
+                          Visit&& visit);
+  // Computes the owed checksum of the object at address (length bytes).
+  void Settle(long long address, long long length);
 
   std::string m_sName;
   char m_cRevision;
+  int m_nFileHeaderSize;
+  int m_nBlockHeaderSize;
+  bool m_bChecksums;
+  bool m_bHasCheckWord;         // the revision has a valid check word
+  unsigned long m_nCheckWord;   // and this is it
   vbFileHeader m_header;
   vbPager m_pager;
   long long m_nPosition; // of the next read or write at vbCurrAddress
@@ -297,6 +333,8 @@ private:
   bool m_bReadable;
   bool m_bWriteable;
   vbJournal* m_pJournal; // not owned
-  ObjectMap m_Owed;
-  ObjectMap m_Verified;
+  vbObjectSpans m_Owed;     // objects whose checksum is owed
+  vbObjectSpans m_Verified; // objects whose checksum was found right
+  vbObjectSpans m_Watched;  // blocks under Watch (length: all but the last 4 bytes; tag: ticket)
+  long long m_nLastTicket = 0;
 };

@@ -20,16 +20,44 @@ void Close(int fd);
 long long Size(int fd);
 // Reads up to n bytes at offset; the number read, -1 on failure.
 long long ReadAt(int fd, void* buffer, std::size_t n, long long offset);
+// One piece of a scattered read.
+struct Buffer {
+  void* bytes;
+  std::size_t n;
+};
+// Reads into the buffers back to back from offset, as one ReadAt of their
+// bytes laid end to end would: the number read (fewer at the end of the
+// file), -1 on failure.
+long long ReadAt(int fd, const Buffer* buffers, std::size_t count, long long offset);
 // Writes all n bytes at offset (counted).
 bool WriteAt(int fd, const void* buffer, std::size_t n, long long offset);
+// One piece of a gathered write.
+struct Piece {
+  const void* bytes;
+  std::size_t n;
+};
+// Writes the pieces back to back from offset, as one WriteAt of their bytes
+// laid end to end would (counted once), without laying them end to end first.
+bool WriteAt(int fd, const Piece* pieces, std::size_t count, long long offset);
 // Cuts or extends the file to length (counted).
 bool Truncate(int fd, long long length);
 // Removes a file (counted); true when it is gone, also when it never existed.
 bool Remove(const std::string& path);
+// Makes the file's bytes and its length durable. Its times are not: nothing
+// reads them, and leaving them out saves a write of the file's metadata on
+// every commit (what fdatasync promises).
 bool Sync(int fd);
-// Syncs the folder that holds path, so that a file made or removed there
-// stays made or removed after a crash.
+// Starts writing the file's changed bytes to the disk without waiting, so
+// that the Sync calls of several files that follow overlap their writes; a
+// hint only, which changes nothing that Sync promises.
+void StartSync(int fd);
+// Syncs the entries of the folder that holds path, as Sync does a file's
+// bytes, so that a file made or removed there stays made or removed after a
+// crash.
 bool SyncFolder(const std::string& path);
+// The folder that holds path, opened for Sync (which then syncs its
+// entries); -1 when it cannot be opened.
+int OpenFolder(const std::string& path);
 bool Exists(const std::string& path);
 
 // Test hook: the n-th counted change from now (1-based) does half of its work

@@ -89,6 +89,13 @@ std::size_t ParseHeader(const std::string& j, std::uint32_t& nonce, std::vector<
 
 } // namespace
 
+vbJournal::~vbJournal() { vbio::Close(m_nFolder); }
+
+bool vbJournal::SyncFolder() {
+  if (m_nFolder < 0) m_nFolder = vbio::OpenFolder(m_sPath);
+  return m_nFolder >= 0 && vbio::Sync(m_nFolder);
+}
+
 void vbJournal::Attach(vbDatabase* file) {
   if (std::find(m_Files.begin(), m_Files.end(), file) != m_Files.end()) return;
   m_Files.push_back(file);
@@ -138,11 +145,16 @@ void vbJournal::WriteCopies() {
   if (out.empty()) return;
   const int fd = vbio::Open(m_sPath, true, !m_bStarted);
   if (fd < 0) throw CFileCreation(__FILE__, __LINE__);
-  const bool ok = vbio::WriteAt(fd, out.data(), out.size(), m_nEnd) && vbio::Sync(fd);
+  bool ok = vbio::WriteAt(fd, out.data(), out.size(), m_nEnd);
+  // The journal's name must survive a crash as surely as its bytes; its
+  // bytes start on their way to the disk while the folder is synced.
+  if (ok && !m_bStarted) {
+    vbio::StartSync(fd);
+    ok = SyncFolder();
+  }
+  ok = ok && vbio::Sync(fd);
   vbio::Close(fd);
   if (!ok) throw CFileWrite(__FILE__, __LINE__);
-  // The journal's name must survive a crash as surely as its bytes.
-  if (!m_bStarted && !vbio::SyncFolder(m_sPath)) throw CFileWrite(__FILE__, __LINE__);
   m_bStarted = true;
   m_nEnd += static_cast<long long>(out.size());
 }
@@ -162,8 +174,14 @@ void vbJournal::Commit() {
     if (!HasChanges()) return;
     WriteCopies();
     for (vbDatabase* f : m_Files)
-      if (!f->Pager().WriteBack() || !f->Pager().Sync()) throw CFileWrite(__FILE__, __LINE__);
-    if (!vbio::Remove(m_sPath) || !vbio::SyncFolder(m_sPath)) throw CFileRemove(__FILE__, __LINE__);
+      if (!f->Pager().WriteBack()) throw CFileWrite(__FILE__, __LINE__);
+    // Only the files the transaction changed need their sync; the syncs are
+    // started together so that their disk writes overlap.
+    for (vbDatabase* f : m_Files)
+      if (f->Pager().WroteBack()) f->Pager().StartSync();
+    for (vbDatabase* f : m_Files)
+      if (f->Pager().WroteBack() && !f->Pager().Sync()) throw CFileWrite(__FILE__, __LINE__);
+    if (!vbio::Remove(m_sPath) || !SyncFolder()) throw CFileRemove(__FILE__, __LINE__);
     m_bStarted = false;
     m_nEnd = 0;
     for (vbDatabase* f : m_Files) f->Pager().EndTransaction();

@@ -24,8 +24,11 @@
 //
 // Commit of a transaction (the lock's release, or closing a file):
 //   1. every original page copy is written to the journal behind its header
-//      (made first), the journal synced and its folder synced;
-//   2. the changed pages are written to the files and both files synced;
+//      (made first), the journal synced and its folder synced (a page changed
+//      only above the file's starting length has no copy: the roll-back's
+//      cut restores it);
+//   2. the changed pages are written to the files and the files that were
+//      changed synced;
 //   3. the journal is removed and its folder synced: that removal is the
 //      commit. A transaction that changed nothing writes and syncs nothing.
 // A transaction larger than the cache limit goes through step 1 and 2 early
@@ -50,6 +53,7 @@ class vbDatabase;
 class vbJournal {
 public:
   explicit vbJournal(std::string path) : m_sPath(std::move(path)) {}
+  ~vbJournal();
   vbJournal(const vbJournal&) = delete;
   vbJournal& operator=(const vbJournal&) = delete;
 
@@ -80,10 +84,14 @@ public:
 
 private:
   void WriteCopies();
+  // Syncs the folder the journal lies in; its handle is kept open from the
+  // first commit on, as every commit syncs the folder twice.
+  bool SyncFolder();
 
   std::string m_sPath;
   std::vector<vbDatabase*> m_Files;
   bool m_bStarted = false; // the journal file holds this transaction's header
   unsigned m_nNonce = 0;
   long long m_nEnd = 0; // bytes of the journal written so far
+  int m_nFolder = -1;   // the folder's handle, once opened
 };

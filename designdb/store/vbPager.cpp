@@ -18,8 +18,10 @@ bool vbPager::Open(const std::string& path, bool writable, bool create) {
 
 void vbPager::Close() {
   Forget(false);
+  m_Spare.clear();
   m_Originals.clear();
   m_Copied.clear();
+  m_bWroteBack = false;
   vbio::Close(m_nFd);
   m_nFd = -1;
   m_nLength = m_nDiskLength = m_nOriginalLength = 0;
@@ -29,7 +31,11 @@ void vbPager::Forget(bool keepChanged) {
   for (auto& p : m_Pages) {
     if (!p || (keepChanged && p->changed)) continue;
     if (p->changed) --m_nChanged;
-    p.reset();
+    p->changed = false;
+    if (m_Spare.size() < kMaxSparePages)
+      m_Spare.push_back(std::move(p));
+    else
+      p.reset();
     --m_nCached;
   }
   if (!keepChanged) m_Pages.clear();
@@ -47,42 +53,72 @@ void vbPager::DropAll() {
   Forget(false);
   m_Originals.clear();
   m_Copied.clear();
+  m_bWroteBack = false;
   const long long size = m_nFd >= 0 ? vbio::Size(m_nFd) : 0;
   m_nLength = m_nDiskLength = m_nOriginalLength = size > 0 ? size : 0;
 }
 
-vbPager::Page* vbPager::Get(long long index, bool load) {
-  if (static_cast<std::size_t>(index) >= m_Pages.size())
-    m_Pages.resize(static_cast<std::size_t>(index) + 1);
-  std::unique_ptr<Page>& slot = m_Pages[static_cast<std::size_t>(index)];
-  if (slot) return slot.get();
-  auto page = std::make_unique<Page>();
-  std::memset(page->bytes, 0, sizeof page->bytes);
-  const long long offset = index * kPageSize;
-  if (load && offset < m_nDiskLength) {
-    const std::size_t want = static_cast<std::size_t>(std::min(kPageSize, m_nDiskLength - offset));
-    if (vbio::ReadAt(m_nFd, page->bytes, want, offset) < 0) return nullptr;
+std::unique_ptr<vbPager::Page> vbPager::NewPage() {
+  // Not value-initialised: what the file does not fill is zeroed by Fetch.
+  if (m_Spare.empty()) return std::unique_ptr<Page>(new Page);
+  std::unique_ptr<Page> page = std::move(m_Spare.back());
+  m_Spare.pop_back();
+  return page;
+}
+
+vbPager::Page* vbPager::Fetch(long long index, bool load) {
+  // A third page read right after the one read before it is taken for a
+  // scan (two could be one object across a page boundary): the pages that
+  // follow on disk, as long as none of them is cached, come in the same read
+  // (at most kReadAhead pages in all).
+  m_nInOrder = index == m_nLastFetched + 1 ? m_nInOrder + 1 : 0;
+  std::size_t count = 1;
+  if (load && m_nInOrder >= 2)
+    while (count < kReadAhead) {
+      const long long next = index + static_cast<long long>(count);
+      if (next * kPageSize >= m_nDiskLength ||
+          (static_cast<std::size_t>(next) < m_Pages.size() && m_Pages[static_cast<std::size_t>(next)]))
+        break;
+      ++count;
+    }
+  if (static_cast<std::size_t>(index) + count > m_Pages.size())
+    m_Pages.resize(static_cast<std::size_t>(index) + count);
+  std::unique_ptr<Page> pages[kReadAhead];
+  vbio::Buffer buffers[kReadAhead];
+  std::size_t want = 0; // bytes of the file the pages cover
+  for (std::size_t i = 0; i < count; ++i) {
+    pages[i] = NewPage();
+    const long long offset = (index + static_cast<long long>(i)) * kPageSize;
+    const long long k = load ? std::min(kPageSize, std::max(0LL, m_nDiskLength - offset)) : 0;
+    buffers[i] = {pages[i]->bytes, static_cast<std::size_t>(k)};
+    want += static_cast<std::size_t>(k);
   }
-  slot = std::move(page);
-  ++m_nCached;
-  return slot.get();
+  std::size_t got = 0;
+  if (want > 0) {
+    const long long r = vbio::ReadAt(m_nFd, buffers, count, index * kPageSize);
+    if (r < 0) {
+      for (std::size_t i = 0; i < count; ++i) m_Spare.push_back(std::move(pages[i]));
+      return nullptr;
+    }
+    got = static_cast<std::size_t>(r);
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t filled = std::min(got, buffers[i].n);
+    got -= filled;
+    std::memset(pages[i]->bytes + filled, 0, sizeof pages[i]->bytes - filled);
+    m_Pages[static_cast<std::size_t>(index) + i] = std::move(pages[i]);
+  }
+  m_nCached += count;
+  m_nLastFetched = index + static_cast<long long>(count) - 1;
+  return m_Pages[static_cast<std::size_t>(index)].get();
 }
 
 bool vbPager::Read(void* buffer, std::size_t n, long long offset) {
-  if (offset < 0 || offset + static_cast<long long>(n) > m_nLength) return false;
   unsigned char* out = static_cast<unsigned char*>(buffer);
-  while (n > 0) {
-    const long long index = offset / kPageSize;
-    const long long in = offset - index * kPageSize;
-    const std::size_t k = static_cast<std::size_t>(std::min<long long>(kPageSize - in, n));
-    const Page* page = Get(index, true);
-    if (!page) return false;
-    std::memcpy(out, page->bytes + in, k);
+  return View(n, offset, [&](const unsigned char* bytes, std::size_t k) {
+    std::memcpy(out, bytes, k);
     out += k;
-    offset += static_cast<long long>(k);
-    n -= k;
-  }
-  return true;
+  });
 }
 
 bool vbPager::Write(const void* buffer, std::size_t n, long long offset) {
@@ -94,16 +130,20 @@ bool vbPager::Write(const void* buffer, std::size_t n, long long offset) {
     const std::size_t k = static_cast<std::size_t>(std::min<long long>(kPageSize - at, n));
     Page* page = Get(index, true);
     if (!page) return false;
-    if (page->changed || std::memcmp(page->bytes + at, in, k) != 0) {
-      if (!page->changed) {
+    if (std::memcmp(page->bytes + at, in, k) != 0) {
+      // The page's original bytes are needed only when this change reaches
+      // below the length the file had when the transaction began: above it
+      // the roll-back's truncation restores the file. Earlier changes of the
+      // page lay above it, so the bytes below are still the original ones.
+      const std::size_t i = static_cast<std::size_t>(index);
+      if (m_bJournaled && offset < m_nOriginalLength && (i >= m_Copied.size() || !m_Copied[i])) {
         const long long start = index * kPageSize;
-        const std::size_t i = static_cast<std::size_t>(index);
-        if (m_bJournaled && start < m_nOriginalLength && (i >= m_Copied.size() || !m_Copied[i])) {
-          const long long keep = std::min(kPageSize, m_nOriginalLength - start);
-          m_Originals.push_back({start, std::vector<unsigned char>(page->bytes, page->bytes + keep)});
-          if (i >= m_Copied.size()) m_Copied.resize(i + 1);
-          m_Copied[i] = true;
-        }
+        const long long keep = std::min(kPageSize, m_nOriginalLength - start);
+        m_Originals.push_back({start, std::vector<unsigned char>(page->bytes, page->bytes + keep)});
+        if (i >= m_Copied.size()) m_Copied.resize(i + 1);
+        m_Copied[i] = true;
+      }
+      if (!page->changed) {
         page->changed = true;
         ++m_nChanged;
       }
@@ -130,15 +170,18 @@ bool vbPager::WriteBack() {
       ++i;
       continue;
     }
-    // A run of consecutive changed pages goes to the file in one write.
+    // A run of consecutive changed pages goes to the file in one write,
+    // gathered from the pages where they lie.
     std::size_t end = i;
-    m_Scratch.clear();
+    std::size_t bytes = 0;
+    m_Pieces.clear();
     const long long start = static_cast<long long>(i) * kPageSize;
     while (end < m_Pages.size() && m_Pages[end] && m_Pages[end]->changed) {
       const long long from = static_cast<long long>(end) * kPageSize;
       const long long k = std::min(kPageSize, m_nLength - from);
       if (k <= 0) break;
-      m_Scratch.insert(m_Scratch.end(), m_Pages[end]->bytes, m_Pages[end]->bytes + k);
+      m_Pieces.push_back({m_Pages[end]->bytes, static_cast<std::size_t>(k)});
+      bytes += static_cast<std::size_t>(k);
       ++end;
     }
     if (end == i) { // a changed page wholly past the length: nothing of it is written
@@ -147,13 +190,18 @@ bool vbPager::WriteBack() {
       ++i;
       continue;
     }
-    if (!vbio::WriteAt(m_nFd, m_Scratch.data(), m_Scratch.size(), start)) return false;
+    m_bWroteBack = true;
+    if (!vbio::WriteAt(m_nFd, m_Pieces.data(), m_Pieces.size(), start)) return false;
     for (std::size_t j = i; j < end; ++j) m_Pages[j]->changed = false;
     m_nChanged -= end - i;
-    m_nDiskLength = std::max(m_nDiskLength, start + static_cast<long long>(m_Scratch.size()));
+    m_nDiskLength = std::max(m_nDiskLength, start + static_cast<long long>(bytes));
     i = end;
   }
   return true;
+}
+
+void vbPager::StartSync() {
+  if (m_nFd >= 0) vbio::StartSync(m_nFd);
 }
 
 bool vbPager::Sync() { return m_nFd < 0 || vbio::Sync(m_nFd); }
@@ -161,5 +209,6 @@ bool vbPager::Sync() { return m_nFd < 0 || vbio::Sync(m_nFd); }
 void vbPager::EndTransaction() {
   m_Originals.clear();
   m_Copied.clear();
+  m_bWroteBack = false;
   m_nOriginalLength = m_nDiskLength;
 }

@@ -9,10 +9,12 @@
 // as the file would after a positioned write past its end.
 //
 // While a journal is attached (vbJournal), the first change of a page that
-// lies (partly) within the file's length at the start of the transaction
-// keeps a copy of the page as it was: the journal writes those copies away
-// before any changed page reaches the file. A write of the bytes a page
-// already holds changes nothing and does not count as a change.
+// reaches below the file's length at the start of the transaction keeps a
+// copy of the page as it was: the journal writes those copies away before
+// any changed page reaches the file. A change wholly above that length needs
+// no copy (the roll-back cuts the file back to it), so appending to the
+// file's last page journals nothing. A write of the bytes a page already
+// holds changes nothing and does not count as a change.
 //
 // What must stay true:
 //   - a page in the cache that is not changed equals the file's bytes;
@@ -20,8 +22,9 @@
 //     the largest of the length on disk and the end of every write;
 //   - a page is written back only up to Length(), so the file never grows past
 //     what was written;
-//   - the original copy of a page is taken once per transaction, before its
-//     first change, and only while a journal is attached.
+//   - the original copy of a page is taken once per transaction, before the
+//     first change of its bytes below the transaction's starting length, and
+//     only while a journal is attached.
 #pragma once
 
 #include <cstddef>
@@ -29,9 +32,17 @@
 #include <string>
 #include <vector>
 
+#include "store/vbFileIO.h"
+
 class vbPager {
 public:
   static constexpr long long kPageSize = 4096;
+  // Pages let go are kept, up to this many, for the next pages to be read
+  // into: memory the process has used already costs far less to fill than
+  // memory fresh from the system (4 MiB).
+  static constexpr std::size_t kMaxSparePages = 1024;
+  // Pages read at once when the reads go through the file in order.
+  static constexpr std::size_t kReadAhead = 16;
 
   // The bytes of one page as they were at the start of the transaction: at
   // most kPageSize bytes, fewer for the last page of the file.
@@ -54,6 +65,11 @@ public:
   // False when the n bytes at offset are not all within Length(), or the
   // file cannot be read (nothing is copied then).
   bool Read(void* buffer, std::size_t n, long long offset);
+  // The same bytes where the cache holds them: use(bytes, k) is called for
+  // each piece, in order, one piece per page, without copying. False when
+  // they are not all within Length() (nothing is used then) or a page cannot
+  // be read (the pieces before it were used).
+  template <class Use> bool View(std::size_t n, long long offset, Use&& use);
   // False when the file cannot be read to fill a page.
   bool Write(const void* buffer, std::size_t n, long long offset);
   long long Length() const { return m_nLength; }
@@ -66,6 +82,9 @@ public:
   // Writes every changed page back (consecutive pages in one call); the file
   // is not synced. False on a write failure (the pages stay changed).
   bool WriteBack();
+  // Pages were written back in this transaction: the file needs its sync.
+  bool WroteBack() const { return m_bWroteBack; }
+  void StartSync();
   bool Sync();
   // Forgets the pages that are not changed, so that the next reads come from
   // the file (another process may have written it). With no changed page the
@@ -92,14 +111,26 @@ private:
     unsigned char bytes[kPageSize];
     bool changed = false;
   };
-  Page* Get(long long index, bool load);
+  // The page, read from the file (load) or zeroed when it is not cached
+  // yet; null when the file cannot be read.
+  Page* Get(long long index, bool load) {
+    const std::size_t i = static_cast<std::size_t>(index);
+    if (i < m_Pages.size() && m_Pages[i]) return m_Pages[i].get();
+    return Fetch(index, load);
+  }
+  Page* Fetch(long long index, bool load);
+  std::unique_ptr<Page> NewPage();
   void Forget(bool keepChanged);
 
   int m_nFd = -1;
   std::string m_sPath;
   bool m_bJournaled = false;
+  bool m_bWroteBack = false; // since the transaction began
   std::vector<std::unique_ptr<Page>> m_Pages; // by page index; null: not cached
+  std::vector<std::unique_ptr<Page>> m_Spare; // let go, to be reused
   std::size_t m_nCached = 0;
+  long long m_nLastFetched = -2; // the last page Fetch read (none: not -1)
+  int m_nInOrder = 0;            // reads in a row, each of the page after the last
   std::size_t m_nChanged = 0;
   long long m_nLength = 0;         // the file's length with the changes
   long long m_nDiskLength = 0;     // bytes the file has on disk
@@ -109,5 +140,22 @@ private:
   // kept apart from the pages so that a page may leave the cache and come
   // back without being copied twice.
   std::vector<bool> m_Copied;
-  std::vector<unsigned char> m_Scratch; // consecutive pages written in one call
+  std::vector<vbio::Piece> m_Pieces; // consecutive pages written in one call
 };
+
+template <class Use> bool vbPager::View(std::size_t n, long long offset, Use&& use) {
+  if (offset < 0 || offset + static_cast<long long>(n) > m_nLength) return false;
+  while (n > 0) {
+    const long long index = offset / kPageSize;
+    const long long in = offset - index * kPageSize;
+    const std::size_t k = static_cast<std::size_t>(kPageSize - in < static_cast<long long>(n)
+                                                       ? kPageSize - in
+                                                       : static_cast<long long>(n));
+    const Page* page = Get(index, true);
+    if (!page) return false;
+    use(static_cast<const unsigned char*>(page->bytes + in), k);
+    offset += static_cast<long long>(k);
+    n -= k;
+  }
+  return true;
+}

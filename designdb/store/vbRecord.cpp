@@ -124,7 +124,7 @@ void ReadRecord(vbPersistent& rec, vbINT32 address, vbINT32& addressField,
     reader(version);
     vbFieldReader body(file, reader.Left(), static_cast<int>(long(version)));
     fields(rec, body);
-    if (!file->ReadObjectChecksum(address, nullptr, nullptr))
+    if (!file->ObjectChecksumHolds(address, length)) // the length read above
       throw CChecksum(__FILE__, __LINE__);
     addressField = address;
   });
@@ -172,18 +172,50 @@ bool CheckKey(int keyCount, const std::array<long, 3>& k) {
   }
 }
 
+namespace {
+
+constexpr int kKeyFieldWidth = 11;
+
+// One key integer as "%11d" writes it: right-aligned in 11 characters,
+// padded with blanks, '-' before a negative number (INT_MIN fills all 11).
+// Every lookup and store makes a key, so the text is made here rather than
+// by the formatted-print machinery; the bytes are the same.
+char* PutKeyField(char* out, int v) {
+  char digits[kKeyFieldWidth];
+  int n = 0;
+  const bool negative = v < 0;
+  unsigned long long u = negative ? 0ull - static_cast<unsigned long long>(static_cast<long long>(v))
+                                  : static_cast<unsigned long long>(v);
+  do {
+    digits[n++] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  if (negative) digits[n++] = '-';
+  for (int i = n; i < kKeyFieldWidth; ++i) *out++ = ' ';
+  while (n > 0) *out++ = digits[--n];
+  return out;
+}
+
+} // namespace
+
 char* MakeKey(int keyCount, const std::array<long, 3>& k, char* buffer) {
+  // At most three fields and the terminator: 34 of kKeyBufferSize bytes.
+  static_assert(3 * kKeyFieldWidth + 1 <= vbPersistent::kKeyBufferSize);
+  char* end = buffer;
   switch (keyCount) {
-  case 0: snprintf(buffer, vbPersistent::kKeyBufferSize, "%11d", 1); break;
-  case 1: snprintf(buffer, vbPersistent::kKeyBufferSize, "%11d", int(k[0])); break;
+  case 0: end = PutKeyField(end, 1); break;
+  case 1: end = PutKeyField(end, int(k[0])); break;
   case 2:
-    snprintf(buffer, vbPersistent::kKeyBufferSize, "%11d%11d", int(k[0]), int(k[1]));
+    end = PutKeyField(end, int(k[0]));
+    end = PutKeyField(end, int(k[1]));
     break;
   default:
-    snprintf(buffer, vbPersistent::kKeyBufferSize, "%11d%11d%11d", int(k[0]), int(k[1]),
-             int(k[2]));
+    end = PutKeyField(end, int(k[0]));
+    end = PutKeyField(end, int(k[1]));
+    end = PutKeyField(end, int(k[2]));
     break;
   }
+  *end = '\0';
   return buffer;
 }
 

@@ -44,7 +44,10 @@ struct Analyser {
     return task().TaskType == kDOETask && task().m_DOEControl.Action == kDOEPointsOnly;
   }
 
-  // The analysis dispatch of the matrix evaluation.
+  // The analysis dispatch of the matrix evaluation. A MATLAB function runs in
+  // the run's one engine session and a remote analysis on its host, so
+  // neither goes to Parallex's local child processes: both are analysed one
+  // design after the other.
   void Matrix(CMatrix<double>& inputs, CMatrix<double>& outputs) const {
     const int nA = int(inputs.cols());
     if (task().NumIndResp == 0u) {
@@ -52,7 +55,7 @@ struct Analyser {
     } else if (task().UseApproximations == 1) {
       ApproxAnalysisPar(task().ApproxFromTask, inputs, outputs);
     } else if (NoAnalysisNeeded()) {
-    } else if (parallel) {
+    } else if (parallel && !db.IsMATLAB() && task().RunRemoteFlag == 0) {
       AnalysePar(inputs, outputs, parDVarFile, parRespFile, task().DVTransferFile,
                  task().RespTransferFile, task().AnalysisProgram, task().ProgramArguments,
                  processes, keepWorkFiles, excludedFiles, nNumAnalyses);

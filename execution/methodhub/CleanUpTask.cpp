@@ -18,21 +18,11 @@
 
 namespace {
 
-// The largest constant reference of the task; 0 when there is none or all
-// are below 0. A reference of 1 or more marks a constant whose values were
-// combined into the starting designs of a multi-start task.
-int LargestConstRef(POD* pod, int task) {
-  const CDVar vars = results::Require<CDVar>(pod, {task, 0, 0});
-  std::valarray<int> refs;
-  vars.GetConstRef(refs);
-  return refs.size() ? std::max(0, refs.max()) : 0;
-}
-
 // How many design points, numbered from 0, belong to the task's definition.
 // pointCount is what the earlier run's result counted.
 int PointsToKeep(POD* pod, int task, const CTask& def, int pointCount) {
   const bool multiStart = def.TaskType == kDGOTask && def.m_DGOControl.MultiPoint == 1;
-  if (LargestConstRef(pod, task) > 0 || multiStart) {
+  if (LargestConstRef(task) > 0 || multiStart) {
     // The earlier multi-start run wrote its first child's best design as
     // iteration (2, 1); its point number is the count of starting designs.
     // Before a first run that record is missing and the count stands.
@@ -46,6 +36,13 @@ int PointsToKeep(POD* pod, int task, const CTask& def, int pointCount) {
 }
 
 } // namespace
+
+int LargestConstRef(int task) {
+  const CDVar vars = results::Require<CDVar>(RunDatabase(), {task, 0, 0});
+  std::valarray<int> refs;
+  vars.GetConstRef(refs);
+  return refs.size() ? std::max(0, refs.max()) : 0;
+}
 
 void CleanUpTask(int task) {
   POD* pod = RunDatabase();

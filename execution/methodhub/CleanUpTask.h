@@ -17,3 +17,10 @@
 // (when its responses are emptied) or task record. Steps done before a
 // failure stay done.
 void CleanUpTask(int task);
+
+// The largest constant reference of the task's design-variable table; 0 when
+// there is none or all are below 0. One of 1 or more marks a constant whose
+// values were combined into the task's starting designs, which makes the
+// task a multi-start task. CNullPtr without an open database, CGetObject for
+// a missing table.
+int LargestConstRef(int task);

@@ -24,7 +24,6 @@
 #include "tables/CDVar.h"
 #include "tasks/CTask.h"
 
-#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -84,44 +83,6 @@ const char* RunStatusText(int status) {
   case kRunTerminated: return "Task Terminated Prematurely!"; // cut to 15 by the format
   default: return "";
   }
-}
-
-// The number of combinations of the task's combinatorial constants (a
-// constant whose reference names a discrete set of the task), each taking
-// the values of its set that lie within its bounds; 0 when the task has
-// none. Counts only: the design points of the combinations are written when
-// the task is defined.
-int CombinationCount(POD* pod, int task) {
-  const CDVar vars = Load<CDVar>(pod, task);
-  std::vector<int> types, seq;
-  vars.GetType(types);
-  vars.GetSeq(seq);
-  std::valarray<int> refs;
-  std::valarray<double> lower, upper;
-  vars.GetConstRef(refs);
-  vars.GetConstLower(lower);
-  vars.GetConstUpper(upper);
-  if (std::none_of(std::begin(refs), std::end(refs), [](int r) { return r >= 1; }))
-    return 0;
-  const CDSet sets = Load<CDSet>(pod, task);
-  std::vector<int> ids;
-  std::vector<std::vector<double>> members;
-  sets.GetAuxID(ids);
-  sets.GetSets(members);
-  int n = 1;
-  for (std::size_t i = 0; i < types.size() && i < seq.size(); ++i) {
-    const std::size_t c = static_cast<std::size_t>(seq[i]);
-    if (types[i] != kConstDVar || c >= refs.size() || refs[c] < 1)
-      continue;
-    const auto at = std::find(ids.begin(), ids.end(), refs[c]);
-    const std::size_t s = static_cast<std::size_t>(at - ids.begin());
-    if (at == ids.end() || s >= members.size())
-      throw CDiscreteSetErr(__FILE__, __LINE__);
-    const double lo = c < lower.size() ? lower[c] : 0, hi = c < upper.size() ? upper[c] : 0;
-    n *= static_cast<int>(std::count_if(members[s].begin(), members[s].end(),
-                                        [&](double v) { return lo <= v && v <= hi; }));
-  }
-  return n;
 }
 
 } // namespace
@@ -184,7 +145,7 @@ void CTaskReport::WritePoints() {
     POD* pod = OpenPOD();
     std::fputs("\n\n", m_fOut);
     const CTask task = Load<CTask>(pod, m_nTask);
-    const int n = CombinationCount(pod, m_nTask);
+    const int n = CTask::SetupDPointsCombin(pod, m_nTask, false);
     const int points = n >= 1 ? n + 1 : static_cast<int>(task.NumUserPoints);
     for (int p = 0; p < points; ++p)
       CDPoint::Dump(pod, m_fOut, m_nTask, p);

@@ -77,31 +77,40 @@ void ExpectSame(const Stored& a, const Stored& b) {
   }
 }
 
-// A parallel request stores the same points as the serial one, a failed
-// point included; Parallex runs each point in a work directory of its own.
+// A parallel request stores the same points as the serial one, failed
+// points included (a program that exits non-zero fails its design in both,
+// whatever it wrote); Parallex runs each point in a work directory of its
+// own.
 TEST_F(BackendTest, ParallelGivesTheSerialPoints) {
   const std::string dir = fs::path(MORV_PARALLEX).parent_path().string();
   const char* path = std::getenv("PATH");
   morvtest::EnvVar onPath("PATH", (dir + ":" + (path ? path : "")).c_str());
   const CMatrix<double> designs = Designs({kA, kB, kFails, kC});
+  struct Case {
+    std::string args;
+    std::vector<bool> failed;
+  } cases[] = {{HelperArgs("failabove", "1.05"), {false, false, true, false}},
+               {HelperArgs("exit", "2"), {true, true, true, true}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    RunWith(Helper(), c.args);
+    const int before = nNumAnalyses;
+    const Stored serial = Evaluate(designs, false);
+    EXPECT_EQ(nNumAnalyses, before + 4);
+    ASSERT_EQ(serial.failed.size(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+      EXPECT_EQ(serial.failed[i], c.failed[i]) << i;
 
-  RunWith(Helper(), HelperArgs("failabove", "1.05"));
-  const int before = nNumAnalyses;
-  const Stored serial = Evaluate(designs, false);
-  EXPECT_EQ(nNumAnalyses, before + 4);
-  ASSERT_EQ(serial.failed.size(), 4u);
-  EXPECT_TRUE(serial.failed[2]);
-
-  RunWith(Helper(), HelperArgs("failabove", "1.05"));
-  const Stored parallel = Evaluate(designs, true);
-  EXPECT_EQ(nNumAnalyses, before + 8);
-  ExpectSame(serial, parallel);
-  EXPECT_TRUE(fs::exists("dvar_par.mef"));
-  // The third point's line says it failed, the others hold responses.
-  std::istringstream lines(morvtest::ReadFile("resp_par.mef"));
-  std::string line;
-  for (int n = 0; std::getline(lines, line); ++n)
-    EXPECT_EQ(line.rfind("***FAILED***", 0) == 0, n == 2) << line;
+    RunWith(Helper(), c.args);
+    const Stored parallel = Evaluate(designs, true);
+    EXPECT_EQ(nNumAnalyses, before + 8);
+    ExpectSame(serial, parallel);
+    // A failed point's line says so; the others hold responses.
+    std::istringstream lines(morvtest::ReadFile("resp_par.mef"));
+    std::string line;
+    for (size_t n = 0; std::getline(lines, line); ++n)
+      EXPECT_EQ(line.rfind("***FAILED***", 0) == 0, c.failed[n]) << line;
+  }
 }
 
 TEST_F(BackendTest, ParallexMissingIsAnError) {
@@ -221,8 +230,13 @@ TEST_F(MatlabTest, FunctionsTable) {
     }
     CMatBridge::CloseMATLAB();
   }
+  // A parallel run evaluates MATLAB functions in the engine session too.
   RunWith(m_dir.file("good.m"), "");
   Open();
+  const Stored s = Evaluate(Designs({kA, kB}), true);
+  EXPECT_FALSE(s.failed[0] || s.failed[1]);
+  EXPECT_EQ(s.r[1][0], 9.0 + 2.0);
+  EXPECT_FALSE(fs::exists("dvar_par.mef"));
   CMatrix<double> x = Designs({kA}), g;
   std::valarray<int> requested{1};
   Gradients(x, g, requested, "gdvar.mef", "gresp.mef", m_dir.file("grads.m"), "");

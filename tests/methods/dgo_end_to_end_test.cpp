@@ -8,11 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include "backends/backends_fixture.h"
 #include "evalkit/Analysis.h"
 #include "methodhub/AnalysisGeneral.h"
 #include "methodhub/Module.h"
 #include "problems_fixture.h"
 #include "session/CMessage.h"
+#include "session/OpenDatabase.h"
+#include "tables/CDEqn.h"
+#include "tables/CDSet.h"
 
 namespace {
 
@@ -34,9 +38,9 @@ protected:
     SolvedRuns::TearDown();
   }
 
-  // Stores the task (a defined task has its message record) and runs it to
-  // its end; the dispatcher's last answer.
-  int RunTask(int task, const Problem& p, Settings s, const std::string& name) {
+  // Stores the task with the records a defined task has (its messages, its
+  // equation and set tables) and the problem's programs.
+  void Define(int task, const Problem& p, Settings& s, const std::string& name) {
     s.program = Program();
     s.args = name + " analyse dvar.mef resp.mef";
     s.gradProgram = Program();
@@ -45,6 +49,19 @@ protected:
     CMessage messages(m_pod);
     messages.m_nTaskID = task;
     messages.PutObject();
+    CDEqn equations(m_pod);
+    equations.TaskID = task;
+    equations.PutObject();
+    if (p.set.empty()) {
+      CDSet sets(m_pod);
+      sets.TaskID = task;
+      sets.PutObject();
+    }
+  }
+
+  // Defines the task and runs it to its end; the dispatcher's last answer.
+  int RunTask(int task, const Problem& p, Settings s, const std::string& name) {
+    Define(task, p, s, name);
 
     CMatrix<double> designs, responses;
     std::valarray<int> ids, flags, requested;
@@ -97,6 +114,29 @@ TEST_F(EndToEnd, KnownOptimaThroughTheDispatcher) {
     SCOPED_TRACE(c.what);
     const Settings s = Method(c.method, c.igrad);
     ASSERT_EQ(RunTask(task, c.problem(), s, c.name), kReqFinished);
+    ExpectSolved(task, c.problem(), s);
+    ++task;
+  }
+}
+
+// The same through Jobexec, run as a user runs it in the study's folder:
+// exit status 0, and the run's records as the loop above leaves them.
+TEST_F(EndToEnd, ThroughJobexec) {
+  const Case cases[] = {
+      {"quadratic, feasible directions, forward", Quadratic, "quadratic", kOptMMFD, kGradForward},
+      {"Rosen-Suzuki, SQP, gradient program", RosenSuzuki, "rosen", kOptSQP, kGradUser},
+  };
+  int task = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Settings s = Method(c.method, c.igrad);
+    Define(task, c.problem(), s, c.name);
+    CloseDatabase();
+    const morvtest::ProgramRun run = morvtest::RunIn(
+        m_dir.path(), MORV_JOBEXEC, {"-d", "study", "-t", std::to_string(task)});
+    EXPECT_EQ(run.Exit(), 0) << run.err;
+    OpenDatabase(m_dir.file("study"));
+    m_pod = GetPOD();
     ExpectSolved(task, c.problem(), s);
     ++task;
   }

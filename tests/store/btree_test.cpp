@@ -316,9 +316,43 @@ TEST_F(Tree, LazyDeleteKeepsSearchesRight) {
   }
 }
 
+// Searches keep decoded copies of the inner nodes they pass. A copy must not
+// outlive a change of its block: a write into the node through the file, or
+// bytes another process wrote while the page cache is dropped, are seen by
+// the next search (here as the damage they are).
+TEST_F(Tree, KeptInnerNodesGoWithAnyChangeOfTheirBlock) {
+  struct Case {
+    const char* what;
+    bool otherProcess; // written behind the store's back, then the cache dropped
+  };
+  const Case cases[] = {{"a plain write through the store", false},
+                        {"another process's write", true}};
+  for (const Case& c : cases) {
+    Make(5);
+    for (long v = 1; v <= 40; ++v) Add(v);
+    ASSERT_GE(tree->GetHeight(), 3) << c.what;
+    file.Flush();
+    ASSERT_TRUE(Has(17)) << c.what; // the root is kept from here on
+    // A byte of the root's first key: its checksum no longer holds.
+    const long at = tree->GetRoot() + BtreeNode::kPrefixSize + 4;
+    if (c.otherProcess) {
+      auto bytes = storetest::Bytes(dir.file("i.vbd"));
+      bytes[static_cast<std::size_t>(at)] ^= 0x40;
+      storetest::WriteBytes(dir.file("i.vbd"), bytes);
+      file.DropCache(false);
+    } else {
+      const char junk = 'x';
+      file.Write(&junk, 1, at, false, true);
+    }
+    EXPECT_THROW(Has(17), CChecksum) << c.what;
+    tree.reset();
+    file.Close();
+  }
+}
+
 // A damaged tree header must be refused at once: neither its order nor the
-// file's end-of-file word may make a lookup allocate (or zero) more than the
-// file could hold. Each case is refused within a bounded time and without
+// file's end-of-file word or heap start may make a lookup allocate (or zero)
+// more than the file could hold. Each case is refused within a bounded time and without
 // the process growing by more than a few megabytes.
 TEST_F(Tree, DamagedHeaderSizesAreRefusedAtOnce) {
   Make(32);
@@ -327,6 +361,7 @@ TEST_F(Tree, DamagedHeaderSizesAreRefusedAtOnce) {
   file.Close();
   const auto good = storetest::Bytes(dir.file("i.vbd"));
   constexpr long kEndOfFile = 4;  // in the file header
+  constexpr long kHeapStart = 8;
   constexpr long kOrder = kHeaderAddress;
   constexpr long kEntrySize = kHeaderAddress + 4;
   struct Case {
@@ -337,6 +372,8 @@ TEST_F(Tree, DamagedHeaderSizesAreRefusedAtOnce) {
       {"order of 1.6 GB nodes, end of file 2 GB", {{kOrder, 21000000u}, {kEndOfFile, 0x7FFFFF00u}}},
       {"order of 1.6 GB nodes", {{kOrder, 21000000u}}},
       {"largest order, end of file 2 GB", {{kOrder, 0x7FFFFFFFu}, {kEndOfFile, 0x7FFFFF00u}}},
+      {"order of 1.6 GB nodes, heap start -2 GB",
+       {{kOrder, 21000000u}, {kHeapStart, 0x80F3F079u}, {kEndOfFile, 0x6B550000u}}},
       {"order just past the file's bytes", {{kOrder, static_cast<std::uint32_t>(good.size() / 76 + 2)}}},
       {"entry size of another key", {{kEntrySize, 40}}},
       {"negative entry size", {{kEntrySize, 0xFFFFFF00u}}},

@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include "journal/MorvErr.h"
+#include "session/CLock.h"
 #include "store/store_fixture.h"
+#include "store/vbDatabase.h"
 #include "store/vbFileIO.h"
 #include "store/workload_fixture.h"
 
@@ -46,6 +48,7 @@ struct Child {
   int status = -1;   // exit status; vbio::kCrashStatus when the crash came
   long done = 0;     // workload steps whose call returned
   long changes = -1; // file changes made, when the child finished
+  long crashAt = 0;  // the change it was ended in (0: none)
 };
 
 // Runs body(report) in a child process armed to crash at change crashAt
@@ -86,6 +89,16 @@ template <class Body> Child InChild(long crashAt, Body&& body) {
   return c;
 }
 
+// Cache limits small enough that a transaction of this workload sends its
+// changes to the files early, many times over; restored when it goes.
+class SmallCache {
+public:
+  SmallCache() { vbDatabase::SetCacheLimits(2, 4); }
+  ~SmallCache() { vbDatabase::SetCacheLimits(0, 0); }
+  SmallCache(const SmallCache&) = delete;
+  SmallCache& operator=(const SmallCache&) = delete;
+};
+
 class CrashLoop : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -109,17 +122,67 @@ protected:
       pod->Close();
     });
   }
+  // The first half of the steps a lock each, the rest in one transaction,
+  // all with a small cache; report(i) after each step of the first half and
+  // report(last step) once the transaction's lock is released.
+  Child RunSpillingWorkload(long crashAt) {
+    return InChild(crashAt, [&](auto report) {
+      SmallCache small;
+      auto pod = storetest::OpenPod(m_base);
+      for (std::size_t i = 0; i < Half(); ++i) {
+        storetest::RunStep(pod.get(), m_steps[i]);
+        report(static_cast<long>(i));
+      }
+      {
+        CLock lock(pod.get(), 0);
+        for (std::size_t i = Half(); i < m_steps.size(); ++i) storetest::RunStep(pod.get(), m_steps[i]);
+        lock.UnLock();
+      }
+      report(static_cast<long>(m_steps.size()) - 1);
+      pod->Close();
+    });
+  }
+  std::size_t Half() const { return m_steps.size() / 2; }
+  // Runs the workload whole (run(0)) and checks what it leaves, then once
+  // more on a fresh database for every file change n it made, ended in the
+  // middle of that change (run(n)); check(child, what) judges what each crash
+  // left. Returns the number of changes; nothing may be lost.
+  template <class Run, class Check> long EveryCrashPoint(Run&& run, Check&& check) {
+    FreshDatabase();
+    const Child whole = run(0);
+    EXPECT_EQ(whole.status, 0);
+    EXPECT_EQ(whole.done, static_cast<long>(m_steps.size()));
+    EXPECT_GT(whole.changes, 0);
+    EXPECT_EQ(storetest::ReadContent(storetest::OpenPod(m_base).get(), kRows),
+              storetest::ContentAfter(m_steps, m_steps.size()));
+    for (long n = 1; n <= whole.changes && !HasFatalFailure(); ++n) {
+      const std::string what = "crash at change " + std::to_string(n);
+      FreshDatabase();
+      Child c = run(n);
+      c.crashAt = n;
+      EXPECT_EQ(c.status, vbio::kCrashStatus) << what;
+      if (c.status != vbio::kCrashStatus) break;
+      ClearStaleLock();
+      check(c, what);
+    }
+    EXPECT_EQ(m_lost, 0);
+    return whole.changes;
+  }
   // Opening rolls back; the content must be that after the last step that
   // returned, or after the one the crash interrupted if its commit was done.
   void CheckAfterCrash(long done, const std::string& what) {
+    CheckAfterCrash(storetest::ContentAfter(m_steps, static_cast<std::size_t>(done)),
+                    storetest::ContentAfter(m_steps, static_cast<std::size_t>(done) + 1), what);
+  }
+  // The same when before and after are the contents the commit interrupted
+  // lay between.
+  void CheckAfterCrash(const Content& before, const Content& after, const std::string& what) {
     auto pod = storetest::OpenPod(m_base);
     EXPECT_FALSE(fs::exists(m_base + ".mrj")) << what;
     const Content got = storetest::ReadContent(pod.get(), kRows + 1);
-    const Content before = storetest::ContentAfter(m_steps, static_cast<std::size_t>(done));
-    const Content after = storetest::ContentAfter(m_steps, static_cast<std::size_t>(done) + 1);
     m_checked += static_cast<long>(before.size());
     if (got != before && got != after) {
-      ADD_FAILURE() << what << ": content after " << done << " steps differs";
+      ADD_FAILURE() << what << ": content differs";
       for (const auto& [row, values] : before)
         if (!got.count(row) || got.at(row) != values) ++m_lost;
     }
@@ -150,39 +213,66 @@ protected:
 };
 
 TEST_F(CrashLoop, EveryChangeOfTheWorkload) {
-  FreshDatabase();
-  const Child whole = RunWorkload(0);
-  ASSERT_EQ(whole.status, 0);
-  ASSERT_EQ(whole.done, static_cast<long>(m_steps.size()));
-  ASSERT_GT(whole.changes, 0);
-  EXPECT_EQ(storetest::ReadContent(storetest::OpenPod(m_base).get(), kRows),
-            storetest::ContentAfter(m_steps, m_steps.size()));
-
   long rollbackKills = 0;
-  for (long n = 1; n <= whole.changes; ++n) {
-    const std::string what = "crash at change " + std::to_string(n);
-    FreshDatabase();
-    const Child c = RunWorkload(n);
-    ASSERT_EQ(c.status, vbio::kCrashStatus) << what;
-    ClearStaleLock();
-    // Every seventh crash that left a journal: its roll-back is ended at each
-    // of its own changes in turn, and a later opening rolls back again.
-    if (n % 7 == 0 && fs::exists(m_base + ".mrj")) {
-      for (long m = 1;; ++m) {
-        const Child r = InChild(m, [&](auto) { storetest::OpenPod(m_base)->Close(); });
-        ClearStaleLock();
-        if (r.status == 0) break;
-        ASSERT_EQ(r.status, vbio::kCrashStatus) << what << ", roll-back change " << m;
-        ++rollbackKills;
-      }
-    }
-    CheckAfterCrash(c.done, what);
-  }
-  EXPECT_EQ(m_lost, 0);
+  const long changes = EveryCrashPoint(
+      [&](long n) { return RunWorkload(n); },
+      [&](const Child& c, const std::string& what) {
+        // Every seventh crash that left a journal: its roll-back is ended at
+        // each of its own changes in turn, and a later opening rolls back again.
+        if (c.crashAt % 7 == 0 && fs::exists(m_base + ".mrj")) {
+          for (long m = 1;; ++m) {
+            const Child r = InChild(m, [&](auto) { storetest::OpenPod(m_base)->Close(); });
+            ClearStaleLock();
+            if (r.status == 0) break;
+            ASSERT_EQ(r.status, vbio::kCrashStatus) << what << ", roll-back change " << m;
+            ++rollbackKills;
+          }
+        }
+        CheckAfterCrash(c.done, what);
+      });
   EXPECT_GT(rollbackKills, 0);
   std::printf("crash loop: %ld crash points in the workload, %ld in roll-backs, %ld records "
               "checked, %ld lost\n",
-              whole.changes, rollbackKills, m_checked, m_lost);
+              changes, rollbackKills, m_checked, m_lost);
+}
+
+TEST_F(CrashLoop, LargeTransactionReachesTheFilesBeforeItsCommit) {
+  FreshDatabase();
+  SmallCache small;
+  auto pod = storetest::OpenPod(m_base);
+  const auto dataBefore = fs::file_size(m_base + ".mrb");
+  const auto indexBefore = fs::file_size(m_base + ".mrx");
+  {
+    CLock lock(pod.get(), 0);
+    for (const storetest::Step& s : m_steps) storetest::RunStep(pod.get(), s);
+    // Written early, through the journal that can still undo them.
+    EXPECT_GT(fs::file_size(m_base + ".mrb"), dataBefore);
+    EXPECT_GT(fs::file_size(m_base + ".mrx"), indexBefore);
+    EXPECT_TRUE(fs::exists(m_base + ".mrj"));
+    lock.UnLock();
+  }
+  EXPECT_FALSE(fs::exists(m_base + ".mrj"));
+  EXPECT_EQ(storetest::ReadContent(pod.get(), kRows), storetest::ContentAfter(m_steps, m_steps.size()));
+}
+
+TEST_F(CrashLoop, EveryChangeOfASpillingTransaction) {
+  long inTransaction = 0;
+  const long changes = EveryCrashPoint(
+      [&](long n) { return RunSpillingWorkload(n); },
+      [&](const Child& c, const std::string& what) {
+        if (c.done != static_cast<long>(Half())) {
+          CheckAfterCrash(c.done, what);
+          return;
+        }
+        // Inside the transaction: nothing of it, or all of it once committed.
+        ++inTransaction;
+        CheckAfterCrash(storetest::ContentAfter(m_steps, Half()),
+                        storetest::ContentAfter(m_steps, m_steps.size()), what + ", small cache");
+      });
+  EXPECT_GT(inTransaction, 0);
+  std::printf("crash loop with a small cache: %ld crash points, %ld inside the large "
+              "transaction, %ld records checked, %ld lost\n",
+              changes, inTransaction, m_checked, m_lost);
 }
 
 TEST_F(CrashLoop, ReadOnlyOpeningRefusesAJournal) {

@@ -1,5 +1,9 @@
 // The record-class frame, through two small record classes of the kind every
 // later record class is: identity, key, a field list with a version gate.
+#include <array>
+#include <climits>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "support/legacy_writer.h"
@@ -241,4 +245,46 @@ TEST_F(RecordFrame, RemovalWalks) {
   TTriple t(m_pod);
   EXPECT_EQ(t.CountObjects(), 2);
   EXPECT_FALSE(TTriple::RemoveAll(m_pod, 9)) << "this class answers false for no records";
+}
+
+// The key text is made without the formatted-print machinery: it must be
+// byte for byte what "%11d" per key integer made, which every stored index
+// holds. The integers pass through int as before (a long beyond int wraps the
+// same way).
+TEST(RecordKey, TextIsThatOfElevenWideDecimals) {
+  struct Case {
+    int keyCount;
+    std::array<long, 3> key;
+    const char* text; // null: as snprintf makes it
+  };
+  const Case cases[] = {
+      {0, {0, 0, 0}, "          1"},
+      {1, {42, 0, 0}, "         42"},
+      {1, {-1, 0, 0}, "         -1"},
+      {1, {0, 0, 0}, "          0"},
+      {2, {12, 3, 0}, "         12          3"},
+      {3, {12, 3, 45}, "         12          3         45"},
+      {1, {INT_MAX, 0, 0}, " 2147483647"},
+      {1, {INT_MIN, 0, 0}, "-2147483648"},
+      {3, {INT_MIN, INT_MAX, -7}, "-2147483648 2147483647         -7"},
+      {2, {999999999, -999999999, 0}, nullptr},
+      {2, {1000000000, -1000000000, 0}, nullptr},
+      {3, {4294967296L + 5, -4294967296L - 5, 3000000000L}, nullptr},
+      {4, {1, 2, 3}, "          1          2          3"}, // more than three: three
+  };
+  for (const Case& c : cases) {
+    char expected[64];
+    if (c.text) {
+      std::snprintf(expected, sizeof expected, "%s", c.text);
+    } else {
+      char* at = expected;
+      for (int i = 0; i < c.keyCount; ++i)
+        at += std::snprintf(at, sizeof expected - static_cast<std::size_t>(at - expected), "%11d",
+                            int(c.key[static_cast<std::size_t>(i)]));
+    }
+    char got[vbPersistent::kKeyBufferSize];
+    std::memset(got, 'x', sizeof got);
+    EXPECT_STREQ(vbframe::MakeKey(c.keyCount, c.key, got), expected)
+        << c.keyCount << " " << c.key[0] << " " << c.key[1] << " " << c.key[2];
+  }
 }

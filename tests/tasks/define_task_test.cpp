@@ -243,3 +243,235 @@ TEST_F(DefineTask, EveryTaskType) {
       EXPECT_EQ(RecordCounts()[table], 1) << table;
   }
 }
+
+namespace {
+
+const std::string kStart = "\n***** Start -- Make Task *****\n";
+const std::string kEnd = "\n***** End -- Make Task *****\n";
+const std::string kErrorsFound = "\nWARN:  (T) Could not define the task. Errors found!";
+
+// A change of the fixture study and what Make Task must say about it.
+struct StudyCase {
+  const char* name;
+  std::function<void(POD*)> edit;
+  std::vector<std::string> says; // texts the log holds, in this order
+};
+
+void Control(POD* pod, const std::function<void(CDesignControl&)>& edit) {
+  CDesignControl dc(pod);
+  ASSERT_TRUE(dc.GetObject());
+  edit(dc);
+  dc.PutObject();
+}
+
+// The combinatorial constant c over set 31 (transfer index 7), with the
+// point matrix grown by its column.
+void AddCombinatorial(POD* pod, int aux = 31) {
+  morvtest::Store(pod, morvtest::In{6, "c", CInput::kCombinatorial, 1, 3, 1, aux, {}, {}, {}, 1,
+                                    0, 0.0, 7});
+  CGPoint points(pod);
+  ASSERT_TRUE(points.GetObject());
+  points.SetDVMatrix({{1, 2, 3, 4, 5, 6, 1}, {9, 9, 9, 9, 9, 9, 9}, {2, 3, 1, 8, 9, 7, 2}});
+  points.PutObject();
+}
+
+const std::string kCombinatorialRefusal =
+    "\nERROR: (T) (Create Task): Cannot create a task that contains combinatorial\n"
+    "      design variables and performs optimization starting from\n"
+    "      multiple initial starting points.\n";
+
+} // namespace
+
+// Refused before an ID is taken: nothing is stored, TaskID stays 0.
+TEST_F(DefineTask, RefusalsStoreNothing) {
+  const StudyCase cases[] = {
+      {"only linked, synthetic and constant inputs",
+       [](POD* pod) {
+         for (int id : {1, 2}) {
+           CInput in(pod);
+           in.DB_ID = id;
+           ASSERT_TRUE(in.RemoveObject());
+         }
+       },
+       {kStart + "\nERROR: (T) (Make Task) : 0 independent design variables\n"
+                 "     Every task needs at least 1 independent design variable!\n" + kEnd}},
+      {"no response", [](POD* pod) { ASSERT_TRUE(CResp::RemoveResps(pod)); },
+       {kStart + "\nERROR: (T) (Make Task) : 0 design responses defined\n"
+                 "     Every task needs at least 1 design response!\n" + kEnd}},
+      {"an input check and a design-control check both fail",
+       [](POD* pod) {
+         Control(pod, [](CDesignControl& d) { d.m_DGOControl.SkipIterCnt = 5; });
+         CInput x(pod);
+         x.DB_ID = 1;
+         ASSERT_TRUE(x.GetObject());
+         x.LowerBound = 20; // above its upper bound
+         x.PutObject();
+       },
+       {"\nERROR: (T) (Design Control): The gradient iteration skip count (5)",
+        "\nERROR: (T) (Check Inputs) : Lower bound > Upper bound for Input (x - index=1)",
+        kErrorsFound + kEnd}},
+      {"two inputs on one transfer slot",
+       [](POD* pod) {
+         CInput d(pod);
+         d.DB_ID = 2;
+         ASSERT_TRUE(d.GetObject());
+         d.Index = 2u; // x holds slots 1 and 2
+         d.PutObject();
+       },
+       {"\nERROR: (T) (Make Task) : Inputs x and d share transfer index 2.\n\n",
+        kErrorsFound + kEnd}},
+      {"combinatorial constants with multiple starting points",
+       [](POD* pod) {
+         AddCombinatorial(pod);
+         Control(pod, [](CDesignControl& d) { d.m_DGOControl.MultiPoint = 1; });
+       },
+       {kStart + kCombinatorialRefusal + kEnd}},
+      // The combination points would overwrite the user points.
+      {"combinatorial constants in a response surface from user points",
+       [](POD* pod) {
+         AddCombinatorial(pod);
+         Control(pod, [](CDesignControl& d) {
+           d.TaskType = kRSATask;
+           d.m_RSAControl.InitDOE = kDOEUserDefined;
+         });
+       },
+       {kStart + kCombinatorialRefusal + kEnd}},
+      {"combinatorial constants in a non-gradient task from user points",
+       [](POD* pod) {
+         AddCombinatorial(pod);
+         Control(pod, [](CDesignControl& d) {
+           d.TaskType = kNGOTask;
+           d.m_NGOControl.InitDOE = kDOEUserDefined;
+         });
+       },
+       {kStart + kCombinatorialRefusal + kEnd}},
+  };
+  for (const StudyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    morvtest::FreshDatabase(m_dir, c.name, m_pod);
+    StoreFullStudy();
+    c.edit(m_pod);
+    const auto before = RecordCounts();
+    LogCapture log;
+    EXPECT_EQ(long(Define().TaskID), 0);
+    EXPECT_EQ(RecordCounts(), before);
+    const std::string text = log.Text();
+    std::size_t at = 0;
+    for (const std::string& s : c.says) {
+      at = text.find(s, at);
+      ASSERT_NE(at, std::string::npos) << s << "\nin\n" << text;
+    }
+    EXPECT_EQ(text.substr(text.size() - kEnd.size()), kEnd);
+  }
+}
+
+// Failures after the ID was taken: whatever was stored under it is removed
+// and TaskID is 0; a refusal of a table set-up returns, anything else is
+// passed on.
+TEST_F(DefineTask, FailuresAfterTheIDLeaveNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(POD*)> edit;
+    bool throws;
+    std::vector<std::string> says;
+  };
+  const Case cases[] = {
+      {"discrete bounds between two set members (design-variable set-up)",
+       [](POD* pod) {
+         CInput d(pod);
+         d.DB_ID = 2;
+         ASSERT_TRUE(d.GetObject());
+         d.LowerBound = 3.5;
+         d.UpperBound = 4;
+         d.PutObject();
+       },
+       false,
+       {"(Make Task) : The bounds (3.5, 4) of discrete design variable d\n",
+        kErrorsFound + kEnd}},
+      {"a random response without random design variables (random checks)",
+       [](POD* pod) {
+         CResp g(pod);
+         g.DB_ID = 2;
+         ASSERT_TRUE(g.GetObject());
+         g.IsRandomFlag = 1;
+         g.RandParam = kRandSeriesPOF;
+         g.PutObject();
+       },
+       false,
+       {"\nERROR: (T) (Make Task) : Cannot have random design variables\n"
+        "     without random responses or random responses\n"
+        "     without random design variables.  The current\n"
+        "     task has (0) random design variables\n"
+        "     and (1) random responses defined.\n",
+        kErrorsFound + kEnd}},
+      {"a combinatorial constant over a link (combination points)",
+       [](POD* pod) {
+         // Link 24 holds values, but only discrete sets are copied into the
+         // task, so the combinations find no set for it.
+         CAuxiliary spare(pod);
+         spare.DB_ID = 24;
+         ASSERT_TRUE(spare.GetObject());
+         spare.SetDiscreteSet({1, 2});
+         spare.PutObject();
+         AddCombinatorial(pod, 24);
+       },
+       true, {"EXCEPTION:", "DiscreteSetErr", kEnd}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    morvtest::FreshDatabase(m_dir, c.name, m_pod);
+    StoreFullStudy();
+    // A task already stored keeps its records.
+    ASSERT_EQ(long(Define().TaskID), 1);
+    c.edit(m_pod);
+    const auto before = RecordCounts();
+    CTask task(m_pod);
+    LogCapture log;
+    if (c.throws)
+      EXPECT_THROW(task.DefineTask(false, true), CDiscreteSetErr);
+    else
+      task.DefineTask(false, true);
+    EXPECT_EQ(long(task.TaskID), 0);
+    EXPECT_EQ(RecordCounts(), before);
+    EXPECT_EQ(morvtest::ClassesHolding(m_pod, 2), std::vector<std::string>{});
+    // Task, result, seven tables, point and message of the first task.
+    EXPECT_EQ(morvtest::ClassesHolding(m_pod, 1).size(), 11u);
+    const std::string text = log.Text();
+    std::size_t at = 0;
+    for (const std::string& s : c.says) {
+      at = text.find(s, at);
+      ASSERT_NE(at, std::string::npos) << s << "\nin\n" << text;
+    }
+  }
+}
+
+// A gradient task with a combinatorial constant gets one point per value in
+// its range after the start design; more than 100 make Make Task warn.
+TEST_F(DefineTask, CombinationPointsAndTheirWarning) {
+  const std::string many =
+      "\nWARN:  (T) (Creat Task): There is a total of 101 combinations for the current\n"
+      "     combinatiorial optimization problem.  The total time required\n"
+      "     to solve 101 sub-optimization problems may be large.\n ";
+  for (int values : {100, 101}) {
+    SCOPED_TRACE(values);
+    morvtest::FreshDatabase(m_dir, "comb" + std::to_string(values), m_pod);
+    StoreFullStudy();
+    std::vector<double> members;
+    for (int v = 1; v <= values + 2; ++v)
+      members.push_back(v);
+    morvtest::Store(m_pod, morvtest::Aux{33, CAuxiliary::kDiscreteSet, members, "", "many"});
+    // Range [2, values + 1]: every member but the first and the last.
+    Input({6, "c", CInput::kCombinatorial, 2, values + 1.0, 2, 33, {}, {}, {}, 1, 0, 0.0, 7});
+    LogCapture log;
+    const CTask made = Define();
+    ASSERT_EQ(long(made.TaskID), 1) << log.Text();
+    EXPECT_EQ(log.Text(), kStart + (values > 100 ? many : "") + kEnd);
+    EXPECT_EQ(RecordCounts()["CDPoint"], values + 1);
+    const CResult result = morvtest::Stored<CResult>(m_pod, {1, 0, 0});
+    EXPECT_EQ(long(result.TotalPoints), values + 1);
+    std::vector<double> c;
+    morvtest::Stored<CDPoint>(m_pod, {1, values, 0}).GetConstDV(c);
+    EXPECT_EQ(c, (std::vector<double>{7, double(values + 1)}));
+    EXPECT_EQ(long(made.NumDiscreteSets), 2) << "sets 31 and 33";
+  }
+}

@@ -1,0 +1,193 @@
+// Jobexec: runs one stored task of a design database from the command line.
+//
+//   Jobexec -d <database> -t <task> [-D #] [-N log] [-m | -p | -np #] [-ef files] [-b] [-w]
+//
+// Exit codes: 0 the task ran to its end (also after the usage text for -h,
+// -? or -v); 1 a command-line fault, no installation directory, MINSTALL or
+// PATH not set, or the database's lock directory exists without -w; 2 no
+// log file can be written; 666 anything that failed during the run, or a
+// run that ended with the fatal code (its result is then marked terminated).
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+#include "MorvCodes.h"
+#include "jobexec/JobexecSwitches.h"
+#include "jobexec/ModuleName.h"
+#include "jobexec/RunEnvironment.h"
+#include "journal/Journal.h"
+#include "journal/MorvErr.h"
+#include "methodhub/CleanUpTask.h"
+#include "methodhub/MethodHub.h"
+#include "methodhub/ModuleCodes.h"
+#include "methodhub/MultiStart.h"
+#include "morvkit/CCmdLine.h"
+#include "morvkit/CMUtil.h"
+#include "morvkit/COSUtil.h"
+#include "results/CResult.h"
+#include "results/FetchRecord.h"
+#include "runstore/CDB.h"
+#include "session/OpenDatabase.h"
+#include "tasks/CTask.h"
+
+namespace {
+
+constexpr int kExitFailed = 666;
+const char* const kBoxLine = "============================================================\n";
+
+// Thrown when the task's run ended with the fatal code: the run is then a
+// failure like any thrown one.
+struct FatalRun {};
+
+// The end of a failed run: the result, when it exists, is marked
+// terminated; the log is kept for the user.
+int FailedRun(const std::string& logName, int taskId) {
+  std::fputs("\nERROR: Running functional module\n", stderr);
+  if (!logName.empty())
+    std::fprintf(stderr, "     - check the log file (%s) for details\n", logName.c_str());
+  else
+    std::fputs("\n", stderr);
+  try {
+    if (POD* pod = GetPOD()) {
+      if (auto result = results::Find<CResult>(pod, {taskId, 0, 0})) {
+        result->RunStatus = kRunTerminated;
+        result->PutObject();
+      }
+    }
+    CloseDatabase();
+  } catch (const std::exception& e) {
+    LException(__FILE__, __LINE__, e.what());
+  }
+  journal.Close();
+  return kExitFailed;
+}
+
+// A clean log (no warning, error or exception line) is removed; otherwise
+// standard error tells how many of each it holds.
+void ReportLog(const std::string& logName) {
+  const int counts[] = {LCount(logName.c_str(), "WARN:"), LCount(logName.c_str(), "ERROR:"),
+                        LCount(logName.c_str(), "EXCEPTION:")};
+  if (counts[0] == 0 && counts[1] == 0 && counts[2] == 0) {
+    std::remove(logName.c_str());
+    return;
+  }
+  if (std::max({counts[0], counts[1], counts[2]}) <= 0)
+    return;
+  static const char* const kLines[] = {"There are %d warning messages in the logfile\n",
+                                       "There are %d error messages in the logfile\n",
+                                       "There are %d exception messages in the logfile\n"};
+  std::fputs(kBoxLine, stderr);
+  for (int i = 0; i < 3; ++i)
+    if (counts[i] > 0)
+      std::fprintf(stderr, kLines[i], counts[i]);
+  std::fprintf(stderr, "\nPlease see the logfile (%s) for details\n", logName.c_str());
+  std::fputs(kBoxLine, stderr);
+}
+
+// Steps from opening the database to storing the completed run.
+void RunTask(JobexecSettings& s, int module, int& taskId) {
+  OpenDatabase(s.database);
+  POD* pod = GetPOD();
+  if (!pod)
+    throw CNullPtr(__FILE__, __LINE__);
+  taskId = std::atoi(s.task.c_str());
+  CTask task(pod);
+  task.TaskID = taskId;
+  if (!task.GetObject()) {
+    LError("Specific task ID (%d) does not exist in database (%s).\n", taskId, s.database.c_str());
+    throw CGetObject(__FILE__, __LINE__);
+  }
+  std::string title = task.Title;
+  CMUtil::DumpJournalHeader(taskId, title, s.database);
+  if (module != -1)
+    TaskMatchModule(taskId, task.TaskType, module, s.database.c_str());
+
+  CResult result = results::Require<CResult>(pod, {taskId, 0, 0});
+  result.RunStatus = kRunRunning;
+  result.PutObject();
+
+  if (task.m_DGOControl.MultiPoint != 0 || LargestConstRef(taskId) >= 1) {
+    CallMultiStartModules(task, taskId, task.TaskType, s.debugLevel, s.parallel, s.multipoint,
+                          s.processes, s.keepFiles, s.excludedFiles);
+  } else if (MethodHub(task, taskId, task.TaskType, s.debugLevel, s.parallel, s.multipoint,
+                       s.processes, s.keepFiles, s.excludedFiles) == kCodeFatal) {
+    throw FatalRun();
+  }
+
+  result = results::Require<CResult>(pod, {taskId, 0, 0});
+  result.RunStatus = kRunCompleted;
+  result.PutObject();
+  CloseDatabase();
+}
+
+int Run(int argc, char** argv, std::string& logName, int& taskId) {
+  CCmdLine line;
+  const int switches = line.SplitLine(argc, argv);
+  std::string program = argc > 0 ? argv[0] : "";
+  std::string moduleName = program;
+  const int module = DetermineModule(moduleName);
+  if (const int exit = CheckFirstSwitches(line, switches); exit != kGoOn)
+    return exit;
+
+  logName = line.HasSwitch("-N") ? line.GetArg("-N", 0) : CJournal::LogName("morv_");
+  if (logName.empty()) {
+    std::fputs("\nERROR: Could not open a log file!\n", stderr);
+    return 2;
+  }
+  if (const std::string fault = CJournal::CheckLogPermissions(logName); !fault.empty()) {
+    std::fprintf(stderr, "%s", fault.c_str());
+    return 2;
+  }
+  JobexecSettings s;
+  if (const int exit = CheckRunSwitches(line, s); exit != kGoOn)
+    return exit;
+
+  if (fMLog == stdout) {
+    if (line.HasSwitch("-N"))
+      journal.Open(logName.c_str(), "a");
+    else
+      journal.Open(logName.c_str());
+  }
+  journal.SetDebugLevel(std::clamp(s.debugLevel, 0, 3));
+  if (s.debugLevel > 0)
+    LWarn("Debug output will appear in the log file.\n");
+
+  COSUtil::SetUserPATH();
+  COSUtil::SetupPython(program);
+  if (const int exit = PrepareRunEnvironment(program); exit != kGoOn)
+    return exit;
+
+  if (!s.wait && COSUtil::LockDirExist(s.database)) {
+    std::fprintf(stderr,
+                 "\nERROR: There exist a lock directory (<db_name>.lck) for the specified database:\n"
+                 "       %s\n"
+                 "       Make sure that nobody is using this database,\n"
+                 "       delete the lock directory and try running the task again.\n",
+                 s.database.c_str());
+    return 1;
+  }
+
+  RunTask(s, module, taskId);
+  journal.Close();
+  ReportLog(logName);
+  return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  std::string logName;
+  int taskId = -1;
+  try {
+    return Run(argc, argv, logName, taskId);
+  } catch (const FatalRun&) {
+    LError("The task (ID=%d) ended with a fatal error.\n", taskId);
+  } catch (const std::exception& e) {
+    LException(__FILE__, __LINE__, e.what());
+  } catch (...) {
+    LGenException(__FILE__, __LINE__);
+  }
+  return FailedRun(logName, taskId);
+}

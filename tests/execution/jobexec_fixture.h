@@ -1,0 +1,116 @@
+// Jobexec run as a user runs it: a study database in a folder of its own,
+// the program started there, and what it leaves behind.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "backends/backends_fixture.h"
+#include "execution/execution_fixture.h"
+#include "results/CDPoint.h"
+#include "results/CResult.h"
+#include "session/CMessage.h"
+#include "tables/CDEqn.h"
+#include "tables/CDSet.h"
+#include "session/OpenDatabase.h"
+#include "tasks/CTask.h"
+
+namespace exectest {
+
+inline const std::string kJobexec = MORV_JOBEXEC;
+
+// The exit status a parent sees for Jobexec's failure code 666.
+inline constexpr int kFailedStatus = 666 % 256;
+
+// A folder holding the database "study" with the fixture's tasks; the
+// database is closed while the program runs.
+class JobexecRun : public ::testing::Test {
+protected:
+  void TearDown() override { CloseDatabase(); }
+
+  // Stores task (with the records a defined task has beside the fixture's) and an
+  // analysis program; program is the script's text, empty for none.
+  void StoreTask(int task, const TaskSpec& spec, const std::string& program = "") {
+    Open();
+    exectest::StoreTask(GetPOD(), task, spec);
+    CMessage m(GetPOD());
+    m.m_nTaskID = task;
+    m.PutObject();
+    if (!spec.rich) { // every defined task has its equation and set tables
+      CDEqn e(GetPOD());
+      e.TaskID = task;
+      e.PutObject();
+      CDSet d(GetPOD());
+      d.TaskID = task;
+      d.PutObject();
+    }
+    if (!program.empty()) {
+      morvtest::WriteScript(m_dir.file("analyze.sh"), program);
+      CTask t(GetPOD());
+      t.TaskID = task;
+      EXPECT_TRUE(t.GetObject());
+      t.AnalysisProgram = m_dir.file("analyze.sh");
+      t.ProgramArguments = "";
+      t.DVTransferFile = "dv.txt";
+      t.RespTransferFile = "resp.txt";
+      t.PutObject();
+    }
+    CloseDatabase();
+  }
+
+  morvtest::ProgramRun Jobexec(const std::vector<std::string>& args,
+                               const std::string& program = kJobexec) {
+    CloseDatabase();
+    return morvtest::RunIn(m_dir.path(), program, args);
+  }
+
+  // The database open again for looking at what the run stored.
+  POD* Open() {
+    if (!GetPOD())
+      OpenDatabase(m_dir.file("study"));
+    return GetPOD();
+  }
+  CResult Result(int task) {
+    CResult r(Open());
+    r.TaskID = task;
+    EXPECT_TRUE(r.GetObject()) << "task " << task;
+    return r;
+  }
+  bool HasResult(int task) {
+    CResult r(Open());
+    r.TaskID = task;
+    return r.GetObject();
+  }
+  bool PointExists(int task, int id) {
+    CDPoint p(Open());
+    p.TaskID = task;
+    p.PointID = id;
+    return p.GetObject();
+  }
+  std::vector<std::string> Messages(int task) {
+    CMessage m(Open());
+    m.m_nTaskID = task;
+    EXPECT_TRUE(m.GetObject());
+    return m.Lines;
+  }
+  // The entries of the folder other than the database's own files and the
+  // analysis script.
+  std::vector<std::string> LeftOver() {
+    std::vector<std::string> names;
+    for (const std::string& n : morvtest::Entries(m_dir.path()))
+      if (n != "study.mrb" && n != "study.mrx" && n != "analyze.sh")
+        names.push_back(n);
+    return names;
+  }
+  std::string Log(const std::string& name = "morv_000.log") {
+    return morvtest::ReadFile(m_dir.file(name));
+  }
+
+  morvtest::TempDir m_home; // HOME and MHOME: the preferences file goes there
+  morvtest::TempDir m_dir{false};
+};
+
+} // namespace exectest
