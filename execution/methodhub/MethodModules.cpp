@@ -1,6 +1,7 @@
 #include "methodhub/MethodModules.h"
 
 #include "MorvCodes.h"
+#include "direx/Direx.h"
 #include "journal/MorvErr.h"
 #include "runstore/CDB.h"
 #include "solorun/SingleAnalysisModule.h"
@@ -9,6 +10,11 @@
 namespace {
 
 using Entry = int (*)(int code, int task, ModuleArrays& a);
+
+int Gradient(int code, int task, ModuleArrays& a) {
+  return DGO_Continuous(code, task, a.ids, a.objectives, a.constraints, a.flags, a.designs,
+                        a.responses, a.gradRequests, a.freshStart);
+}
 
 int SingleAnalysis(int code, int task, ModuleArrays& a) {
   return SingleAnalysisModule(code, task, a.designs, a.responses);
@@ -23,7 +29,7 @@ struct MethodRow {
 // One row per method. A method module joins by giving its row an entry that
 // passes the arrays its protocol takes, in its order.
 const MethodRow kMethods[] = {
-    {EMethod::kGradient, "direct gradient optimization", nullptr},
+    {EMethod::kGradient, "direct gradient optimization", Gradient},
     {EMethod::kResponseSurface, "response surface optimization", nullptr},
     {EMethod::kRegressionSurface, "response surface optimization (mixed forward regression)", nullptr},
     {EMethod::kExperiments, "design of experiments", nullptr},

@@ -136,7 +136,6 @@ TEST_F(JobexecRun, MethodNotBuilt) {
     const char* method;
   };
   const Case cases[] = {
-      {kDGOTask, "direct gradient optimization"},
       {kDOETask, "design of experiments"},
       {kNGOTask, "particle swarm optimization"},
   };

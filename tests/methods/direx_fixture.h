@@ -73,7 +73,18 @@ struct Settings {
   // Tighter than the optimizer's defaults (CTMIN 0.003, DELOBJ 0.001), so
   // that a converged run is within 1e-3 of the optimum.
   double ctmin = 1e-4, delobj = 1e-5, dabobj = 1e-7, ct = -0.01;
+  // The analysis and gradient programs with their argument texts, for runs
+  // through the dispatcher and the design evaluation.
+  std::string program = "analyse", args, gradProgram, gradArgs;
 };
+
+// The settings of a run by optimizer method and gradient method.
+inline Settings Method(int method, int igrad) {
+  Settings s;
+  s.method = method;
+  s.igrad = igrad;
+  return s;
+}
 
 inline void StoreProblem(POD* pod, int task, const Problem& p, const Settings& s) {
   const int n = int(p.start.size()), m = p.nresp, ncon = m - 1;
@@ -81,7 +92,14 @@ inline void StoreProblem(POD* pod, int task, const Problem& p, const Settings& s
   t.TaskID = task;
   t.TaskType = kDGOTask;
   t.Title = p.name;
-  t.AnalysisProgram = "analyse";
+  t.AnalysisProgram = s.program;
+  t.ProgramArguments = s.args;
+  t.DVTransferFile = "dvar.mef";
+  t.RespTransferFile = "resp.mef";
+  t.m_DGOControl.GradExe = s.gradProgram;
+  t.m_DGOControl.GradCmd = s.gradArgs;
+  t.m_DGOControl.GradIn = "gdvar.mef";
+  t.m_DGOControl.GradOut = "gresp.mef";
   t.m_DGOControl.Minimize = s.maximize ? 0 : 1;
   t.m_DGOControl.ConsMethod = s.method;
   t.m_DGOControl.UnconsMethod = s.method == kOptMMFD || s.method == kOptSQP ? kOptBFGS : s.method;
