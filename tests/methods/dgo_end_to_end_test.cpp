@@ -13,10 +13,12 @@
 #include "methodhub/AnalysisGeneral.h"
 #include "methodhub/Module.h"
 #include "problems_fixture.h"
+#include "results/CIter.h"
 #include "session/CMessage.h"
 #include "session/OpenDatabase.h"
 #include "tables/CDEqn.h"
 #include "tables/CDSet.h"
+#include "tasks/CTask.h"
 
 namespace {
 
@@ -140,6 +142,67 @@ TEST_F(EndToEnd, ThroughJobexec) {
     ExpectSolved(task, c.problem(), s);
     ++task;
   }
+}
+
+// A multi-start task with three user starting designs, run by Jobexec: one
+// child task per starting design, the parent's points 0 to 2 the analysed
+// starting designs and 3 to 5 the children's best designs, the best of them
+// the parent's best result.
+TEST_F(EndToEnd, MultiStartFromThreeUserPoints) {
+  const Problem p = Quadratic();
+  Settings s = Method(kOptMMFD, kGradForward);
+  Define(1, p, s, "quadratic");
+  CTask parent(m_pod);
+  parent.TaskID = 1;
+  ASSERT_TRUE(parent.GetObject());
+  parent.m_DGOControl.MultiPoint = 1;
+  parent.NumUserPoints = 3;
+  parent.PutObject();
+  const Vec starts[] = {{2.0, -1.0}, {-3.0, 4.0}};
+  for (int i = 1; i <= 2; ++i) {
+    CDPoint point(m_pod);
+    point.TaskID = 1;
+    point.PointID = i;
+    point.SetIndDV(starts[i - 1]);
+    point.PutObject();
+  }
+  CResult counts = Result(1);
+  counts.NumPoints = counts.TotalPoints = 3;
+  counts.PutObject();
+  CloseDatabase();
+
+  const morvtest::ProgramRun run =
+      morvtest::RunIn(m_dir.path(), MORV_JOBEXEC, {"-d", "study", "-t", "1"});
+  EXPECT_EQ(run.Exit(), 0) << run.err;
+  OpenDatabase(m_dir.file("study"));
+  m_pod = GetPOD();
+
+  const CResult r = Result(1);
+  EXPECT_NEAR(double(r.BestObjective), 0.5, 5e-4);
+  EXPECT_EQ(r.TotalPoints, 6);
+  EXPECT_EQ(r.LastIter, 4);
+  for (int k = 2; k <= 4; ++k) {
+    CIter record(m_pod);
+    record.TaskID = 1;
+    record.Iteration = k;
+    record.SubIteration = 1;
+    ASSERT_TRUE(record.GetObject()) << "iteration " << k;
+    EXPECT_EQ(record.ThisPoint, k + 1);
+    EXPECT_NEAR(double(record.ThisObjective), 0.5, 5e-4) << "child " << k - 1;
+  }
+  // The children, titled after their starting designs, each converged.
+  int children = 0;
+  for (int id = 2; id < 20; ++id) {
+    CTask child(m_pod);
+    child.TaskID = id;
+    if (!child.GetObject())
+      continue;
+    EXPECT_EQ(child.Title, "Starting Point # " + std::to_string(children) + ": quadratic");
+    EXPECT_EQ(Result(id).RunStatus, kRunCompleted);
+    EXPECT_NEAR(double(Result(id).BestObjective), 0.5, 5e-4);
+    ++children;
+  }
+  EXPECT_EQ(children, 3);
 }
 
 } // namespace
