@@ -47,6 +47,10 @@ Step RunStep(const morvtest::TempDir& dir, const std::vector<std::string>& args,
 TEST(CantileverExample, ReachesItsKnownOptimum) {
   morvtest::TempDir dir(false);
   const std::string prefix = dir.file("prefix"), work = dir.file("work");
+  if (*MORV_STUDY_FLAGS) {
+    setenv("CFLAGS", MORV_STUDY_FLAGS, 1);
+    setenv("LDFLAGS", MORV_STUDY_FLAGS, 1);
+  }
   const Step install = RunStep(dir, {MORV_CMAKE, "--install", MORV_BUILD_DIR, "--prefix", prefix}, "install");
   ASSERT_EQ(install.exit, 0) << install.err;
   const Step run = RunStep(dir, {prefix + "/share/morvanite/examples/cantilever/run-example", work}, "run");
