@@ -96,7 +96,9 @@ inline Problem ThreeBarTruss() {
 // 500, allowed stress 14000, allowed tip deflection 2.5): widths b1..b5 and
 // heights h1..h5 (segment 1 at the wall); minimum volume subject to the
 // segments' bending stresses, h_i <= 20 b_i and the tip deflection; the
-// continuous optimum's volume is 65393.
+// continuous optimum's volume, 65419.66, is the one two independent solvers
+// agree on in examples/cantilever/optimum.py (the same beam; its widths'
+// upper bound of 20 is not active).
 inline Problem CantileverBeam() {
   Problem p;
   p.name = "cantilever beam";
@@ -136,7 +138,7 @@ inline Problem CantileverBeam() {
     p.bounds[std::size_t(n + i)] = p.scales[std::size_t(n + i)] = 20.0;
   }
   p.bounds[std::size_t(2 * n)] = p.scales[std::size_t(2 * n)] = 2.5;
-  p.best = 65393.0;
+  p.best = 65419.66;
   return p;
 }
 
