@@ -23,6 +23,23 @@ inline const std::string kJobexec = MORV_JOBEXEC;
 // The exit status a parent sees for Jobexec's failure code 666.
 inline constexpr int kFailedStatus = 666 % 256;
 
+// The analysis program of the runs: the design vector arrives in transfer
+// order X0, C, L, X1; it writes G = X0 * X1, a placeholder for the linked LR
+// and F = X0 + X1 (transfer order G, LR, F).
+inline const char* const kAnalysis =
+    "#!/bin/sh\n"
+    "awk 'NR==1{x0=$1} NR==4{x1=$1} END{printf \"%24.16e\\n%24.16e\\n%24.16e\\n\", x0*x1, 0, x0+x1}' "
+    "dv.txt > resp.txt\n";
+
+// A single-analysis task whose starting design has no responses yet.
+inline TaskSpec SingleAnalysis(bool rich = false) {
+  TaskSpec spec;
+  spec.type = kANLTask;
+  spec.responses = false;
+  spec.rich = rich;
+  return spec;
+}
+
 // A folder holding the database "study" with the fixture's tasks; the
 // database is closed while the program runs.
 class JobexecRun : public ::testing::Test {
