@@ -34,10 +34,7 @@ struct PointValues {
 class EvaluationRun : public JobexecRun {
 protected:
   PointValues Point(int task, int id) {
-    CDPoint p(Open());
-    p.TaskID = task;
-    p.PointID = id;
-    EXPECT_TRUE(p.GetObject()) << "task " << task << " point " << id;
+    const CDPoint p = Design(task, id);
     PointValues v;
     p.GetIndResp(v.ind);
     p.GetLinkResp(v.link);

@@ -28,39 +28,7 @@ using exectest::kAnalysis;
 using exectest::SingleAnalysis;
 namespace fs = std::filesystem;
 
-struct Point {
-  std::valarray<double> dv, resp;
-};
-
-class RunRoads : public JobexecRun {
-protected:
-  // Every stored design of the task, by point number.
-  // The independent responses of the starting design of task 1.
-  std::valarray<double> StartResponses() {
-    CDPoint p(Open());
-    p.TaskID = 1;
-    p.PointID = 0;
-    EXPECT_TRUE(p.GetObject());
-    std::valarray<double> ind;
-    p.GetIndResp(ind);
-    return ind;
-  }
-
-  std::vector<Point> Points(int task) {
-    std::vector<Point> points;
-    for (int id = 0;; ++id) {
-      CDPoint p(Open());
-      p.TaskID = task;
-      p.PointID = id;
-      if (!p.GetObject())
-        return points;
-      Point v;
-      p.GetIndDV(v.dv);
-      p.GetIndResp(v.resp);
-      points.push_back(v);
-    }
-  }
-};
+class RunRoads : public JobexecRun {};
 
 // The gradient optimization of the fixture (minimize F = X0 + X1 with
 // 2 X0 - X1 >= 1 and X1 >= 0.5: F = 1.25 at X0 = 0.75, X1 = 0.5) run once
@@ -89,18 +57,8 @@ TEST_F(RunRoads, ParallelOptimizationIsTheSerialOne) {
   EXPECT_EQ(p.LastIter, s.LastIter);
   EXPECT_EQ(p.BestObjective, s.BestObjective);
   EXPECT_NEAR(p.BestObjective, 2.0 * 1.25, 1e-3); // the objective's weight is 2
-  const std::vector<Point> a = Points(1), b = Points(10);
-  EXPECT_GT(a.size(), 5u);
-  ASSERT_EQ(a.size(), b.size());
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    SCOPED_TRACE(i);
-    ASSERT_EQ(a[i].dv.size(), b[i].dv.size());
-    ASSERT_EQ(a[i].resp.size(), b[i].resp.size());
-    for (std::size_t k = 0; k < a[i].dv.size(); ++k)
-      EXPECT_EQ(a[i].dv[k], b[i].dv[k]);
-    for (std::size_t k = 0; k < a[i].resp.size(); ++k)
-      EXPECT_EQ(a[i].resp[k], b[i].resp[k]);
-  }
+  EXPECT_GT(Points(1).size(), 5u);
+  ExpectSamePoints(1, 10);
 }
 
 // -w: while this process holds the database's lock, Jobexec waits for it
@@ -126,7 +84,7 @@ TEST_F(RunRoads, WaitsForTheLockOfAnotherProcess) {
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
   EXPECT_FALSE(done);
   EXPECT_EQ(Result(1).RunStatus, kRunNotRun);
-  EXPECT_EQ(StartResponses().size(), 0u);
+  EXPECT_EQ(Points(1).at(0).resp.size(), 0u);
   lock.reset();
   CloseDatabase();
   waiting.join();
@@ -138,7 +96,7 @@ TEST_F(RunRoads, WaitsForTheLockOfAnotherProcess) {
   const CResult r = Result(1);
   EXPECT_EQ(r.RunStatus, kRunCompleted);
   EXPECT_EQ(r.AnalysisCalls, 1);
-  const std::valarray<double> ind = StartResponses();
+  const std::valarray<double> ind = Points(1).at(0).resp;
   ASSERT_EQ(ind.size(), 2u);
   EXPECT_DOUBLE_EQ(ind[0], 3.0); // F = 1 + 2
 }
