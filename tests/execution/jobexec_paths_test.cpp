@@ -63,8 +63,8 @@ TEST_F(RunRoads, ParallelOptimizationIsTheSerialOne) {
 
 // -w: while this process holds the database's lock, Jobexec waits for it
 // (it has opened its log and stored nothing) and runs the task once the
-// lock is released. Without -w a held lock is refused before anything is
-// opened (the switch tests show its text).
+// lock is released, on what the holder stored last. Without -w a held lock
+// is refused before anything is opened (the switch tests show its text).
 TEST_F(RunRoads, WaitsForTheLockOfAnotherProcess) {
   StoreTask(1, SingleAnalysis(), kAnalysis);
   auto lock = std::make_unique<CLock>(Open(), 0);
@@ -85,6 +85,10 @@ TEST_F(RunRoads, WaitsForTheLockOfAnotherProcess) {
   EXPECT_FALSE(done);
   EXPECT_EQ(Result(1).RunStatus, kRunNotRun);
   EXPECT_EQ(Points(1).at(0).resp.size(), 0u);
+  // The holder's last change before it lets go is what the run starts from.
+  CDPoint start = Design(1, 0);
+  start.SetIndDV(std::valarray<double>{4.0, 2.0});
+  start.PutObject();
   lock.reset();
   CloseDatabase();
   waiting.join();
@@ -98,7 +102,8 @@ TEST_F(RunRoads, WaitsForTheLockOfAnotherProcess) {
   EXPECT_EQ(r.AnalysisCalls, 1);
   const std::valarray<double> ind = Points(1).at(0).resp;
   ASSERT_EQ(ind.size(), 2u);
-  EXPECT_DOUBLE_EQ(ind[0], 3.0); // F = 1 + 2
+  EXPECT_DOUBLE_EQ(ind[0], 6.0); // F = X0 + X1 = 4 + 2
+  EXPECT_DOUBLE_EQ(ind[1], 8.0); // G = X0 * X1
 }
 
 } // namespace
