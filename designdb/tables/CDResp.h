@@ -20,6 +20,7 @@
 // writes version 4.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <string>
