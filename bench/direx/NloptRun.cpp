@@ -123,7 +123,7 @@ Outcome RunNlopt(const DgoProblem& p, nlopt_algorithm algorithm) {
   Vec r;
   if (Analyse(p, x, r)) // outside the count and the time: only to report the answer
     o.finalWorst = WorstConstraint(p, r);
-  o.note = "NLopt result " + std::to_string(int(result));
+  o.note = std::string("NLopt ") + nlopt_result_to_string(result);
   return o;
 }
 

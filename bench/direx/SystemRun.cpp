@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "MORV_C_API.h"
+#include "MorvCodes.h"
 #include "Process.h"
 
 namespace dgobench {
@@ -109,6 +110,21 @@ std::string Join(const std::vector<std::string>& words) {
   return text;
 }
 
+// Why a run stopped, in the table's words.
+std::string StopText(int code) {
+  switch (code) {
+  case kStopNormal: return "ended normally";
+  case kStopAbsHardConv: return "absolute convergence";
+  case kStopRelHardConv: return "relative convergence";
+  case kStopKuhnTucker: return "Kuhn-Tucker conditions";
+  case kStopNullSearch: return "null search direction";
+  case kStopMaxIter: return "iteration limit";
+  case kStopSoftConv: return "soft convergence";
+  case kStopNoFeasible: return "no feasible design";
+  default: return "stop code " + std::to_string(code);
+  }
+}
+
 struct Pass {
   double seconds = 0, best = 0, worst = 0;
   int status = 0, runStatus = 0, stopCode = 0;
@@ -162,7 +178,7 @@ Outcome RunSystem(const DgoProblem& p, int method) {
   o.seconds = timed.seconds;
   o.finalF = timed.best;
   o.finalWorst = timed.worst;
-  o.note = "stop code " + std::to_string(timed.stopCode);
+  o.note = StopText(timed.stopCode);
   if (timed.status != 0 || timed.runStatus != 2)
     o.note += "; Jobexec exit " + std::to_string(timed.status) + ", run status " +
               std::to_string(timed.runStatus);

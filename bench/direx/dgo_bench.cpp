@@ -108,7 +108,8 @@ void AddScipy(const std::vector<DgoProblem>& problems) {
       traces[name].push_back(r);
     } else if (kind == "E") {
       Outcome& o = ends[name];
-      in >> o.finalF >> o.finalWorst >> o.seconds;
+      in >> o.finalF >> o.finalWorst >> o.seconds >> std::ws;
+      std::getline(in, o.note);
     }
   });
   if (!missing.empty() || ends.empty()) {
@@ -128,16 +129,17 @@ void AddScipy(const std::vector<DgoProblem>& problems) {
 void PrintTable(const std::map<std::string, double>& times) {
   std::printf("\nAnalyses to the optimum (objective within %g relative, constraints within %g)\n",
               dgobench::kTolerance, dgobench::kTolerance);
-  std::printf("%-16s %-16s %9s %7s %8s %15s %10s %12s  %s\n", "problem", "optimizer",
-              "analyses", "reached", "total", "final f", "final g", "wall/analysis", "notes");
+  std::printf("%-16s %-17s %8s %7s %6s %15s %10s %8s %13s  %s\n", "problem", "optimizer",
+              "analyses", "reached", "total", "final f", "final g", "wall", "wall/analysis",
+              "notes");
   kepbench::PrintRows<Outcome>(times, [](const kepbench::Key& key, const Outcome& o,
                                          double seconds) {
     const bool reached = o.toOptimum > 0;
     const std::string analyses = reached ? std::to_string(o.toOptimum) : "-";
-    std::printf("%-16s %-16s %9s %7s %8ld %15.8g %10.2e %10.3f ms  %s\n", key.first.c_str(),
-                key.second.c_str(), analyses.c_str(), reached ? "yes" : "no",
-                o.total, o.finalF, o.finalWorst, o.total > 0 ? 1e3 * seconds / double(o.total) : 0.0,
-                o.note.c_str());
+    std::printf("%-16s %-17s %8s %7s %6ld %15.8g %10.2e %6.2f s %10.1f ms  %s\n",
+                key.first.c_str(), key.second.c_str(), analyses.c_str(), reached ? "yes" : "no",
+                o.total, o.finalF, o.finalWorst, seconds,
+                o.total > 0 ? 1e3 * seconds / double(o.total) : 0.0, o.note.c_str());
   });
 }
 

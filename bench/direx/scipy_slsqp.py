@@ -10,7 +10,7 @@ responses after the objective; the relative and the smallest
 finite-difference step. Each analysis runs in a fresh folder, reads dvar.mef
 and writes resp.mef. Prints, per problem, one line per analysis in the order
 they ran, "R name r0 r1 ..." (no values: the analysis failed), then
-"E name final_f final_worst_constraint seconds"; "M text" when SciPy is
+"E name final_f final_worst_constraint seconds message"; "M text" when SciPy is
 missing. dgo_bench applies the comparison's criterion to these lines.
 """
 import os
@@ -93,7 +93,8 @@ class Problem:
         seconds = time.perf_counter() - start
         # Outside the count and the time: only to report the answer.
         worst = float(np.max(-self.constraints(self.analyse(res.x, noted=False))))
-        print("E %s %.17g %.17g %.6f" % (self.name, res.fun, worst, seconds))
+        print("E %s %.17g %.17g %.6f SciPy %s" % (self.name, res.fun, worst, seconds,
+                                                  " ".join(str(res.message).split())))
 
 
 def main():
