@@ -170,8 +170,10 @@ void OpenDatabase(const std::string& name) {
     MorvBaseKey key;
     pPOD = new POD(n.data);
     // A change a crashed process left half done is undone before anything
-    // reads the files.
-    pPOD->RecoverJournal();
+    // reads the files. With no data file nothing reads them before the lock
+    // below is taken, which rolls back as every lock does.
+    if (dataExisted)
+      pPOD->RecoverJournal();
     const int version = GetDBVersion(n.data);
     if (dataExisted && NeedsUpgrade(n.data, version)) {
       // A data file of another store format is rewritten in the current one;
