@@ -332,7 +332,11 @@ bool vBtree::Find(DatabaseKeyB& key, DatabaseKeyB&, bool) {
 template <class Change> bool vBtree::ChangeThenFlush(bool flush, Change&& change) {
   return morv::Relog(__FILE__, __LINE__, [&]() -> bool {
     change();
-    if (flush) Flush();
+    // A journaled file is written only by the commit at the lock's release,
+    // which writes every tree header and the file header first: writing them
+    // into the cache after every change (the record store asks for it on
+    // every key) would only be done again.
+    if (flush && !m_pFile->IsJournaled()) Flush();
     return true;
   });
 }

@@ -227,6 +227,7 @@ public:
   // Attaches the store to a journal (null: none); the journal then commits
   // its changes.
   void SetJournal(vbJournal* journal);
+  bool IsJournaled() const { return m_pJournal != nullptr; }
   // Computes every owed checksum into the cache.
   void SettleChecksums();
   bool OwesChecksums() const { return !m_Owed.Empty(); }
