@@ -170,8 +170,10 @@ void OpenDatabase(const std::string& name) {
     MorvBaseKey key;
     pPOD = new POD(n.data);
     // A change a crashed process left half done is undone before anything
-    // reads the files.
-    pPOD->RecoverJournal();
+    // reads the files. With no data file nothing reads them before the lock
+    // below is taken, which rolls back as every lock does.
+    if (dataExisted)
+      pPOD->RecoverJournal();
     const int version = GetDBVersion(n.data);
     if (dataExisted && NeedsUpgrade(n.data, version)) {
       // A data file of another store format is rewritten in the current one;
@@ -180,26 +182,35 @@ void OpenDatabase(const std::string& name) {
       if (indexExisted && remove(n.index.c_str()) == -1)
         throw CFileRemove(__FILE__, __LINE__);
     }
+    // Opening (or creating) the files and making the one-per-database records
+    // is one lock scope and so one commit: a new database costs one round of
+    // syncs, and no other process sees it without those records.
+    std::optional<CLock> lock;
+    lock.emplace(pPOD, 0);
     pPOD->Open(n.data, n.index, key, vbINT32(registry::kTreeOrder), vbDBReadWrite, 1, vbINT32(0),
                registry::kTreeSlots);
     if (pPOD->RebuildIndex()) {
+      // The rebuild replaces the open database: the scope that opened it ends
+      // first, and a new one is taken on the rebuilt files.
+      lock->UnLock();
+      lock.reset();
       LPrint("No index file found or the index needs rebuilding.\n");
       LPrint("Will attempt to create a new index file (%s) from the specified data file (%s).\n",
              n.index.c_str(), n.data.c_str());
       CloseDatabase();
       pPOD = new POD(n.data);
       MIndexRebuildCheck(n.base, true);
+      lock.emplace(pPOD, 0);
       pPOD->Open(n.data, n.index, key, vbINT32(registry::kTreeOrder), vbDBReadWrite, 1,
                  vbINT32(0), registry::kTreeSlots);
     }
 
-    CLock lock(pPOD, 0);
     EnsureSingleton<CDBCtrl>(pPOD);
     EnsureSingleton<CDesignControl>(pPOD);
     EnsureSingleton<CGPoint>(pPOD);
     if (version > 0 && version < vbDatabase::VBDVersion)
       JoinExpressionLines(pPOD);
-    lock.UnLock();
+    lock->UnLock();
   } catch (const CMorvErr& e) {
     LException(__FILE__, __LINE__, e.what());
     CloseDatabase();

@@ -171,8 +171,23 @@ void vBtree::WriteNode(const BtreeNode& node, vbINT32 address) {
     // Key count, left child and the first n entries in one piece; the rest of
     // the entry area keeps what the block held. The checksum is owed: a node
     // changed many times in one transaction is checksummed once.
-    m_pFile->WriteObjectBody(node.Image(), node.ImageSize(), address);
+    const unsigned long length = m_pFile->WriteObjectBody(node.Image(), node.ImageSize(), address);
+    Refresh(node, address, length);
   });
+}
+
+void vBtree::Refresh(const BtreeNode& node, vbINT32 address, unsigned long objectLength) {
+  // The write ended the watch over the block; a copy kept of it is brought to
+  // the bytes just written and watched anew, so that the next search or
+  // insertion through this node (the leaf that keys in order all go to) does
+  // not read and check it again.
+  if (m_Cache.empty() || address <= 0 || !OfThisTree(node)) return;
+  for (CachedNode* c : {&m_Cache[CacheSlot(address)], &m_Cache[kCacheSlots]})
+    if (c->node && c->address == address) {
+      c->node->CopyFrom(node);
+      c->node->SetAddress(address);
+      c->ticket = m_pFile->Watch(address - m_pFile->VBHeaderSize(), BlockBytes(objectLength));
+    }
 }
 
 void vBtree::ReadNode(BtreeNode& node, vbINT32 address) {
@@ -317,7 +332,11 @@ bool vBtree::Find(DatabaseKeyB& key, DatabaseKeyB&, bool) {
 template <class Change> bool vBtree::ChangeThenFlush(bool flush, Change&& change) {
   return morv::Relog(__FILE__, __LINE__, [&]() -> bool {
     change();
-    if (flush) Flush();
+    // A journaled file is written only by the commit at the lock's release,
+    // which writes every tree header and the file header first: writing them
+    // into the cache after every change (the record store asks for it on
+    // every key) would only be done again.
+    if (flush && !m_pFile->IsJournaled()) Flush();
     return true;
   });
 }

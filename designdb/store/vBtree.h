@@ -137,6 +137,8 @@ private:
   // Keeps a copy of node (read at address) when it is an inner node, or a
   // leaf read twice in a row.
   void Remember(const BtreeNode& node, vbINT32 address, unsigned long objectLength);
+  // After node was written at address: a kept copy of it becomes node.
+  void Refresh(const BtreeNode& node, vbINT32 address, unsigned long objectLength);
   static std::size_t CacheSlot(vbINT32 address);
   // The node has this tree's order and entry size.
   bool OfThisTree(const BtreeNode& node) const;

@@ -380,13 +380,14 @@ void vbDatabase::Write(const void* buffer, unsigned long n, vbINT32 address, boo
   });
 }
 
-void vbDatabase::WriteObjectBody(const void* bytes, unsigned long n, vbINT32 objectAddress) {
-  morv::Relog(__FILE__, __LINE__, [&] {
+unsigned long vbDatabase::WriteObjectBody(const void* bytes, unsigned long n, vbINT32 objectAddress) {
+  return morv::Relog(__FILE__, __LINE__, [&]() -> unsigned long {
     // The object's own owed checksum is not settled: it is owed again below.
     m_Owed.Erase(static_cast<long long>(objectAddress));
     Write(bytes, n, objectAddress, false, false);
-    if (HasChecksums())
-      m_Owed.Set(objectAddress, static_cast<long long>(ObjectLength(objectAddress)));
+    const unsigned long length = ObjectLength(objectAddress);
+    if (HasChecksums()) m_Owed.Set(objectAddress, static_cast<long long>(length));
+    return length;
   });
 }
 

@@ -158,8 +158,9 @@ public:
   void Write(const void* buffer, unsigned long n, vbINT32 address = vbCurrAddress,
              bool flush = false, bool verify = true);
   // Writes n bytes at the start of the object and owes its checksum (see the
-  // top of this file): the way the B-tree writes a node.
-  void WriteObjectBody(const void* bytes, unsigned long n, vbINT32 objectAddress);
+  // top of this file): the way the B-tree writes a node. Returns the object's
+  // length.
+  unsigned long WriteObjectBody(const void* bytes, unsigned long n, vbINT32 objectAddress);
   void Seek(vbINT32 offset, vbDatabaseSeekMode mode);
   vbINT32 SeekTo(vbINT32 address);
   vbINT32 FilePosition();
@@ -226,6 +227,7 @@ public:
   // Attaches the store to a journal (null: none); the journal then commits
   // its changes.
   void SetJournal(vbJournal* journal);
+  bool IsJournaled() const { return m_pJournal != nullptr; }
   // Computes every owed checksum into the cache.
   void SettleChecksums();
   bool OwesChecksums() const { return !m_Owed.Empty(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <sys/mman.h>
 
@@ -18,6 +19,39 @@ vbPager::Slab::Slab()
 
 vbPager::Slab::~Slab() { munmap(m_pMemory, kSlabPages * sizeof(Page)); }
 
+struct vbPager::SlabPool {
+  std::mutex lock;
+  std::vector<std::unique_ptr<Slab>> slabs;
+};
+
+vbPager::SlabPool& vbPager::Pool() {
+  // Made once and never destroyed: a file may close while the process ends,
+  // after the destructors of its statics ran.
+  static SlabPool* pool = new SlabPool;
+  return *pool;
+}
+
+std::unique_ptr<vbPager::Slab> vbPager::TakeSlab() {
+  {
+    SlabPool& pool = Pool();
+    std::lock_guard<std::mutex> hold(pool.lock);
+    if (!pool.slabs.empty()) {
+      std::unique_ptr<Slab> slab = std::move(pool.slabs.back());
+      pool.slabs.pop_back();
+      return slab;
+    }
+  }
+  return std::make_unique<Slab>();
+}
+
+void vbPager::GiveBack(std::vector<std::unique_ptr<Slab>>& slabs) {
+  SlabPool& pool = Pool();
+  std::lock_guard<std::mutex> hold(pool.lock);
+  for (std::unique_ptr<Slab>& slab : slabs)
+    if (pool.slabs.size() < kPooledSlabs) pool.slabs.push_back(std::move(slab));
+  slabs.clear(); // those the pool did not take are unmapped
+}
+
 bool vbPager::Open(const std::string& path, bool writable, bool create) {
   Close();
   m_nFd = vbio::Open(path, writable, create);
@@ -30,7 +64,7 @@ bool vbPager::Open(const std::string& path, bool writable, bool create) {
 void vbPager::Close() {
   Forget(false);
   m_Spare.clear();
-  m_Slabs.clear();
+  GiveBack(m_Slabs);
   m_Originals.clear();
   m_Copied.clear();
   m_bWroteBack = false;
@@ -70,7 +104,7 @@ void vbPager::DropAll() {
 vbPager::PagePtr vbPager::NewPage() {
   // What the file does not fill is zeroed by Fetch.
   if (m_Spare.empty()) {
-    m_Slabs.push_back(std::make_unique<Slab>());
+    m_Slabs.push_back(TakeSlab());
     for (std::size_t i = kSlabPages; i-- > 0;) m_Spare.push_back(PagePtr(m_Slabs.back()->At(i)));
   }
   PagePtr page = std::move(m_Spare.back());

@@ -114,8 +114,11 @@ private:
     unsigned char bytes[kPageSize];
     bool changed = false;
   };
-  // Pages belong to their slab, which lives until the file closes; a page
-  // let go goes back to the spares, never to the heap.
+  // Pages belong to their slab, which the file keeps until it closes; a page
+  // let go goes back to the spares, never to the heap. A closed file's slabs
+  // are kept for the next file the process opens (up to kPooledSlabs), so
+  // that a database closed and another opened neither give the memory back
+  // to the system nor have it provided again.
   struct Unowned {
     void operator()(Page*) const noexcept {}
   };
@@ -140,6 +143,12 @@ private:
   }
   Page* Fetch(long long index, bool load);
   PagePtr NewPage();
+  // The pool of slabs of closed files, shared by the process.
+  static constexpr std::size_t kPooledSlabs = 2 * kCachePages / kSlabPages;
+  struct SlabPool;
+  static SlabPool& Pool();
+  static std::unique_ptr<Slab> TakeSlab();
+  static void GiveBack(std::vector<std::unique_ptr<Slab>>& slabs);
   void Forget(bool keepChanged);
 
   int m_nFd = -1;

@@ -11,6 +11,7 @@
 #include "journal/MorvErr.h"
 #include "session/RecordRegistry.h"
 #include "session/session_fixture.h"
+#include "store/vbFileIO.h"
 
 namespace fs = std::filesystem;
 using morvtest::ReadFile;
@@ -28,7 +29,12 @@ std::int32_t Int32At(const std::string& bytes, size_t offset) {
 TEST(OpenDatabase, NewDatabaseFilesAndHeaders) {
   TempDir dir;
   const std::string base = dir.file("study");
+  vbio::CrashAtChange(0); // counts the file changes from here
   OpenDatabase(base);
+  // Creating the files and making the three records is one commit: the
+  // journal, the data file's pages, the index file's pages (each run of
+  // pages one write) and the journal's removal.
+  EXPECT_EQ(vbio::ChangesSoFar(), 4);
   ASSERT_NE(GetPOD(), nullptr);
   EXPECT_TRUE(IsOpen());
   EXPECT_FALSE(fs::exists(base + ".lck")) << "no lock is held between transactions";
@@ -62,7 +68,9 @@ TEST(OpenDatabase, NewDatabaseFilesAndHeaders) {
   }
 
   // The three records are there, with their defaults, after reopening.
+  vbio::CrashAtChange(0);
   OpenDatabase(base + ".mrb");
+  EXPECT_EQ(vbio::ChangesSoFar(), 0) << "opening a complete database writes nothing";
   POD* pod = GetPOD();
   CDBCtrl ctrl(pod);
   ASSERT_TRUE(ctrl.GetObject());
