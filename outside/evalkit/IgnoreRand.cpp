@@ -77,7 +77,8 @@ void EvalLinkRespIgnoreRand(std::valarray<double>& ind, std::valarray<double>& l
     EvalPlainEntries(kLinkResp, respSeq, respType, respRandIdx, refs, out,
                      [&](const std::vector<std::size_t>& plain, std::valarray<int>& pickedRefs,
                          std::valarray<double>& part) {
-                       std::vector<std::vector<int>> s = Pick(subj, plain), t = Pick(subjType, plain);
+                       std::vector<std::vector<int>> s = Pick(subj, plain);
+                       std::vector<std::vector<int>> t = Pick(subjType, plain);
                        EvalLinks(ind, link, syn, constant, iresp, pickedRefs, s, t, linkIDs, coef,
                                  part);
                      });
@@ -97,10 +98,11 @@ void EvalSynthRespIgnoreRand(std::valarray<double>& ind, std::valarray<double>& 
     EvalPlainEntries(kSynResp, respSeq, respType, respRandIdx, refs, out,
                      [&](const std::vector<std::size_t>& plain, std::valarray<int>& pickedRefs,
                          std::valarray<double>& part) {
-                       std::vector<std::vector<int>> s = Pick(subj, plain), t = Pick(subjType, plain),
-                                                     n = Pick(subjLen, plain);
-                       EvalSynth(ind, link, syn, constant, iresp, lresp, pickedRefs, s, t, n, eqnIDs,
-                                 eqnNames, part);
+                       std::vector<std::vector<int>> s = Pick(subj, plain);
+                       std::vector<std::vector<int>> t = Pick(subjType, plain);
+                       std::vector<std::vector<int>> n = Pick(subjLen, plain);
+                       EvalSynth(ind, link, syn, constant, iresp, lresp, pickedRefs, s, t, n,
+                                 eqnIDs, eqnNames, part);
                      });
   });
 }

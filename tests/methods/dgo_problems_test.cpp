@@ -5,7 +5,7 @@
 // Every problem meets every optimizer method (0, 2, 3, 4) and every gradient
 // kind (forward, central, user) at least once, and is maximized once (its
 // objective negated); the quadratic runs the whole cross of methods and
-// gradient kinds but two. Most runs answer the module's requests in process
+// gradient kinds. Most runs answer the module's requests in process
 // with the problem's own functions; a run marked `programs` goes through the
 // dispatcher, the design evaluation and the real analysis and gradient
 // programs (helpers/problem_analysis), as a task runs. One test per problem,
@@ -57,11 +57,14 @@ TEST_F(DGOProblems, Quadratic) {
       {"feasible directions, central", kOptMMFD, kGradCentral, false, false, 0},
       {"feasible directions, user", kOptMMFD, kGradUser, false, false, 0},
       {"SLP, forward (batched)", kOptSLP, kGradForward, false, false, 0},
+      {"SLP, central", kOptSLP, kGradCentral, false, false, 0},
       {"SLP, user", kOptSLP, kGradUser, false, false, 0},
       {"SQP, forward", kOptSQP, kGradForward, false, false, 0},
       {"SQP, central", kOptSQP, kGradCentral, false, false, 0},
+      {"SQP, user", kOptSQP, kGradUser, false, false, 0},
       {"SQP, forward, maximize", kOptSQP, kGradForward, true, false, 0},
       {"large-scale, forward", kOptMAXKEP, kGradForward, false, false, 0},
+      {"large-scale, central", kOptMAXKEP, kGradCentral, false, false, 0},
       {"large-scale, user", kOptMAXKEP, kGradUser, false, false, 0},
   };
   SolveAll(Quadratic, cases);
