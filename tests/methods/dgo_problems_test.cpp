@@ -1,9 +1,16 @@
 // The direct gradient module on problems with known optima: each run must
 // end with the optimum (1e-3 relative), run status 2, a stop code that is no
 // error, the multipliers of the active constraints, and a readable history.
-#include <cmath>
+//
+// Every problem meets every optimizer method (0, 2, 3, 4) and every gradient
+// kind (forward, central, user) at least once, and is maximized once (its
+// objective negated); the quadratic runs the whole cross of methods and
+// gradient kinds. Most runs answer the module's requests in process
+// with the problem's own functions; a run marked `programs` goes through the
+// dispatcher, the design evaluation and the real analysis and gradient
+// programs (helpers/problem_analysis), as a task runs. One test per problem,
+// so that they can run side by side.
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,39 +20,91 @@ namespace {
 
 using namespace dirextest;
 
-class DGOProblems : public dirextest::SolvedRuns {};
-
 struct Case {
   const char* what;
-  Problem (*problem)();
   int method, igrad;
+  bool maximize;
+  bool programs;
+  // The feasibility tolerance CTMIN when not the fixture's 1e-4 (0).
+  double ctmin;
 };
 
-TEST_F(DGOProblems, KnownOptima) {
-  const Case cases[] = {
-      {"quadratic, feasible directions, forward", Quadratic, kOptMMFD, kGradForward},
-      {"quadratic, feasible directions, central", Quadratic, kOptMMFD, kGradCentral},
-      {"quadratic, feasible directions, user", Quadratic, kOptMMFD, kGradUser},
-      {"quadratic, SLP, forward (batched)", Quadratic, kOptSLP, kGradForward},
-      {"quadratic, SLP, user", Quadratic, kOptSLP, kGradUser},
-      {"quadratic, SQP, forward", Quadratic, kOptSQP, kGradForward},
-      {"quadratic, SQP, central", Quadratic, kOptSQP, kGradCentral},
-      {"quadratic, large-scale, forward", Quadratic, kOptMAXKEP, kGradForward},
-      {"quadratic, large-scale, user", Quadratic, kOptMAXKEP, kGradUser},
-      {"Rosen-Suzuki, feasible directions, forward", RosenSuzuki, kOptMMFD, kGradForward},
-      {"Rosen-Suzuki, SQP, user", RosenSuzuki, kOptSQP, kGradUser},
-      {"Rosen-Suzuki, SLP, central", RosenSuzuki, kOptSLP, kGradCentral},
-      {"Rosen-Suzuki, large-scale, forward", RosenSuzuki, kOptMAXKEP, kGradForward},
-      {"three-bar truss, feasible directions, forward", ThreeBarTruss, kOptMMFD, kGradForward},
-      {"three-bar truss, SQP, user", ThreeBarTruss, kOptSQP, kGradUser},
-      {"cantilever beam, feasible directions, forward", CantileverBeam, kOptMMFD, kGradForward},
-      {"cantilever beam, SQP, central", CantileverBeam, kOptSQP, kGradCentral},
-  };
-  int task = 1;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Solve(task++, c.problem(), Method(c.method, c.igrad));
+class DGOProblems : public dirextest::ProgramRuns {
+protected:
+  template <std::size_t N> void SolveAll(Problem (*problem)(), const Case (&cases)[N]) {
+    int task = 1;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      Settings s = Method(c.method, c.igrad);
+      s.maximize = c.maximize;
+      if (c.ctmin > 0)
+        s.ctmin = c.ctmin;
+      const Problem p = c.maximize ? Negated(problem()) : problem();
+      if (c.programs) {
+        const std::string program = (c.maximize ? "neg-" : "") + ProgramProblem(p);
+        ASSERT_EQ(RunTask(task, p, s, program), kReqFinished);
+        ExpectSolved(task, p, s);
+      } else
+        Solve(task, p, s);
+      ++task;
+    }
   }
+};
+
+TEST_F(DGOProblems, Quadratic) {
+  const Case cases[] = {
+      {"feasible directions, forward", kOptMMFD, kGradForward, false, false, 0},
+      {"feasible directions, central", kOptMMFD, kGradCentral, false, false, 0},
+      {"feasible directions, user", kOptMMFD, kGradUser, false, false, 0},
+      {"SLP, forward (batched)", kOptSLP, kGradForward, false, false, 0},
+      {"SLP, central", kOptSLP, kGradCentral, false, false, 0},
+      {"SLP, user", kOptSLP, kGradUser, false, false, 0},
+      {"SQP, forward", kOptSQP, kGradForward, false, false, 0},
+      {"SQP, central", kOptSQP, kGradCentral, false, false, 0},
+      {"SQP, user", kOptSQP, kGradUser, false, false, 0},
+      {"SQP, forward, maximize", kOptSQP, kGradForward, true, false, 0},
+      {"large-scale, forward", kOptMAXKEP, kGradForward, false, false, 0},
+      {"large-scale, central", kOptMAXKEP, kGradCentral, false, false, 0},
+      {"large-scale, user", kOptMAXKEP, kGradUser, false, false, 0},
+  };
+  SolveAll(Quadratic, cases);
+}
+
+TEST_F(DGOProblems, RosenSuzuki) {
+  const Case cases[] = {
+      {"feasible directions, forward", kOptMMFD, kGradForward, false, false, 0},
+      {"SQP, user", kOptSQP, kGradUser, false, false, 0},
+      {"SLP, central", kOptSLP, kGradCentral, false, false, 0},
+      {"SLP, forward, maximize", kOptSLP, kGradForward, true, false, 0},
+      {"large-scale, forward", kOptMAXKEP, kGradForward, false, false, 0},
+  };
+  SolveAll(RosenSuzuki, cases);
+}
+
+TEST_F(DGOProblems, ThreeBarTruss) {
+  const Case cases[] = {
+      {"feasible directions, forward", kOptMMFD, kGradForward, false, false, 0},
+      {"SLP, central", kOptSLP, kGradCentral, false, false, 0},
+      {"SQP, user", kOptSQP, kGradUser, false, false, 0},
+      {"SQP, central, maximize", kOptSQP, kGradCentral, true, false, 0},
+      {"large-scale, central", kOptMAXKEP, kGradCentral, false, false, 0},
+  };
+  SolveAll(ThreeBarTruss, cases);
+}
+
+// SLP ends the beam about 2e-4 outside the deflection bound, its move limits
+// halved down to nothing: with the fixture's CTMIN no design counts as
+// feasible (stop code 18, the least violated one is the best), so that run
+// takes CTMIN 1e-3, the tolerance the checks allow.
+TEST_F(DGOProblems, CantileverBeam) {
+  const Case cases[] = {
+      {"feasible directions, forward", kOptMMFD, kGradForward, false, false, 0},
+      {"feasible directions, gradient program, maximize", kOptMMFD, kGradUser, true, true, 0},
+      {"SLP, forward", kOptSLP, kGradForward, false, false, 1e-3},
+      {"SQP, central", kOptSQP, kGradCentral, false, false, 0},
+      {"large-scale, forward", kOptMAXKEP, kGradForward, false, false, 0},
+  };
+  SolveAll(CantileverBeam, cases);
 }
 
 } // namespace

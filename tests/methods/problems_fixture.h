@@ -1,18 +1,43 @@
 // The problems with known optima that the direct gradient module is run on,
-// and what a finished run of one of them must leave: the optimum (1e-3
-// relative on the objective), run status 2, a stop code that is no error,
-// the multipliers of the active constraints and a complete history.
+// what a finished run of one of them must leave (the optimum, 1e-3 relative
+// on the objective; run status 2; a stop code that is no error; the
+// multipliers of the active constraints; a complete history), and runs of
+// them as the driver loop runs a task: the dispatcher steps the module, the
+// design evaluation runs the analysis program (helpers/problem_analysis, a
+// real process) and the user's gradient program answers the gradient
+// requests.
 #pragma once
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "direx_fixture.h"
+#include "evalkit/Analysis.h"
+#include "helpers/problem_functions.h"
+#include "methodhub/AnalysisGeneral.h"
+#include "methodhub/Module.h"
+#include "session/CMessage.h"
+#include "tables/CDEqn.h"
+#include "tables/CDSet.h"
 
 namespace dirextest {
+
+// The analysis and the user's gradient of a problem from its shared
+// function (the one the analysis program runs).
+inline void Functions(Problem& p, bool (*f)(const Vec&, Vec&, std::vector<Vec>&)) {
+  p.analyse = [f](const Vec& x, Vec& r) {
+    std::vector<Vec> g;
+    return f(x, r, g);
+  };
+  p.gradient = [f](const Vec& x, std::vector<Vec>& g) {
+    Vec r;
+    f(x, r, g);
+  };
+}
 
 // min (x1 - 1)^2 + (x2 - 2)^2 subject to x1 + x2 <= 2: (0.5, 1.5), 0.5; the
 // constraint's multiplier is 1.
@@ -33,21 +58,7 @@ inline Problem RosenSuzuki() {
   p.lower = Vec(4, -10.0);
   p.upper = Vec(4, 10.0);
   p.nresp = 4;
-  p.analyse = [](const Vec& x, Vec& r) {
-    const double a = x[0], b = x[1], c = x[2], d = x[3];
-    r[0] = a * a + b * b + 2 * c * c + d * d - 5 * a - 5 * b - 21 * c + 7 * d;
-    r[1] = a * a + b * b + c * c + d * d + a - b + c - d;
-    r[2] = a * a + 2 * b * b + c * c + 2 * d * d - a - d;
-    r[3] = 2 * a * a + b * b + c * c + 2 * a - b - d;
-    return true;
-  };
-  p.gradient = [](const Vec& x, std::vector<Vec>& g) {
-    const double a = x[0], b = x[1], c = x[2], d = x[3];
-    g[0] = {2 * a - 5, 2 * b - 5, 4 * c - 21, 2 * d + 7};
-    g[1] = {2 * a + 1, 2 * b - 1, 2 * c + 1, 2 * d - 1};
-    g[2] = {2 * a - 1, 4 * b, 2 * c, 4 * d - 1};
-    g[3] = {4 * a + 2, 2 * b - 1, 2 * c, -1.0};
-  };
+  Functions(p, problemfn::RosenSuzuki);
   p.bounds = {8.0, 10.0, 5.0};
   p.scales = {8.0, 10.0, 5.0};
   p.optimum = {0.0, 1.0, 2.0, -1.0};
@@ -65,25 +76,7 @@ inline Problem ThreeBarTruss() {
   p.lower = {0.01, 0.01};
   p.upper = {1.0, 1.0};
   p.nresp = 4;
-  const double s2 = std::sqrt(2.0), load = 2.0;
-  p.analyse = [=](const Vec& x, Vec& r) {
-    const double den = s2 * x[0] * x[0] + 2 * x[0] * x[1];
-    r[0] = (2 * s2 * x[0] + x[1]) * 100.0;
-    r[1] = load * (s2 * x[0] + x[1]) / den;
-    r[2] = load * x[1] / den;
-    r[3] = load / (s2 * x[1] + x[0]);
-    return true;
-  };
-  p.gradient = [=](const Vec& x, std::vector<Vec>& g) {
-    const double a = x[0], b = x[1], den = s2 * a * a + 2 * a * b;
-    const double da = 2 * s2 * a + 2 * b, db = 2 * a;
-    const double n1 = s2 * a + b;
-    g[0] = {200 * s2, 100.0};
-    g[1] = {load * (s2 * den - n1 * da) / (den * den), load * (den - n1 * db) / (den * den)};
-    g[2] = {-load * b * da / (den * den), load * (den - b * db) / (den * den)};
-    const double d3 = s2 * b + a;
-    g[3] = {-load / (d3 * d3), -load * s2 / (d3 * d3)};
-  };
+  Functions(p, problemfn::ThreeBarTruss);
   p.bounds = {2.0, 2.0, 2.0};
   p.scales = {2.0, 2.0, 2.0};
   p.optimum = {0.788675, 0.408248};
@@ -102,7 +95,7 @@ inline Problem ThreeBarTruss() {
 inline Problem CantileverBeam() {
   Problem p;
   p.name = "cantilever beam";
-  constexpr int n = 5;
+  constexpr int n = problemfn::kBeamSegments;
   p.start.assign(2 * n, 0.0);
   for (int i = 0; i < n; ++i) {
     p.start[std::size_t(i)] = 5.0;
@@ -113,24 +106,7 @@ inline Problem CantileverBeam() {
     p.lower[std::size_t(i)] = 5.0;
   p.upper.assign(2 * n, 100.0);
   p.nresp = 1 + 2 * n + 1;
-  p.analyse = [](const Vec& x, Vec& r) {
-    const double load = 50000.0, e = 2.0e7, length = 500.0, l = length / n;
-    double volume = 0.0, slope = 0.0, deflection = 0.0, from = 0.0;
-    for (int i = 0; i < n; ++i) {
-      const double b = x[std::size_t(i)], h = x[std::size_t(n + i)];
-      const double inertia = b * h * h * h / 12.0, moment = load * (length - from);
-      volume += b * h * l;
-      r[std::size_t(1 + i)] = moment * h / (2.0 * inertia);
-      r[std::size_t(1 + n + i)] = h / b;
-      from += l;
-      const double rest = length - from;
-      deflection += load * l * l / (2.0 * e * inertia) * (rest + 2.0 * l / 3.0) + slope * l;
-      slope += load * l / (e * inertia) * (rest + l / 2.0);
-    }
-    r[0] = volume;
-    r[std::size_t(1 + 2 * n)] = deflection;
-    return true;
-  };
+  Functions(p, problemfn::CantileverBeam);
   p.bounds.assign(std::size_t(2 * n + 1), 0.0);
   p.scales.assign(std::size_t(2 * n + 1), 0.0);
   for (int i = 0; i < n; ++i) {
@@ -139,6 +115,38 @@ inline Problem CantileverBeam() {
   }
   p.bounds[std::size_t(2 * n)] = p.scales[std::size_t(2 * n)] = 2.5;
   p.best = 65419.66;
+  return p;
+}
+
+// problem_analysis's name of a problem of this file (its PROBLEM word);
+// empty for any other.
+inline std::string ProgramProblem(const Problem& p) {
+  const std::pair<const char*, const char*> names[] = {{"quadratic", "quadratic"},
+                                                       {"Rosen-Suzuki", "rosen"},
+                                                       {"three-bar truss", "truss"},
+                                                       {"cantilever beam", "beam"}};
+  for (const auto& [name, program] : names)
+    if (p.name == name)
+      return program;
+  return std::string();
+}
+
+// The problem with its objective response negated: maximizing it is
+// minimizing the problem, so a maximizing run ends at the same optimum with
+// the best objective -best.
+inline Problem Negated(Problem p) {
+  const auto analyse = p.analyse;
+  const auto gradient = p.gradient;
+  p.analyse = [analyse](const Vec& x, Vec& r) {
+    const bool ok = analyse(x, r);
+    r[0] = -r[0];
+    return ok;
+  };
+  p.gradient = [gradient](const Vec& x, std::vector<Vec>& g) {
+    gradient(x, g);
+    for (double& v : g[0])
+      v = -v;
+  };
   return p;
 }
 
@@ -222,5 +230,73 @@ protected:
   }
 };
 
+// Runs through the dispatcher and the analysis and gradient programs, in the
+// test's own folder with the run's log open there.
+class ProgramRuns : public SolvedRuns {
+protected:
+  void SetUp() override {
+    SolvedRuns::SetUp();
+    m_old = std::filesystem::current_path();
+    std::filesystem::current_path(m_dir.path());
+    ASSERT_TRUE(journal.Open(m_dir.file("run.log").c_str()));
+  }
+  void TearDown() override {
+    journal.Close();
+    std::filesystem::current_path(m_old);
+    SolvedRuns::TearDown();
+  }
+
+  // Stores the task with the records a defined task has (its messages, its
+  // equation and set tables) and the programs of the program's problem
+  // `name` (problem_analysis's PROBLEM word).
+  void Define(int task, const Problem& p, Settings& s, const std::string& name) {
+    s.program = MORV_PROBLEM_ANALYSIS;
+    s.args = name + " analyse dvar.mef resp.mef";
+    s.gradProgram = MORV_PROBLEM_ANALYSIS;
+    s.gradArgs = name + " gradient gdvar.mef gresp.mef";
+    StoreProblem(m_pod, task, p, s);
+    CMessage messages(m_pod);
+    messages.m_nTaskID = task;
+    messages.PutObject();
+    CDEqn equations(m_pod);
+    equations.TaskID = task;
+    equations.PutObject();
+    if (p.set.empty()) {
+      CDSet sets(m_pod);
+      sets.TaskID = task;
+      sets.PutObject();
+    }
+  }
+
+  // Defines the task and runs it to its end; the dispatcher's last answer.
+  int RunTask(int task, const Problem& p, Settings s, const std::string& name) {
+    Define(task, p, s, name);
+
+    CMatrix<double> designs, responses;
+    std::valarray<int> ids, flags, requested;
+    std::valarray<double> objectives, constraints, table;
+    int fresh = 1;
+    std::string excluded;
+    const auto call = [&](int code) {
+      return Module(code, task, designs, ids, objectives, constraints, table, flags, responses,
+                    requested, &fresh);
+    };
+    int code = call(kReqStart);
+    for (int calls = 0; calls < 5000; ++calls) {
+      if (code == kReqGradients)
+        Gradients(designs, responses, requested, "gdvar.mef", "gresp.mef", s.gradProgram,
+                  s.gradArgs);
+      else if (code == kReqEvalMatrix || code == kReqEvalDesign)
+        AnalysisGeneral(designs, false, false, 1, 0, "dvar_par.mef", "resp_par.mef", flags, ids,
+                        objectives, constraints, table, responses, fresh, false, excluded);
+      else
+        break;
+      code = call(code);
+    }
+    return code;
+  }
+
+  std::filesystem::path m_old;
+};
 
 } // namespace dirextest

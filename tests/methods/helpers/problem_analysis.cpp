@@ -8,12 +8,20 @@
 //   quadratic   (x1 - 1)^2 + (x2 - 2)^2;  x1 + x2
 //   rosen       Rosen-Suzuki: objective; its three constraint functions
 //   truss       three-bar truss: weight; the three member stresses
+//   beam        cantilever beam of 5 segments: volume; the segments'
+//               stresses, their height/width ratios; the tip deflection
+// (helpers/problem_functions.h holds the functions but the quadratic).
+// A PROBLEM named "neg-" and one of these is that problem with its first
+// response (the objective) and that response's gradient negated: the
+// problem to maximize.
 // Exit status 2 for an unknown problem or mode, 3 when DVFILE holds fewer
 // values than the problem's variables.
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "problem_functions.h"
 
 namespace {
 
@@ -27,40 +35,17 @@ bool Quadratic(const Vec& x, Vec& r, std::vector<Vec>& g) {
   return true;
 }
 
-bool Rosen(const Vec& x, Vec& r, std::vector<Vec>& g) {
-  if (x.size() < 4)
-    return false;
-  const double a = x[0], b = x[1], c = x[2], d = x[3];
-  r = {a * a + b * b + 2 * c * c + d * d - 5 * a - 5 * b - 21 * c + 7 * d,
-       a * a + b * b + c * c + d * d + a - b + c - d, a * a + 2 * b * b + c * c + 2 * d * d - a - d,
-       2 * a * a + b * b + c * c + 2 * a - b - d};
-  g = {{2 * a - 5, 2 * b - 5, 4 * c - 21, 2 * d + 7},
-       {2 * a + 1, 2 * b - 1, 2 * c + 1, 2 * d - 1},
-       {2 * a - 1, 4 * b, 2 * c, 4 * d - 1},
-       {4 * a + 2, 2 * b - 1, 2 * c, -1.0}};
-  return true;
-}
-
-bool Truss(const Vec& x, Vec& r, std::vector<Vec>& g) {
-  if (x.size() < 2)
-    return false;
-  const double s2 = std::sqrt(2.0), load = 2.0, a = x[0], b = x[1];
-  const double den = s2 * a * a + 2 * a * b, da = 2 * s2 * a + 2 * b, db = 2 * a;
-  const double n1 = s2 * a + b, d3 = s2 * b + a;
-  r = {(2 * s2 * a + b) * 100.0, load * n1 / den, load * b / den, load / d3};
-  g = {{200 * s2, 100.0},
-       {load * (s2 * den - n1 * da) / (den * den), load * (den - n1 * db) / (den * den)},
-       {-load * b * da / (den * den), load * (den - b * db) / (den * den)},
-       {-load / (d3 * d3), -load * s2 / (d3 * d3)}};
-  return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
   if (argc < 5)
     return 2;
-  const std::string problem = argv[1], mode = argv[2];
+  std::string problem = argv[1];
+  const std::string mode = argv[2];
+  const std::string negated = "neg-";
+  const bool negate = problem.compare(0, negated.size(), negated) == 0;
+  if (negate)
+    problem.erase(0, negated.size());
   Vec x;
   if (FILE* in = std::fopen(argv[3], "r")) {
     double v;
@@ -74,15 +59,22 @@ int main(int argc, char** argv) {
   if (problem == "quadratic")
     ok = Quadratic(x, r, g);
   else if (problem == "rosen")
-    ok = Rosen(x, r, g);
+    ok = problemfn::RosenSuzuki(x, r, g);
   else if (problem == "truss")
-    ok = Truss(x, r, g);
+    ok = problemfn::ThreeBarTruss(x, r, g);
+  else if (problem == "beam")
+    ok = problemfn::CantileverBeam(x, r, g);
   else
     return 2;
   if (!ok)
     return 3;
   if (mode != "analyse" && mode != "gradient")
     return 2;
+  if (negate) {
+    r[0] = -r[0];
+    for (double& v : g[0])
+      v = -v;
+  }
   FILE* out = std::fopen(argv[4], "w");
   if (!out)
     return 4;
