@@ -10,6 +10,7 @@
 
 #include "discrete/CDiscreteNode.h"
 #include "discrete/Discrete.h"
+#include "discrete/SearchRecords.h"
 #include "discrete_fixture.h"
 #include "foundation/journal_fixture.h"
 #include "results/CIter.h"
@@ -235,6 +236,47 @@ TEST_F(DiscreteSearch, StartDesignInsideTheBoundsKeepsItsResponses) {
   start.GetIndResp(responses);
   ASSERT_EQ(responses.size(), 2u);
   EXPECT_EQ(responses[0], 7.0);
+}
+
+// A response-surface parent: every sub-task starts from the continuous
+// task's point 0 and takes its other points as user-supplied designs.
+TEST_F(DiscreteSearch, ResponseSurfaceParentTakesTheContinuousPoints) {
+  Define(1, kRSATask);
+  Solve(1, 10.0, -0.5, {2.5, 4.0, 0.5});
+  CResult r = Result(1);
+  r.NumPoints = r.TotalPoints = 3;
+  r.PutObject();
+  for (int k = 1; k <= 2; ++k) {
+    CDPoint extra(m_pod);
+    extra.TaskID = 1;
+    extra.PointID = k;
+    extra.SetIndDV(Vec{double(k), 2.0, 0.0});
+    extra.PutObject();
+  }
+  const int sub = GenDiscreteTask(1, nullptr);
+  ASSERT_EQ(sub, 2);
+  // Point 0 is the continuous start, unmoved (only a gradient parent's
+  // start is moved into the bounds); points 1 and 2 are copies.
+  EXPECT_EQ(Ind(Point(sub, 0)), Mixed().start);
+  EXPECT_EQ(Ind(Point(sub, 1)), (Vec{1.0, 2.0, 0.0}));
+  EXPECT_EQ(Ind(Point(sub, 2)), (Vec{2.0, 2.0, 0.0}));
+  EXPECT_EQ(Result(sub).NumPoints, 3);
+  const CTask t = Task(sub);
+  EXPECT_EQ(t.m_RSAControl.InitDOE, kDOEUserDefined);
+  EXPECT_EQ(unsigned(t.NumUserPoints), 3u);
+  EXPECT_EQ(t.m_RSAControl.MaxPoints, 4);
+  std::valarray<int> analyze;
+  t.GetAnalyzeFlags(analyze);
+  ASSERT_EQ(analyze.size(), 3u);
+  EXPECT_EQ(analyze.sum(), 0);
+}
+
+TEST_F(DiscreteSearch, CopyingPointsFromAMissingParent) {
+  morvtest::LogCapture log;
+  EXPECT_THROW(discrete::UseParentPoints(2, 9, 3, 0), CGetObject);
+  EXPECT_NE(log.text().find("Specified PARENT task ID (9) does not exist in the database.\n"),
+            std::string::npos)
+      << log.text();
 }
 
 TEST_F(DiscreteSearch, Failures) {
