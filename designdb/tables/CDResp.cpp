@@ -44,6 +44,33 @@ void CDResp::IDRespObjects(std::vector<int>& last, std::vector<int>& count, std:
   });
 }
 
+void CDResp::ForEachConstrSide(const std::function<void(const ConstrSide&)>& visit) const {
+  morv::Relog(__FILE__, __LINE__, [&] { VisitConstrSides(visit); });
+}
+
+void CDResp::VisitConstrSides(const std::function<void(const ConstrSide&)>& visit) const {
+  const CDCons cons = tables::Fetch<CDCons>(m_pDatabase, TaskID);
+  const std::size_t sizes[3] = {m_vnIndIDs.size(), m_vnLinkIDs.size(), m_vnSynIDs.size()};
+  std::vector<int> subj, subjType, mult;
+  std::vector<double> bound, scale;
+  cons.GetSubj(subj), cons.GetSubjType(subjType), cons.GetMult(mult);
+  cons.GetBound(bound), cons.GetScale(scale);
+  for (std::size_t c = 0; c < subj.size(); ++c) {
+    const int type = tables::At(subjType, static_cast<long>(c), -1);
+    if (type == kLinkDVar || type == kSynDVar)
+      continue;
+    if (type < kFirstRespType || type > kLastRespType)
+      throw CInvalidType(__FILE__, __LINE__);
+    // A subject outside its kind, or a constraint whose lists are cut
+    // short, names no response: it is passed over rather than visited.
+    const int s = subj[c];
+    if (s < 0 || static_cast<std::size_t>(s) >= sizes[type - kFirstRespType] ||
+        c >= mult.size() || c >= bound.size() || c >= scale.size())
+      continue;
+    visit({type, static_cast<std::size_t>(s), mult[c] < 1, bound[c], scale[c]});
+  }
+}
+
 void CDResp::GetConstrBounds(std::vector<double>& indLower, std::vector<double>& indLowerScale,
                              std::vector<double>& indUpper, std::vector<double>& indUpperScale,
                              std::vector<double>& linkLower, std::vector<double>& linkLowerScale,
@@ -52,45 +79,26 @@ void CDResp::GetConstrBounds(std::vector<double>& indLower, std::vector<double>&
                              std::vector<double>& synUpper,
                              std::vector<double>& synUpperScale) const {
   morv::Relog(__FILE__, __LINE__, [&] {
-    const CDCons cons = tables::Fetch<CDCons>(m_pDatabase, TaskID);
     // One group of four outputs per response kind: lower, lower scale,
     // upper, upper scale. Scale -1.0 marks a side without a constraint.
     struct Side {
       std::vector<double>*lower, *lowerScale, *upper, *upperScale;
     };
-    const Side sides[3] = {{&indLower, &indLowerScale, &indUpper, &indUpperScale},
-                           {&linkLower, &linkLowerScale, &linkUpper, &linkUpperScale},
-                           {&synLower, &synLowerScale, &synUpper, &synUpperScale}};
+    const Side outputs[3] = {{&indLower, &indLowerScale, &indUpper, &indUpperScale},
+                             {&linkLower, &linkLowerScale, &linkUpper, &linkUpperScale},
+                             {&synLower, &synLowerScale, &synUpper, &synUpperScale}};
     const std::size_t sizes[3] = {m_vnIndIDs.size(), m_vnLinkIDs.size(), m_vnSynIDs.size()};
     for (int k = 0; k < 3; ++k) {
-      sides[k].lower->resize(sizes[k], 0.0);
-      sides[k].upper->resize(sizes[k], 0.0);
-      sides[k].lowerScale->resize(sizes[k], -1.0);
-      sides[k].upperScale->resize(sizes[k], -1.0);
+      outputs[k].lower->resize(sizes[k], 0.0);
+      outputs[k].upper->resize(sizes[k], 0.0);
+      outputs[k].lowerScale->resize(sizes[k], -1.0);
+      outputs[k].upperScale->resize(sizes[k], -1.0);
     }
-    std::vector<int> subj, subjType, mult;
-    std::vector<double> bound, scale;
-    cons.GetSubj(subj), cons.GetSubjType(subjType), cons.GetMult(mult);
-    cons.GetBound(bound), cons.GetScale(scale);
-    for (std::size_t c = 0; c < subj.size(); ++c) {
-      const int type = tables::At(subjType, static_cast<long>(c), -1);
-      if (type == kLinkDVar || type == kSynDVar)
-        continue;
-      if (type < kFirstRespType || type > kLastRespType)
-        throw CInvalidType(__FILE__, __LINE__);
-      const int kind = type - kFirstRespType;
-      const Side& side = sides[kind];
-      // A subject outside its kind, or a constraint whose lists are cut
-      // short, names no response: it is passed over rather than written
-      // outside the outputs.
-      const int s = subj[c];
-      if (s < 0 || static_cast<std::size_t>(s) >= sizes[kind] || c >= mult.size() ||
-          c >= bound.size() || c >= scale.size())
-        continue;
-      const bool lower = mult[c] < 1;
-      (*(lower ? side.lower : side.upper))[static_cast<std::size_t>(s)] = bound[c];
-      (*(lower ? side.lowerScale : side.upperScale))[static_cast<std::size_t>(s)] = scale[c];
-    }
+    VisitConstrSides([&](const ConstrSide& c) {
+      const Side& out = outputs[c.kind - kFirstRespType];
+      (*(c.lower ? out.lower : out.upper))[c.s] = c.bound;
+      (*(c.lower ? out.lowerScale : out.upperScale))[c.s] = c.scale;
+    });
   });
 }
 

@@ -20,7 +20,9 @@
 // writes version 4.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <valarray>
 #include <vector>
@@ -78,6 +80,22 @@ public:
                        std::vector<double>& synLower, std::vector<double>& synLowerScale,
                        std::vector<double>& synUpper, std::vector<double>& synUpperScale) const;
 
+  // One constrained side of a response, as the task's constraint table holds
+  // it: the response's kind (kIndResp..kSynResp), its index s within the
+  // kind, which side, the bound and the scale as stored (any sign).
+  struct ConstrSide {
+    int kind;
+    std::size_t s;
+    bool lower;
+    double bound, scale;
+  };
+  // Visits every constrained side of a response in constraint-table order,
+  // with the checks and failures of GetConstrBounds (sides visited before a
+  // failure stay visited). Unlike the bound lists, whose mark for a free side
+  // is a negative scale, it tells a side constrained with a negative scale
+  // from a free one.
+  void ForEachConstrSide(const std::function<void(const ConstrSide&)>& visit) const;
+
   // The design-response section of the task's report; nothing when the task
   // has no response table or it has no entry.
   static void Dump(POD* pod, FILE* out, int task);
@@ -86,6 +104,8 @@ public:
 
 private:
   void Report(FILE* out) const;
+  // ForEachConstrSide without its exception trail, for GetConstrBounds.
+  void VisitConstrSides(const std::function<void(const ConstrSide&)>& visit) const;
 
   std::vector<vbINT32> m_vnPassFail;
 };

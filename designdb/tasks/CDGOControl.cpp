@@ -2,6 +2,7 @@
 
 #include "MorvCodes.h"
 #include "store/vbRecord.h"
+#include "tasks/ProgramDefaults.h"
 
 using Sign = CControlCheck::Sign;
 
@@ -43,11 +44,11 @@ void CDGOControl::SetDefaultAttributes() {
   PMULT = 5.0;
   PENLTD = 0.01;
   PMULTD = 5.0;
-  GradExe = "analyze.exe";
+  GradExe = programdefaults::kAnalysisProgram;
   UsrGradLinkFlag = 0;
   GradCmd.clear();
-  GradIn = "dvar.mef";
-  GradOut = "resp.mef";
+  GradIn = programdefaults::kDVTransferFile;
+  GradOut = programdefaults::kRespTransferFile;
   FDSaveFlag = 0;
   RBO.SetDefaultAttributes();
 }

@@ -3,19 +3,20 @@
 #include "MorvCodes.h"
 #include "tasks/CTask.h"
 #include "tasks/LegacyCodes.h"
+#include "tasks/ProgramDefaults.h"
 
 CDesignControl::CDesignControl(POD* pod) : vbRecord(pod) { SetDefaultAttributes(); }
 
 void CDesignControl::SetDefaultAttributes() {
   TaskType = kDGOTask;
   TaskTitle.clear();
-  ExeName = "analyze.exe";
+  ExeName = programdefaults::kAnalysisProgram;
   UsrExeLinkFlag = 0;
   ApproxAnaFlag = 0;
   ApproxID = 0;
   ExeCmdArgs.clear();
-  ExeInFile = "dvar.mef";
-  ExeOutFile = "resp.mef";
+  ExeInFile = programdefaults::kDVTransferFile;
+  ExeOutFile = programdefaults::kRespTransferFile;
   RmtRunFlag = 0;
   SSHConnectionFlag = 1;
   TimeOut = -1;

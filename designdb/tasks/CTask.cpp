@@ -4,6 +4,7 @@
 
 #include "MorvCodes.h"
 #include "tasks/LegacyCodes.h"
+#include "tasks/ProgramDefaults.h"
 #include "tables/TableSupport.h"
 
 CTask::CTask(POD* pod) : vbRecord(pod) { SetDefaultAttributes(); }
@@ -12,13 +13,13 @@ void CTask::SetDefaultAttributes() {
   TaskID = 0;
   TaskType = kDGOTask;
   Title.clear();
-  AnalysisProgram = "analyze.exe";
+  AnalysisProgram = programdefaults::kAnalysisProgram;
   LinkToUserRoutine = 0;
   UseApproximations = 0;
   ApproxFromTask = 0;
   ProgramArguments.clear();
-  DVTransferFile = "dvar.mef";
-  RespTransferFile = "resp.mef";
+  DVTransferFile = programdefaults::kDVTransferFile;
+  RespTransferFile = programdefaults::kRespTransferFile;
   RunRemoteFlag = 0;
   ConnectTemplate = "ssh ${RMT_HOST} -x -l ${USER} \"${COMMAND}\"";
   CopyToTemplate = "scp -r ${FILE} ${USER}@${RMT_HOST}:${RMT_DIR}";

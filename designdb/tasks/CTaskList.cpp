@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <map>
 #include <vector>
 
@@ -40,16 +41,57 @@ using Key = std::array<long, 3>;
 // Per class ID, the keys of the records to remove.
 using OwnedKeys = std::map<long, std::vector<Key>>;
 
+// The key integers of the record of class Rec at address a: its first
+// fields, behind the object header and the record version. Only the key is
+// read, so a record whose body is damaged is still found for removal.
+template <class Rec> Key KeyAt(vbDatabase* file, vbINT32 a) {
+  struct Head {
+    vbObjectHeader header;
+    vbINT32 version;
+    std::array<vbINT32, 3> key;
+  } head{};
+  const std::size_t length = offsetof(Head, key) + sizeof(vbINT32) * Rec::kClass.keyCount;
+  file->Read(&head, static_cast<unsigned>(length), a);
+  return {long(head.key[0]), long(head.key[1]), long(head.key[2])};
+}
+
+// The keys of the stored records of class Rec whose first key integer is one
+// of ids, ascending. The data-file scan of the record frame gives the first
+// key integers; a class with more of them, when it holds a record of one of
+// the tasks, is walked once more to read whole keys.
+template <class Rec> std::vector<Key> KeysOfTasks(POD* pod, const std::vector<int>& ids) {
+  const auto owned = [&](long task) {
+    return std::find(ids.begin(), ids.end(), task) != ids.end();
+  };
+  const std::vector<int> first = vbframe::FirstKeysOfClass(pod, vbINT32(Rec::kClass.id));
+  std::vector<Key> keys;
+  if constexpr (Rec::kClass.keyCount <= 1) {
+    for (int task : first)
+      if (owned(task))
+        keys.push_back({task, 0, 0});
+  } else if (std::any_of(first.begin(), first.end(), owned)) {
+    vbDatabase* file = vbDataFile(pod);
+    Rec rec(pod);
+    for (vbINT32 a = rec.FirstObject(vbINT32(0)); long(a) > 0; a = rec.NextObject(a)) {
+      const Key k = KeyAt<Rec>(file, a);
+      if (owned(k[0]))
+        keys.push_back(k);
+    }
+  }
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
 // The task-keyed classes in the order their records are removed: what a run
 // wrote first, then the tables, the messages, the result, and the task
 // record last, so that an interrupted removal leaves a task that can be
 // removed again.
 template <class... R> struct RemovalOrder {
-  static bool Owned(long classID) { return ((classID == R::kClass.id) || ...); }
-  static int KeyCount(long classID) {
-    int n = 0;
-    ((classID == R::kClass.id ? void(n = R::kClass.keyCount) : void()), ...);
-    return n;
+  // The keys of every record of the tasks ids, class by class.
+  static OwnedKeys Find(POD* pod, const std::vector<int>& ids) {
+    OwnedKeys keys;
+    ((keys[R::kClass.id] = KeysOfTasks<R>(pod, ids)), ...);
+    return keys;
   }
   // The records of task, class by class; the outcome of each removal is not
   // looked at (a record already gone is passed over).
@@ -74,41 +116,6 @@ private:
 using TaskRecords =
     RemovalOrder<CDPoint, CIter, CRDOE, CResidual, CApproxModels, CRApproxMod, CDCons, CDEqn,
                  CDLink, CDObj, CDResp, CDSet, CDVar, CMessage, CResult, CTask>;
-
-// One pass over the data file: the keys of every stored record of a
-// task-keyed class whose first key integer is one of ids, ascending per class.
-OwnedKeys ScanOwned(POD* pod, const std::vector<int>& ids) {
-  vbDatabase* file = vbDataFile(pod);
-  OwnedKeys keys;
-  for (vbINT32 a = file->FindFirstObject(vbINT32(0)); long(a) != 0;
-       a = file->FindNextObject(a)) {
-    // Key integers are a record's first fields, behind the header and the
-    // record version.
-    struct {
-      vbObjectHeader header;
-      vbINT32 version;
-      vbINT32 first;
-    } head;
-    file->Read(&head, sizeof head, a);
-    const long cls = head.header.ClassID;
-    const long task = head.first;
-    if (!TaskRecords::Owned(cls) || std::find(ids.begin(), ids.end(), task) == ids.end())
-      continue;
-    Key k{task, 0, 0};
-    const int more = TaskRecords::KeyCount(cls) - 1;
-    if (more > 0) {
-      std::array<vbINT32, 2> rest;
-      file->Read(rest.data(), sizeof(vbINT32) * static_cast<unsigned>(more),
-                 vbINT32(long(a) + static_cast<long>(sizeof head)));
-      for (int i = 0; i < more; ++i)
-        k[static_cast<std::size_t>(i) + 1] = long(rest[static_cast<std::size_t>(i)]);
-    }
-    keys[cls].push_back(k);
-  }
-  for (auto& [cls, list] : keys)
-    std::sort(list.begin(), list.end());
-  return keys;
-}
 
 // The task records in the order the record store enumerates the class.
 template <class Visit> void ForEachTask(POD* pod, Visit&& visit) {
@@ -181,7 +188,7 @@ void CTask::RemoveTaskSet(POD* pod, const std::vector<int>& ids) {
       throw CInvalidArgument(__FILE__, __LINE__);
   if (ids.empty())
     return;
-  const OwnedKeys keys = ScanOwned(pod, ids);
+  const OwnedKeys keys = TaskRecords::Find(pod, ids);
 
   // Takes id out of one list of the stored task `owner`, when it names it.
   auto unlist = [&](long owner, int id, std::vector<vbINT32> CTask::*list) {

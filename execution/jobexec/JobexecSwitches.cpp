@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 #include "morvkit/CCmdLine.h"
 
@@ -16,6 +17,14 @@ int Fault(const char* message, bool usage = true) {
   if (usage)
     Usage();
   return 1;
+}
+
+// -p names no count, yet its analyses run as Parallex's child processes on
+// this computer, and Parallex refuses a count below 1: they run as many at
+// once as the computer has processors.
+int ProcessorsOnline() {
+  const long n = sysconf(_SC_NPROCESSORS_ONLN);
+  return n > 0 ? static_cast<int>(n) : 1;
 }
 
 bool HasEmpty(const CCmdLine& line, const char* sw) {
@@ -68,6 +77,8 @@ int CheckRunSwitches(const CCmdLine& line, JobexecSettings& s) {
                  false);
   if (s.processes > 0)
     s.parallel = true;
+  else if (s.parallel)
+    s.processes = ProcessorsOnline();
   s.keepFiles = line.HasSwitch("-b");
   s.wait = line.HasSwitch("-w");
   if (!line.HasSwitch("-d"))

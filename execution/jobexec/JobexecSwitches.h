@@ -12,7 +12,7 @@ struct JobexecSettings {
   int debugLevel = 0;        // -D as given (the log's level is clamped)
   bool parallel = false;     // -p, or -np above 0
   bool multipoint = false;   // -m
-  int processes = -1;        // -np
+  int processes = -1;        // -np; with -p, the processors of this computer
   bool keepFiles = false;    // -b
   std::string excludedFiles; // -ef
   std::string database;      // -d

@@ -1,6 +1,8 @@
 // The input and response entry points where the database itself fails
 // them: a damaged record gives the text of the block that read it, and a
 // transfer order that is not 1 to n is refused without writing anything.
+// And what a response entry point stored comes back from Make Task and Load
+// Task as it was stored.
 #include <sstream>
 
 #include "capi/capi_fixture.h"
@@ -100,4 +102,30 @@ TEST(CStudyObjects, TransferOrderWithAGapIsRefused) {
   });
   EXPECT_EQ(r.text, "1 new 3|-2 ERROR in the function MORV_Get_Input_Order.\n|-7-7-7|"
                     "1|-2 ERROR in the function MORV_Get_Resp_Order.\n");
+}
+
+// Scales are taken whatever their sign; a side constrained with a negative
+// scale is still constrained once the task made from the study is loaded
+// back, with its bound and scale.
+TEST(CStudyObjects, ResponseSidesComeBackFromMakeAndLoad) {
+  TempDir home, dir(false);
+  const ChildResult r = InChild(dir.path(), [] {
+    std::ostringstream out;
+    int input = 0, resp = 0, task = 0;
+    const double initial = 1, lower = 0, upper = 10, respLower = -1e30, respUpper = 15;
+    out << MORV_Open_DB("study", 0) << MORV_Put_Input_All(1, &input, &initial, &lower, &upper)
+        << MORV_Put_Resp_All_Bounds(1, &resp, &respLower, &respUpper)
+        << MORV_Put_Resp_Scale(resp, 0.5, -1) << MORV_Put_Task_Type(4) << MORV_Make_Task(&task)
+        << MORV_Load_Task(task) << "|";
+    int ip[15] = {};
+    double dp[7] = {};
+    out << MORV_Get_Resp_Params(resp, ip, dp) << "| flags";
+    // The constraint flag, the two bound flags, the two scale flags.
+    for (int k = 8; k <= 12; ++k)
+      out << " " << ip[k];
+    out << " | bounds " << dp[0] << " " << dp[1] << " scales " << dp[2] << " " << dp[3];
+    MORV_Close_DB();
+    return out.str();
+  });
+  EXPECT_EQ(r.text, "1111111|1| flags 1 1 1 1 1 | bounds -1e+30 15 scales 0.5 -1");
 }

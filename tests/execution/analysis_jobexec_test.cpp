@@ -23,21 +23,9 @@ namespace {
 
 using exectest::JobexecRun;
 using exectest::TaskSpec;
+using exectest::kAnalysis;
+using exectest::SingleAnalysis;
 namespace fs = std::filesystem;
-
-// F = X0 + X1, G = X0 * X1, in transfer order G, LR, F.
-const char* const kAnalysis =
-    "#!/bin/sh\n"
-    "awk 'NR==1{x0=$1} NR==4{x1=$1} END{printf \"%24.16e\\n%24.16e\\n%24.16e\\n\", x0*x1, 0, x0+x1}' "
-    "dv.txt > resp.txt\n";
-
-TaskSpec SingleAnalysis(bool rich = false) {
-  TaskSpec spec;
-  spec.type = kANLTask;
-  spec.responses = false;
-  spec.rich = rich;
-  return spec;
-}
 
 struct PointValues {
   std::valarray<double> ind, link, syn;
@@ -46,10 +34,7 @@ struct PointValues {
 class EvaluationRun : public JobexecRun {
 protected:
   PointValues Point(int task, int id) {
-    CDPoint p(Open());
-    p.TaskID = task;
-    p.PointID = id;
-    EXPECT_TRUE(p.GetObject()) << "task " << task << " point " << id;
+    const CDPoint p = Design(task, id);
     PointValues v;
     p.GetIndResp(v.ind);
     p.GetLinkResp(v.link);

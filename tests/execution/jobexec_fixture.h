@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <valarray>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,28 @@ inline const std::string kJobexec = MORV_JOBEXEC;
 
 // The exit status a parent sees for Jobexec's failure code 666.
 inline constexpr int kFailedStatus = 666 % 256;
+
+// The analysis program of the runs: the design vector arrives in transfer
+// order X0, C, L, X1; it writes G = X0 * X1, a placeholder for the linked LR
+// and F = X0 + X1 (transfer order G, LR, F).
+inline const char* const kAnalysis =
+    "#!/bin/sh\n"
+    "awk 'NR==1{x0=$1} NR==4{x1=$1} END{printf \"%24.16e\\n%24.16e\\n%24.16e\\n\", x0*x1, 0, x0+x1}' "
+    "dv.txt > resp.txt\n";
+
+// A single-analysis task whose starting design has no responses yet.
+inline TaskSpec SingleAnalysis(bool rich = false) {
+  TaskSpec spec;
+  spec.type = kANLTask;
+  spec.responses = false;
+  spec.rich = rich;
+  return spec;
+}
+
+// A stored design: its independent design variables and responses.
+struct StoredPoint {
+  std::valarray<double> dv, resp;
+};
 
 // A folder holding the database "study" with the fixture's tasks; the
 // database is closed while the program runs.
@@ -76,6 +99,43 @@ protected:
     p.TaskID = task;
     p.PointID = id;
     return p.GetObject();
+  }
+  // Design point id of the task, which must exist.
+  CDPoint Design(int task, int id) {
+    CDPoint p(Open());
+    p.TaskID = task;
+    p.PointID = id;
+    EXPECT_TRUE(p.GetObject()) << "task " << task << " point " << id;
+    return p;
+  }
+  // Every stored design of the task, by point number.
+  std::vector<StoredPoint> Points(int task) {
+    std::vector<StoredPoint> points;
+    for (int id = 0;; ++id) {
+      CDPoint p(Open());
+      p.TaskID = task;
+      p.PointID = id;
+      if (!p.GetObject())
+        return points;
+      StoredPoint v;
+      p.GetIndDV(v.dv);
+      p.GetIndResp(v.resp);
+      points.push_back(v);
+    }
+  }
+  // Two runs stored the same designs, bit for bit.
+  void ExpectSamePoints(int task, int other) {
+    const std::vector<StoredPoint> a = Points(task), b = Points(other);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      SCOPED_TRACE("point " + std::to_string(i));
+      ASSERT_EQ(a[i].dv.size(), b[i].dv.size());
+      ASSERT_EQ(a[i].resp.size(), b[i].resp.size());
+      for (std::size_t k = 0; k < a[i].dv.size(); ++k)
+        EXPECT_EQ(a[i].dv[k], b[i].dv[k]);
+      for (std::size_t k = 0; k < a[i].resp.size(); ++k)
+        EXPECT_EQ(a[i].resp[k], b[i].resp[k]);
+    }
   }
   std::vector<std::string> Messages(int task) {
     CMessage m(Open());

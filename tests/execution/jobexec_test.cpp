@@ -23,21 +23,8 @@ namespace {
 using exectest::JobexecRun;
 using exectest::kFailedStatus;
 using exectest::TaskSpec;
-
-// The analysis program of the single-analysis runs: the design vector
-// arrives in transfer order X0, C, L, X1; it writes G = X0 * X1, a
-// placeholder for the linked LR and F = X0 + X1 (transfer order G, LR, F).
-const char* const kAnalysis =
-    "#!/bin/sh\n"
-    "awk 'NR==1{x0=$1} NR==4{x1=$1} END{printf \"%24.16e\\n%24.16e\\n%24.16e\\n\", x0*x1, 0, x0+x1}' "
-    "dv.txt > resp.txt\n";
-
-TaskSpec SingleAnalysis() {
-  TaskSpec spec;
-  spec.type = kANLTask;
-  spec.responses = false;
-  return spec;
-}
+using exectest::kAnalysis;
+using exectest::SingleAnalysis;
 
 std::string Usage() {
   return morvtest::ReadFile(std::string(MORV_GOLDEN_SOURCE_DIR) + "/execution/jobexec_usage.txt");

@@ -25,6 +25,7 @@
 #include "results/CApproxModels.h"
 #include "results/CRDOE.h"
 #include "results/CResidual.h"
+#include "results/experiment_records_fixture.h"
 #include "results/results_fixture.h"
 
 namespace morvtest {
@@ -171,40 +172,12 @@ protected:
   // Two variables x1 and x2, two responses mass and stress (bounded above by
   // 100), four points; models and residuals of both responses.
   void StoreExperimentRun(int action = kDOEApproximations) {
-    StoreTaskRecord(m_pod, kExperiment, kDOETask, 0, 1);
-    CTask t(m_pod);
-    t.TaskID = kExperiment;
-    ASSERT_TRUE(t.GetObject());
-    t.Title = "Panel screening";
-    t.NumIndDV = 2u;
-    t.NumIndResp = 2u;
-    t.NumUserPoints = 4u;
-    t.m_DOEControl.Action = action;
-    t.PutObject();
-    CDVar vars(m_pod);
-    vars.TaskID = kExperiment;
-    vars.SetSeq({0, 1});
-    vars.SetType({kIndDVar, kIndDVar});
-    vars.SetIndIDs({1, 2});
-    vars.SetIndName({"x1", "x2"});
-    vars.SetLowerUser(Reals{0, 0});
-    vars.SetUpperUser(Reals{1, 1});
-    vars.PutObject();
-    CDResp resps(m_pod);
-    resps.TaskID = kExperiment;
-    resps.SetSeq({0, 1});
-    resps.SetType({kIndResp, kIndResp});
-    resps.SetIndIDs({3, 4});
-    resps.IndName = {"mass", "stress"};
-    resps.PutObject();
-    CDCons cons(m_pod);
-    cons.TaskID = kExperiment;
-    cons.SetSubj({1});
-    cons.SetSubjType({kIndResp});
-    cons.SetBound(Reals{100});
-    cons.SetMult({kUpperSide});
-    cons.SetScale(Reals{100});
-    cons.PutObject();
+    StoreExperimentTask(m_pod, kExperiment, {"x1", "x2"}, {"mass", "stress"}, [&](CTask& t) {
+      t.Title = "Panel screening";
+      t.NumIndResp = 2u;
+      t.NumUserPoints = 4u;
+      t.m_DOEControl.Action = action;
+    });
     const double x[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
     for (int p = 0; p < 4; ++p)
       StorePoint(m_pod, kExperiment, p,

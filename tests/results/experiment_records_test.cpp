@@ -11,6 +11,7 @@
 #include "results/CRDOE.h"
 #include "results/CResidual.h"
 #include "results/ReportSupport.h"
+#include "results/experiment_records_fixture.h"
 #include "results/results_fixture.h"
 #include "support/field_text.h"
 
@@ -72,37 +73,9 @@ class ExperimentRecords : public morvtest::SessionTest {
 protected:
   void SetUp() override {
     SessionTest::SetUp();
-    morvtest::StoreTaskRecord(m_pod, kTask, kDOETask, 0, 1);
-    CTask t(m_pod);
-    t.TaskID = kTask;
-    ASSERT_TRUE(t.GetObject());
-    t.NumIndDV = 2u;
-    t.m_DOEControl.DOptimalPoints = 8;
-    t.PutObject();
-    CDVar vars(m_pod);
-    vars.TaskID = kTask;
-    vars.SetSeq({0, 1});
-    vars.SetType({kIndDVar, kIndDVar});
-    vars.SetIndIDs({1, 2});
-    vars.SetIndName({"x1", "wing_root_chord_thickness_ratio"});
-    vars.SetLowerUser(Reals{0, 0});
-    vars.SetUpperUser(Reals{1, 1});
-    vars.PutObject();
-    CDResp resps(m_pod);
-    resps.TaskID = kTask;
-    resps.SetSeq({0, 1});
-    resps.SetType({kIndResp, kIndResp});
-    resps.SetIndIDs({3, 4});
-    resps.IndName = {"mass", kLongResponse};
-    resps.PutObject();
-    CDCons cons(m_pod);
-    cons.TaskID = kTask;
-    cons.SetSubj({1});
-    cons.SetSubjType({kIndResp});
-    cons.SetBound(Reals{100});
-    cons.SetMult({kUpperSide});
-    cons.SetScale(Reals{100});
-    cons.PutObject();
+    morvtest::StoreExperimentTask(m_pod, kTask, {"x1", "wing_root_chord_thickness_ratio"},
+                                  {"mass", kLongResponse},
+                                  [](CTask& t) { t.m_DOEControl.DOptimalPoints = 8; });
     CDObj objs(m_pod);
     objs.TaskID = kTask;
     objs.SetSubj({0});

@@ -330,6 +330,33 @@ TEST_F(ConstraintBounds, EachSideOfEachResponse) {
   }
 }
 
+// The bound lists mark a free side with a negative scale, so a side
+// constrained with a negative scale reads there as free; the side walk tells
+// the two apart and gives the scale as stored.
+TEST_F(ConstraintBounds, SideWalkKeepsNegativeScales) {
+  CDResp resp(m_pod);
+  resp.TaskID = 2;
+  resp.SetIndIDs({1, 2}), resp.SetSynIDs({5});
+  CDCons cons(m_pod);
+  cons.TaskID = 2;
+  cons.SetSubj({1, 0, 0, 9}), cons.SetSubjType({24, 26, 21, 24}), cons.SetMult({1, -1, 1, 1});
+  cons.SetBound(std::vector<double>{15, -1e30, 4, 2}), cons.SetScale({-1, 0.5, 1, 1});
+  cons.PutObject();
+
+  std::vector<std::vector<double>> out(12);
+  resp.GetConstrBounds(out[0], out[1], out[2], out[3], out[4], out[5], out[6], out[7], out[8],
+                       out[9], out[10], out[11]);
+  EXPECT_EQ(out[3], (std::vector<double>{-1, -1})) << "upper scales: both sides read as free";
+
+  std::string sides;
+  resp.ForEachConstrSide([&](const CDResp::ConstrSide& c) {
+    sides += std::to_string(c.kind) + " " + std::to_string(c.s) + (c.lower ? " lower " : " upper ") +
+             std::to_string(c.bound) + " " + std::to_string(c.scale) + "\n";
+  });
+  EXPECT_EQ(sides, "24 1 upper 15.000000 -1.000000\n"
+                   "26 0 lower -1000000000000000019884624838656.000000 0.500000\n");
+}
+
 TEST_F(ConstraintBounds, Failures) {
   CDResp resp(m_pod);
   resp.TaskID = 6;

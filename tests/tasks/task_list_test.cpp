@@ -153,6 +153,11 @@ TEST_F(TaskList, RemoveSpecifiedTaskKeepsTheTasksChildren) {
   EXPECT_EQ(ClassesHolding(m_pod, 2), std::vector<std::string>{});
   EXPECT_EQ(ChildTasksOf(m_pod, 1), (std::vector<int>{3}));
   EXPECT_EQ(ClassesHolding(m_pod, 5), kTaskKeyedClasses);
+  // The child is left as it was, parent ID included: it is no top-level
+  // task, so no list offers it and the allocator does not skip the freed ID.
+  EXPECT_EQ(long(Stored<CTask>(m_pod, {5, 0, 0}).ParentTask), 2);
+  EXPECT_EQ(AllTasks(m_pod), (std::vector<int>{1, 4, 6, 7, 8, 9, 10}));
+  EXPECT_EQ(CDBCtrl(m_pod).GetTaskID(false), 2);
 }
 
 TEST_F(TaskList, RemoveSpecifiedTaskOfNothing) {
@@ -176,6 +181,7 @@ TEST_F(TaskList, RemoveTaskTakesChildrenOneLevelDeep) {
     EXPECT_EQ(ClassesHolding(m_pod, gone), std::vector<std::string>{}) << "task " << gone;
   EXPECT_EQ(Holdings(m_pod, kept), before);
   EXPECT_EQ(AllTasks(m_pod), (std::vector<int>{4, 6, 7, 8, 9, 10}));
+  EXPECT_EQ(long(Stored<CTask>(m_pod, {5, 0, 0}).ParentTask), 2) << "the grandchild as it was";
 }
 
 TEST_F(TaskList, RemoveTaskOnAnObjectHoldingOnlyTheID) {

@@ -135,3 +135,73 @@ TEST_F(TaskLoad, WhatCannotBeLoadedChangesNothing) {
   }
   EXPECT_THROW(CTask::LoadTask(nullptr, 1), CNullPtr);
 }
+
+// The constraint sides of a response come back from a Make and Load as they
+// were stored, whatever their scale: a side the user constrained with a
+// negative scale is still a constrained side. A side left free comes back
+// with the defaults of a new response.
+TEST_F(TaskLoad, ResponseSidesComeBackAsStored) {
+  struct Side {
+    int flag;
+    double bound;
+    int scaleFlag;
+    double scale;
+  };
+  const Side kFree{0, 0, 0, 0};
+  struct Case {
+    const char* name;
+    Side lower, upper;
+    Side lowerBack, upperBack; // as loaded
+  } cases[] = {
+      {"open lower side, negative upper scale", {1, -1e30, 1, 0.5}, {1, 15, 1, -1},
+       {1, -1e30, 1, 0.5}, {1, 15, 1, -1}},
+      {"negative lower scale", {1, -2, 1, -0.25}, kFree, {1, -2, 1, -0.25}, {0, 1e30, 0, 1}},
+      {"both scales negative", {1, 0, 1, -3}, {1, 4, 1, -4}, {1, 0, 1, -3}, {1, 4, 1, -4}},
+      {"zero upper scale", kFree, {1, 15, 1, 0}, {0, -1e30, 0, 1}, {1, 15, 1, 0}},
+      // Without a user scale the side takes the automatic one, the size of
+      // its bound, which loads as no user scale.
+      {"automatic scales", {1, -2, 0, 7}, {1, 3, 0, 7}, {1, -2, 0, 2}, {1, 3, 0, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    morvtest::FreshDatabase(m_dir, "sides" + std::to_string(&c - cases), m_pod);
+    StoreFullStudy();
+    CResp g(m_pod);
+    g.DB_ID = 2;
+    ASSERT_TRUE(g.GetObject());
+    g.ConsFlag = 1;
+    g.LowerBoundFlag = c.lower.flag;
+    g.LowerBound = c.lower.bound;
+    g.LowerBoundScaleFlag = c.lower.scaleFlag;
+    g.LowerBoundScale = c.lower.scale;
+    g.UpperBoundFlag = c.upper.flag;
+    g.UpperBound = c.upper.bound;
+    g.UpperBoundScaleFlag = c.upper.scaleFlag;
+    g.UpperBoundScale = c.upper.scale;
+    g.PutObject();
+    ASSERT_EQ(long(Define().TaskID), 1);
+    CTask::LoadTask(m_pod, 1);
+
+    CResp back(m_pod);
+    back.DB_ID = 2;
+    ASSERT_TRUE(back.GetObject());
+    EXPECT_EQ(long(back.ConsFlag), 1);
+    const auto side = [](long flag, double bound, long scaleFlag, double scale) {
+      return std::to_string(flag) + " " + std::to_string(bound) + " " + std::to_string(scaleFlag) +
+             " " + std::to_string(scale);
+    };
+    const auto expected = [&](const Side& s) { return side(s.flag, s.bound, s.scaleFlag, s.scale); };
+    EXPECT_EQ(side(back.LowerBoundFlag, back.LowerBound, back.LowerBoundScaleFlag,
+                   back.LowerBoundScale),
+              expected(c.lowerBack))
+        << "lower side";
+    EXPECT_EQ(side(back.UpperBoundFlag, back.UpperBound, back.UpperBoundScaleFlag,
+                   back.UpperBoundScale),
+              expected(c.upperBack))
+        << "upper side";
+
+    // What was loaded makes the same task again.
+    ASSERT_EQ(long(Define().TaskID), 2);
+    EXPECT_EQ(TaskText(m_pod, 2), TaskText(m_pod, 1));
+  }
+}
