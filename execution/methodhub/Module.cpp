@@ -91,7 +91,12 @@ private:
     try {
       return morv::Relog(__FILE__, __LINE__, [&] { return Prepare(m_nRunTask); });
     } catch (...) {
+      // A sub-task that cannot start ends the branch and bound: the
+      // continuous task is not left running.
+      const bool subTask = m_nRunTask != task;
       Abandon();
+      if (subTask)
+        MarkTerminated(task);
       throw;
     }
   }

@@ -195,4 +195,27 @@ TEST_F(DispatcherDiscrete, FailingSubTaskGenerationEndsWithFatal) {
   EXPECT_EQ(Result(1).RunStatus, kRunRunning);
 }
 
+// A sub-task that cannot start (its start design has gone) passes the
+// failure on; the run is over, with the continuous task terminated and no
+// search left for the next run.
+TEST_F(DispatcherDiscrete, SubTaskThatCannotStartEndsTheRun) {
+  Define(1, MixedQuadratic());
+  const auto removeStart = [&] {
+    const std::vector<int> children = ChildTasks(m_pod, 1);
+    ASSERT_FALSE(children.empty());
+    CDPoint start(m_pod);
+    start.TaskID = children.back();
+    start.PointID = 0;
+    ASSERT_TRUE(start.RemoveObject());
+  };
+  EXPECT_THROW(RunTask(1, removeStart), CGetObject);
+  EXPECT_EQ(m_zeros, 1);
+  EXPECT_EQ(pDB, nullptr);
+  EXPECT_EQ(Result(1).RunStatus, kRunTerminated);
+  EXPECT_EQ(Call(kReqEvalMatrix, 1), kReqFatal);
+  m_fresh = 1;
+  ASSERT_EQ(Call(kReqStart, 1), kReqEvalMatrix);
+  EXPECT_EQ(pDB->m_Task.TaskID, 1);
+}
+
 } // namespace
