@@ -115,6 +115,8 @@ public:
   void GetChildTasks(std::vector<int>& ids) const;
   void GetCombChildTasks(std::vector<int>& ids) const;
   void AddChildTask(int id);
+  // Empties the child list in memory (a copy made into a new task).
+  void ClearChildTasks() { ChildTasks.clear(); }
 
   // ---- Making a task from the study: transfer vectors and table set-ups ----
   // Counts are element counts of the study (an object of Length n counts n

@@ -39,8 +39,7 @@ const MethodRow kMethods[] = {
     {EMethod::kSingleAnalysis, "single analysis", SingleAnalysis},
 };
 
-// Modules a run needs beside its method's own; not built yet.
-constexpr const char* kBranchAndBound = "branch and bound";
+// A module a run needs beside its method's own; not built yet.
 constexpr const char* kReliability = "reliability analysis";
 
 const MethodRow& RowOf(EMethod method) {
@@ -83,8 +82,6 @@ std::string MissingModule(const CDB& copy) {
   const EMethod method = MethodOf(copy.m_Task);
   if (!RowOf(method).entry)
     return RowOf(method).name;
-  if (method == EMethod::kGradient && copy.IsDiscrete())
-    return kBranchAndBound;
   // The reliability module's own test of whether a task carries random
   // variables: random design variables and more than one random response.
   if (copy.m_Task.NumRandomDV >= 1 && copy.m_Task.NumRandomResp >= 2)

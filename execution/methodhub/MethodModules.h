@@ -46,7 +46,6 @@ const char* MethodName(EMethod method);
 
 // Empty when every module the run of the problem copy's task needs is built;
 // otherwise the name of the first one missing: the method's own module, or
-// for a direct-gradient task with discrete variables the branch and bound,
 // for a task with random variables the reliability module.
 std::string MissingModule(const CDB& copy);
 

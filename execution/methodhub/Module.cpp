@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "MorvCodes.h"
+#include "discrete/Discrete.h"
 #include "evalkit/ResultRecords.h"
 #include "evalkit/RunCounts.h"
 #include "evalkit/Synthetic.h"
@@ -36,13 +37,23 @@ namespace {
 //                     │ module answers 1 or 6, or fails             │
 //                     v                                            │
 //                  EndTask (copy deleted, result completed or      │
-//                     │     terminated, engine closed)             │
+//                     │     terminated)                            │
 //                     v                                            │
-//                  EndRun (messages and timings stored) <──────────┘
+//                  BranchAndBound ── next sub-task written ──> 0 back to the caller,
+//                     │ (gradient task with discrete variables      whose call with 0
+//                     │  whose run ended with 1)                    starts the sub-task
+//                     v                                            │
+//                  EndRun (engine closed, messages and timings     │
+//                          stored) <───────────────────────────────┘
 //                     │
 //                     v
 //   finished (1) or fatal (6): further calls without 0 get the same answer;
 //   the next call with 0 starts a new run.
+//
+// During the branch and bound the caller's task stays the continuous task:
+// its result gets the run status, the messages and the timings; each
+// sub-task runs on its own problem copy, with its own result, while the
+// continuous run's synthetic functions and MATLAB engine stay in place.
 class CDispatcher {
 public:
   int Call(int code, int task, ModuleArrays& arrays) {
@@ -60,7 +71,7 @@ public:
       EndRun(task);
       return m_nCode;
     }
-    Dispatch(arrays);
+    Dispatch(task, arrays);
     if (m_bFinished)
       EndRun(task);
     return m_nCode;
@@ -72,11 +83,20 @@ private:
     CJournal::Debug_3("Initialization\n");
     m_nCode = kReqStart;
     m_bFinished = false;
-    m_nRunTask = task;
+    // A sub-task left pending by a run of another task that its caller
+    // abandoned is not this run's.
+    if (m_nPending != 0 && task != m_nSearchTask)
+      ClearSearch();
+    m_nRunTask = m_nPending > 0 ? m_nPending : task;
     try {
-      return morv::Relog(__FILE__, __LINE__, [&] { return Prepare(task); });
+      return morv::Relog(__FILE__, __LINE__, [&] { return Prepare(m_nRunTask); });
     } catch (...) {
+      // A sub-task that cannot start ends the branch and bound: the
+      // continuous task is not left running.
+      const bool subTask = m_nRunTask != task;
       Abandon();
+      if (subTask)
+        MarkTerminated(task);
       throw;
     }
   }
@@ -90,8 +110,11 @@ private:
       delete pDB;
       pDB = nullptr;
     }
+    const bool subTask = m_nPending > 0;
     if (!pDB) {
-      totalTime.m_dStart = NowSeconds();
+      // The timer of the whole run starts with the continuous task.
+      if (!subTask)
+        totalTime.m_dStart = NowSeconds();
       pDB = new CDB(task, journal.GetDebugLevel());
     } else if (CDB::m_bIsRestartForDGOMeanValue) {
       // The mean-value pass restarts from the starting design on the same copy.
@@ -104,7 +127,8 @@ private:
              missing.c_str(), task);
       return Refuse(lock, task, -1);
     }
-    if (!CDB::m_bIsRestartForDGOMeanValue) {
+    // A sub-task runs with the continuous run's functions and engine.
+    if (!CDB::m_bIsRestartForDGOMeanValue && !subTask) {
       if (!pDB->m_vstrEqnName.empty()) {
         try {
           LoadPython(pDB->m_vstrEqnName, pDB->m_vstrEqnArgs, pDB->m_vstrEqnExpr);
@@ -128,6 +152,7 @@ private:
         CMatBridge::PathMATLAB(directory, output);
       }
     }
+    m_bDiscrete = pDB->IsDiscrete();
     m_bGradientTask = pDB->m_Task.TaskType == kDGOTask;
     CleanUpTask(task);
     UpdateResult(task, kRunRunning, -1, CalendarNow());
@@ -148,20 +173,22 @@ private:
     return false;
   }
 
-  void Dispatch(ModuleArrays& arrays) {
+  void Dispatch(int task, ModuleArrays& arrays) {
     try {
       const EMethod method = MethodOf(RunCopy().m_Task);
       m_nCode = CallMethodModule(method, m_nCode, m_nRunTask, arrays);
       if (method != EMethod::kGradient)
         arrays.flags.resize(arrays.designs.cols(), 0);
-      if (m_nCode == kReqFinished || m_nCode == kReqFatal)
+      if (m_nCode == kReqFinished || m_nCode == kReqFatal) {
         EndTask();
+        EndOrBranch(task);
+      }
     } catch (const std::exception& e) {
       LException(__FILE__, __LINE__, e.what());
-      Fail();
+      Fail(task);
     } catch (...) {
       LGenException(__FILE__, __LINE__);
-      Fail();
+      Fail(task);
     }
   }
 
@@ -174,31 +201,86 @@ private:
       UpdateResult(m_nRunTask, kRunTerminated, -1, "");
     else if (!m_bGradientTask)
       UpdateResult(m_nRunTask, kRunCompleted, -1, "");
-    if (m_bGradientTask)
-      CJournal::Debug_3(m_nCode == kReqFinished ? "DGO Finished\n" : "DGO Finished - Error Detected\n");
-    else
+  }
+
+  // After the task's end: the branch and bound of a gradient task with
+  // discrete variables goes on with its next sub-task (0 is returned), or
+  // the run ends. task is the caller's, the continuous task.
+  void EndOrBranch(int task) {
+    if (!m_bGradientTask) {
       CJournal::Debug_3(m_nCode == kReqFinished ? "Functional module finished\n"
                                              : "Functional module finished - Error Detected\n");
+      Finish();
+      return;
+    }
+    if (m_nCode == kReqFinished && m_bDiscrete) {
+      if (!m_bBranchBound) {
+        CJournal::Debug_3("DGO Discrete Initialization\n");
+        m_bBranchBound = true;
+        m_nSearchTask = task;
+        m_nCode = kReqStart;
+        m_nPending = GenDiscreteTask(task, &journal);
+        // The continuous task is running again while its sub-tasks run; it
+        // keeps the start time of its continuous run.
+        if (m_nPending > 0)
+          UpdateResult(task, kRunRunning, -1,
+                       results::Require<CResult>(RunDatabase(), {task, 0, 0}).RunStarted);
+      } else {
+        PostDiscreteTask(m_nPending, false);
+        CJournal::Debug_3("DGO Discrete Task Generation\n");
+        m_nCode = kReqStart;
+        m_nPending = GenDiscreteTask(0, nullptr);
+      }
+      if (m_nPending == 0) {
+        m_nCode = kReqFinished;
+        UpdateResult(task, kRunCompleted, -1, "");
+        Finish();
+      } else if (m_nPending < 0) {
+        m_nCode = kReqFatal;
+        UpdateResult(task, kRunTerminated, -1, "");
+        Finish();
+      }
+      return;
+    }
+    CJournal::Debug_3(m_nCode == kReqFinished ? "DGO Finished\n" : "DGO Finished - Error Detected\n");
+    // A sub-task's fatal end ends the whole branch and bound: the
+    // continuous task is not completed either.
+    if (m_nCode == kReqFatal && m_nRunTask != task)
+      UpdateResult(task, kRunTerminated, -1, "");
+    Finish();
+  }
+
+  void Finish() {
     m_bFinished = true;
     CloseEngine();
   }
 
-  // A failure of the module or of the end of the task ends the run fatally;
-  // the result is marked terminated even when the task's end had marked it
-  // completed before the failure.
-  void Fail() {
+  // A failure of the module, of the end of the task or of the branch and
+  // bound ends the run fatally; the result (and the continuous task's,
+  // during the branch and bound) is marked terminated even when the task's
+  // end had marked it completed before the failure.
+  void Fail(int task) {
+    const int runTask = m_nRunTask;
     Abandon();
+    MarkTerminated(runTask);
+    if (task != runTask)
+      MarkTerminated(task);
+  }
+
+  static void MarkTerminated(int task) {
     try {
-      UpdateResult(m_nRunTask, kRunTerminated, -1, "");
+      UpdateResult(task, kRunTerminated, -1, "");
     } catch (const std::exception& e) {
       LException(__FILE__, __LINE__, e.what());
     }
   }
 
-  // Ends the run fatally without the module: no problem copy, no engine.
+  // Ends the run fatally without the module: no problem copy, no engine, no
+  // branch and bound left for the next run.
   void Abandon() {
     delete pDB;
     pDB = nullptr;
+    ClearSearch();
     m_nCode = kReqFatal;
     m_bFinished = true;
     try {
@@ -206,6 +288,12 @@ private:
     } catch (const std::exception& e) {
       LException(__FILE__, __LINE__, e.what());
     }
+  }
+
+  void ClearSearch() {
+    m_bBranchBound = false;
+    m_nPending = 0;
+    m_nSearchTask = 0;
   }
 
   void CloseEngine() {
@@ -218,6 +306,7 @@ private:
   // The log's warning, error and exception lines go to the task's messages,
   // the timers' totals and the analysis count to its result.
   void EndRun(int task) {
+    ClearSearch(); // the run is over, whatever the bookkeeping meets
     morv::Relog(__FILE__, __LINE__, [&] {
       POD* pod = RunDatabase();
       CLock lock(pod, 0);
@@ -266,7 +355,11 @@ private:
   }
 
   int m_nCode = kReqStart;      // the last code returned
-  int m_nRunTask = 0;           // the task being run
+  int m_nRunTask = 0;           // the task being run (the caller's, or its pending sub-task)
+  int m_nPending = 0;           // > 0: the branch-and-bound sub-task to run next
+  int m_nSearchTask = 0;        // the continuous task of the branch and bound
+  bool m_bDiscrete = false;     // the run's task has discrete variables
+  bool m_bBranchBound = false;  // the branch and bound of the run has begun
   bool m_bGradientTask = false; // its type is direct gradient optimization
   bool m_bFinished = false;     // the run has ended
   bool m_bEngineOpened = false; // this run opened the MATLAB engine

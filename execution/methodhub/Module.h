@@ -19,10 +19,18 @@
 // warning, error and exception lines and the run's timings are stored.
 // Further calls without code 0 change nothing and return 1 or 6 again.
 //
-// A task whose method module (or the branch and bound or reliability
-// module it needs) is not built into this installation is refused at the
-// start: an error line names what is missing, the result is marked
-// terminated and 6 is returned.
+// A direct-gradient task with discrete variables goes on after its
+// continuous run with a branch and bound: each sub-task is written by the
+// branch-and-bound library and announced by the answer 0, upon which the
+// caller calls with 0 again and the sub-task runs (its own problem copy and
+// result) as the continuous run did; after the last one 1 is returned with
+// the task's result marked completed. task stays the caller's task
+// throughout; a failing sub-task or sub-task generation ends the run with 6.
+//
+// A task whose method module (or the reliability module it needs) is not
+// built into this installation is refused at the start: an error line
+// names what is missing, the result is marked terminated and 6 is
+// returned.
 //
 // The run's state is process-wide: one task runs at a time. CNullPtr
 // without an open database; failures while the run is set up are logged
