@@ -4,6 +4,8 @@
 #include "session/CResp.h"
 
 #include <cmath>
+#include <map>
+#include <utility>
 
 #include "MorvCodes.h"
 #include "session/StudyLoad.h"
@@ -15,24 +17,25 @@ using tables::At;
 
 namespace {
 
-// Bounds and scales of one side of every response of one kind; a scale
-// below 0.0 marks a side without a constraint.
-struct SideLists {
-  std::vector<double> bound, scale;
+// The constraint sides of the task's constraint table, by response kind and
+// sequence number. They are read side by side rather than from the bound
+// lists, whose mark for a free side is a negative scale: a side the user
+// constrained with a negative scale (the C interface takes any scale) must
+// come back constrained, so that Make Task builds the same constraint again.
+struct Side {
+  bool set = false;
+  double bound = 0.0, scale = 0.0;
 };
-struct KindBounds {
-  SideLists lower, upper;
-};
+using KindSides = std::map<std::size_t, std::pair<Side, Side>>; // lower, upper
 
-// One constraint side onto the response: a side with a scale of 0.0 or more
-// is constrained. The scale counts as user-given unless it merely repeats
-// the bound's magnitude, or is the 1.0 that stands in for a bound of 0.0.
-void SetSide(const SideLists& side, int s, vbINT32& consFlag, vbINT32& flag, vbFLOAT64& bound,
+// One constraint side onto the response. The scale counts as user-given
+// unless it merely repeats the bound's magnitude, or is the 1.0 that stands
+// in for a bound of 0.0.
+void SetSide(const Side& side, vbINT32& consFlag, vbINT32& flag, vbFLOAT64& bound,
              vbINT32& scaleFlag, vbFLOAT64& scale) {
-  const double sc = At(side.scale, s, -1.0);
-  if (sc < 0.0)
+  if (!side.set)
     return;
-  const double b = At(side.bound, s, 0.0);
+  const double b = side.bound, sc = side.scale;
   consFlag = 1;
   flag = 1;
   bound = b;
@@ -62,11 +65,11 @@ void CResp::LoadResps(int task, POD* pod) {
     resps.GetIndIDs(indIDs), resps.GetLinkIDs(linkIDs), resps.GetSynIDs(synIDs);
     resps.GetLinkRef(linkRef), resps.GetSynRef(synRef);
     resps.IsPassFail(passFail), resps.GetRBOIndices(rboIndices);
-    KindBounds bounds[3]; // independent, linked, synthetic
-    resps.GetConstrBounds(bounds[0].lower.bound, bounds[0].lower.scale, bounds[0].upper.bound,
-                          bounds[0].upper.scale, bounds[1].lower.bound, bounds[1].lower.scale,
-                          bounds[1].upper.bound, bounds[1].upper.scale, bounds[2].lower.bound,
-                          bounds[2].lower.scale, bounds[2].upper.bound, bounds[2].upper.scale);
+    KindSides sides[3]; // independent, linked, synthetic
+    resps.ForEachConstrSide([&](const CDResp::ConstrSide& c) {
+      std::pair<Side, Side>& both = sides[c.kind - kFirstRespType][c.s];
+      (c.lower ? both.first : both.second) = Side{true, c.bound, c.scale};
+    });
 
     std::vector<CResp> built;
     for (const study::GroupedObject& g :
@@ -102,13 +105,13 @@ void CResp::LoadResps(int task, POD* pod) {
       default: throw CInvalidType(__FILE__, __LINE__);
       }
       r.Name = study::ObjectName(resps.GetName(kind, s), g.count);
-      const KindBounds& b = bounds[kind - kIndResp];
+      const std::pair<Side, Side> b = sides[kind - kFirstRespType][static_cast<std::size_t>(s)];
       r.ConsFlag = 0;
       r.LowerBoundFlag = 0;
       r.UpperBoundFlag = 0;
-      SetSide(b.lower, s, r.ConsFlag, r.LowerBoundFlag, r.LowerBound, r.LowerBoundScaleFlag,
+      SetSide(b.first, r.ConsFlag, r.LowerBoundFlag, r.LowerBound, r.LowerBoundScaleFlag,
               r.LowerBoundScale);
-      SetSide(b.upper, s, r.ConsFlag, r.UpperBoundFlag, r.UpperBound, r.UpperBoundScaleFlag,
+      SetSide(b.second, r.ConsFlag, r.UpperBoundFlag, r.UpperBound, r.UpperBoundScaleFlag,
               r.UpperBoundScale);
       built.push_back(r);
     }
