@@ -31,9 +31,11 @@
 #include "results/CIter.h"
 #include "results/CResult.h"
 #include "runstore/CDB.h"
+#include "session/CMessage.h"
 #include "session/OpenDatabase.h"
 #include "support/test_support.h"
 #include "tables/CDCons.h"
+#include "tables/CDEqn.h"
 #include "tables/CDLink.h"
 #include "tables/CDObj.h"
 #include "tables/CDResp.h"
@@ -220,6 +222,23 @@ inline void StoreProblem(POD* pod, int task, const Problem& p, const Settings& s
   result.NumPoints = 1;
   result.TotalPoints = 1;
   result.PutObject();
+}
+
+// The problem stored as a defined task is: with its (empty) message record,
+// equation table and, when it has no set, an empty set table.
+inline void StoreDefinedProblem(POD* pod, int task, const Problem& p, const Settings& s) {
+  StoreProblem(pod, task, p, s);
+  CMessage messages(pod);
+  messages.m_nTaskID = task;
+  messages.PutObject();
+  CDEqn equations(pod);
+  equations.TaskID = task;
+  equations.PutObject();
+  if (p.set.empty()) {
+    CDSet sets(pod);
+    sets.TaskID = task;
+    sets.PutObject();
+  }
 }
 
 // min (x1 - a)^2 + (x2 - b)^2 subject to x1 + x2 <= c.

@@ -8,27 +8,8 @@
 #include <vector>
 
 #include "direx_fixture.h"
-#include "session/CMessage.h"
-#include "tables/CDEqn.h"
 
 namespace dirextest {
-
-// The problem stored as a defined task is: with its (empty) message record,
-// equation table and, when it has no set, an empty set table.
-inline void StoreDefinedProblem(POD* pod, int task, const Problem& p, const Settings& s) {
-  StoreProblem(pod, task, p, s);
-  CMessage messages(pod);
-  messages.m_nTaskID = task;
-  messages.PutObject();
-  CDEqn equations(pod);
-  equations.TaskID = task;
-  equations.PutObject();
-  if (p.set.empty()) {
-    CDSet sets(pod);
-    sets.TaskID = task;
-    sets.PutObject();
-  }
-}
 
 // min (x1 - 1)^2 + (x2 - 2)^2 subject to x1 + x2 <= 2 (the analysis
 // program's "quadratic"), x1 from the set {0.2, 0.45, 1.3}, x2 continuous

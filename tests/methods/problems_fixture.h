@@ -20,9 +20,6 @@
 #include "helpers/problem_functions.h"
 #include "methodhub/AnalysisGeneral.h"
 #include "methodhub/Module.h"
-#include "session/CMessage.h"
-#include "tables/CDEqn.h"
-#include "tables/CDSet.h"
 
 namespace dirextest {
 
@@ -254,18 +251,7 @@ protected:
     s.args = name + " analyse dvar.mef resp.mef";
     s.gradProgram = MORV_PROBLEM_ANALYSIS;
     s.gradArgs = name + " gradient gdvar.mef gresp.mef";
-    StoreProblem(m_pod, task, p, s);
-    CMessage messages(m_pod);
-    messages.m_nTaskID = task;
-    messages.PutObject();
-    CDEqn equations(m_pod);
-    equations.TaskID = task;
-    equations.PutObject();
-    if (p.set.empty()) {
-      CDSet sets(m_pod);
-      sets.TaskID = task;
-      sets.PutObject();
-    }
+    StoreDefinedProblem(m_pod, task, p, s);
   }
 
   // Defines the task and runs it to its end; the dispatcher's last answer.
