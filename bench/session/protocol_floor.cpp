@@ -1,0 +1,86 @@
+// The file-system steps of one durable single-record commit of the design
+// database, and nothing else: take the lock directory, write and sync the
+// journal and sync its folder, write and sync the data and index files,
+// remove the journal and sync the folder, move the lock directory aside and
+// remove it. The bytes are those one stored record of 100 doubles makes
+// (the journal's page copies, the two headers, the appended record, one
+// changed tree node). No record is built, looked up or checked: the rate is
+// what the disk and the file system allow the commit protocol, the ceiling
+// of Morv/EachLock's store rate on the same machine at the same moment.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+namespace fs = std::filesystem;
+
+void Must(bool ok, const char* what) {
+  if (!ok)
+    throw std::runtime_error(what);
+}
+
+void BM_ProtocolFloor(benchmark::State& state) {
+  const long n = state.range(0);
+  std::string t = (fs::temp_directory_path() / "morvfloor.XXXXXX").string();
+  Must(mkdtemp(t.data()) != nullptr, "mkdtemp");
+  const std::string base = t + "/bench";
+  const int data = open((base + ".mrb").c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int index = open((base + ".mrx").c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  Must(data >= 0 && index >= 0, "open");
+  // The sizes of one commit of Morv/EachLock as it stores its records.
+  constexpr std::size_t kJournal = 13998, kPage = 4096, kRecord = 1702, kNode = 5684;
+  std::vector<char> bytes(kJournal, 'x');
+  long long dataEnd = kPage, indexEnd = 16 * kPage;
+  Must(pwrite(index, bytes.data(), kPage, indexEnd - kPage) == long(kPage), "pwrite");
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (long i = 0; i < n; ++i) {
+      Must(mkdir((base + ".lck").c_str(), 0777) == 0, "mkdir");
+      const int j = open((base + ".mrj").c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      Must(j >= 0 && pwrite(j, bytes.data(), kJournal, 0) == long(kJournal), "journal");
+      const int folder = open(t.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      Must(folder >= 0 && fdatasync(j) == 0 && fdatasync(folder) == 0, "journal sync");
+      close(j);
+      Must(pwrite(data, bytes.data(), kPage, 0) == long(kPage) &&
+               pwrite(data, bytes.data(), kRecord, dataEnd) == long(kRecord),
+           "data");
+      dataEnd += kRecord;
+      // The tree grows by a node now and then, as the index does.
+      if (i % 8 == 0)
+        indexEnd += long(kPage);
+      Must(pwrite(index, bytes.data(), kPage, 0) == long(kPage) &&
+               pwrite(index, bytes.data(), kNode, indexEnd - long(kNode)) == long(kNode),
+           "index");
+      Must(fdatasync(data) == 0 && fdatasync(index) == 0, "file sync");
+      Must(unlink((base + ".mrj").c_str()) == 0 && fdatasync(folder) == 0, "commit");
+      close(folder);
+      const std::string moved = base + ".lck_" + std::to_string(i);
+      Must(rename((base + ".lck").c_str(), moved.c_str()) == 0 && rmdir(moved.c_str()) == 0,
+           "release");
+    }
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  }
+  close(data);
+  close(index);
+  std::error_code ec;
+  fs::remove_all(t, ec);
+  state.counters["store_rec/s"] =
+      benchmark::Counter(double(n) * double(state.iterations()) / seconds);
+}
+
+BENCHMARK(BM_ProtocolFloor)
+    ->Name("Floor/EachLock")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+} // namespace
