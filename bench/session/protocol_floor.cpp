@@ -7,6 +7,8 @@
 // changed tree node). No record is built, looked up or checked: the rate is
 // what the disk and the file system allow the commit protocol, the ceiling
 // of Morv/EachLock's store rate on the same machine at the same moment.
+// Its read rate is that of the lock directory alone, the steps of a scope
+// that changed nothing: make the directory, move it aside, remove it.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -40,7 +42,7 @@ void BM_ProtocolFloor(benchmark::State& state) {
   std::vector<char> bytes(kJournal, 'x');
   long long dataEnd = kPage, indexEnd = 16 * kPage;
   Must(pwrite(index, bytes.data(), kPage, indexEnd - kPage) == long(kPage), "pwrite");
-  double seconds = 0;
+  double seconds = 0, readSeconds = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     for (long i = 0; i < n; ++i) {
@@ -67,14 +69,24 @@ void BM_ProtocolFloor(benchmark::State& state) {
       Must(rename((base + ".lck").c_str(), moved.c_str()) == 0 && rmdir(moved.c_str()) == 0,
            "release");
     }
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const auto t1 = std::chrono::steady_clock::now();
+    for (long i = 0; i < n; ++i) {
+      const std::string moved = base + ".lck_r" + std::to_string(i);
+      Must(mkdir((base + ".lck").c_str(), 0777) == 0 &&
+               rename((base + ".lck").c_str(), moved.c_str()) == 0 && rmdir(moved.c_str()) == 0,
+           "lock");
+    }
+    const auto t2 = std::chrono::steady_clock::now();
+    seconds += std::chrono::duration<double>(t1 - t0).count();
+    readSeconds += std::chrono::duration<double>(t2 - t1).count();
   }
   close(data);
   close(index);
   std::error_code ec;
   fs::remove_all(t, ec);
-  state.counters["store_rec/s"] =
-      benchmark::Counter(double(n) * double(state.iterations()) / seconds);
+  const double records = double(n) * double(state.iterations());
+  state.counters["store_rec/s"] = benchmark::Counter(records / seconds);
+  state.counters["read_rec/s"] = benchmark::Counter(records / readSeconds);
 }
 
 BENCHMARK(BM_ProtocolFloor)
