@@ -60,7 +60,7 @@ int MORV_Put_DOE_Control_Design(int design, int option, int retained) {
         if (design < kDOEFactorial || design > kDOEOptimalLatinHypercube) {
           // The first line of codes ends in a blank, as it always has.
           std::string first = ValueList(DesignCodes(kDOEFactorial, kDOERechtschaffner));
-          first.insert(first.size() - 1, " ");
+          first.insert(first.end() - 1, ' ');
           return IllegalColon(Arg::First, "type of DOE", Printed(design)) +
                  "The allowed values are:\n" + first +
                  ValueList(DesignCodes(kDOEHybrid, kDOEOptimalLatinHypercube));

@@ -182,7 +182,7 @@ void LMDB(benchmark::State& state, bool oneTxn) {
   MDB_dbi dbi = 0;
   // Keys as the record store makes them: the row number in a fixed-width text.
   auto key = [](long i, char* buf) {
-    snprintf(buf, 16, "%11ld", i);
+    snprintf(buf, 24, "%11ld", i);
     return MDB_val{11, buf};
   };
   auto store = [&](long n) {
@@ -196,7 +196,7 @@ void LMDB(benchmark::State& state, bool oneTxn) {
     Check(mdb_dbi_open(txn, nullptr, 0, &dbi));
     for (long i = 0; i < n; ++i) {
       FillRow(values, i);
-      char kb[16];
+      char kb[24];
       MDB_val k = key(i, kb), v{kValues * sizeof(double), values.data()};
       Check(mdb_put(txn, dbi, &k, &v, 0));
       if (!oneTxn) {
@@ -212,7 +212,7 @@ void LMDB(benchmark::State& state, bool oneTxn) {
     for (long i = 0; i < n; ++i) {
       if (!txn)
         Check(mdb_txn_begin(env, nullptr, MDB_RDONLY, &txn));
-      char kb[16];
+      char kb[24];
       MDB_val k = key(i, kb), v;
       if (mdb_get(txn, dbi, &k, &v) != MDB_SUCCESS)
         state.SkipWithError("row missing");

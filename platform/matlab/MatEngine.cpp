@@ -407,7 +407,9 @@ int engEvalString(Engine* ep, const char* string) {
     return 1;
   bool ok = false;
   std::string text;
-  const bool answered = Send(ep, "E" + std::string(string)) && TakeResult(ep, ok, text);
+  std::string request = "E";
+  request += string;
+  const bool answered = Send(ep, request) && TakeResult(ep, ok, text);
   if (ep->m_pOutput && ep->m_nOutput > 0) {
     const size_t room = static_cast<size_t>(ep->m_nOutput) - 1;
     const size_t n = text.size() < room ? text.size() : room;
