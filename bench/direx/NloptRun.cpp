@@ -52,7 +52,7 @@ private:
     Vec r;
     const bool ok = Analyse(m_p, x, r);
     m_trace.push_back(r);
-    return ok ? r : Vec(m_p.bounds.size() + 1, 1e30);
+    return ok ? r : Vec(m_p.limits.size() + 1, 1e30);
   }
 
   const DgoProblem& m_p;
@@ -62,8 +62,8 @@ private:
 };
 
 struct Data {
-  const DgoProblem* p;
   Analyses* analyses;
+  std::vector<Side> sides; // of one kind: the inequalities, or the equalities
 };
 
 double Objective(unsigned n, const double* x, double* grad, void* data) {
@@ -83,12 +83,13 @@ void Constraints(unsigned m, double* result, unsigned n, const double* x, double
   const Vec at(x, x + n);
   const Vec& r = d->analyses->At(at);
   for (unsigned k = 0; k < m; ++k) {
-    const double b = d->p->bounds[k], scale = std::fabs(b);
-    result[k] = (r[k + 1] - b) / scale;
+    const Side& side = d->sides[k];
+    result[k] = side.Value(r);
     if (grad) {
-      const Vec& row = d->analyses->Jacobian(at)[k + 1];
+      const Vec& row = d->analyses->Jacobian(at)[side.response];
+      const double factor = (side.kind == Side::kLower ? -1.0 : 1.0) / side.scale;
       for (unsigned i = 0; i < n; ++i)
-        grad[k * n + i] = row[i] / scale; // m rows of n, as NLopt wants them
+        grad[k * n + i] = row[i] * factor; // m rows of n, as NLopt wants them
     }
   }
 }
@@ -97,15 +98,31 @@ void Constraints(unsigned m, double* result, unsigned n, const double* x, double
 
 Outcome RunNlopt(const DgoProblem& p, nlopt_algorithm algorithm) {
   WorkFolder folder(std::string(algorithm == NLOPT_LD_MMA ? "mma_" : "slsqp_") + p.name);
-  const unsigned n = unsigned(p.start.size()), m = unsigned(p.bounds.size());
+  const unsigned n = unsigned(p.start.size());
   Analyses analyses(p);
-  Data data{&p, &analyses};
+  Data inequalities{&analyses, {}}, equalities{&analyses, {}};
+  for (const Side& s : Sides(p))
+    (s.kind == Side::kEqual ? equalities : inequalities).sides.push_back(s);
   nlopt_opt opt = nlopt_create(algorithm, n);
-  nlopt_set_lower_bounds(opt, p.lower.data());
-  nlopt_set_upper_bounds(opt, p.upper.data());
-  nlopt_set_min_objective(opt, Objective, &data);
-  const Vec tol(m, 0.0);
-  nlopt_add_inequality_mconstraint(opt, m, Constraints, &data, tol.data());
+  // The database's no-bound magnitude is NLopt's infinity.
+  const auto bound = [](double b) { return std::fabs(b) >= kFree ? std::copysign(HUGE_VAL, b) : b; };
+  Vec lower, upper;
+  for (std::size_t i = 0; i < n; ++i) {
+    lower.push_back(bound(p.lower[i]));
+    upper.push_back(bound(p.upper[i]));
+  }
+  nlopt_set_lower_bounds(opt, lower.data());
+  nlopt_set_upper_bounds(opt, upper.data());
+  nlopt_set_min_objective(opt, Objective, &inequalities);
+  for (Data* d : {&inequalities, &equalities}) {
+    const Vec tol(d->sides.size(), 0.0);
+    if (d->sides.empty())
+      continue;
+    if (d == &equalities)
+      nlopt_add_equality_mconstraint(opt, unsigned(d->sides.size()), Constraints, d, tol.data());
+    else
+      nlopt_add_inequality_mconstraint(opt, unsigned(d->sides.size()), Constraints, d, tol.data());
+  }
   // Stops tighter than the comparison's 1e-4 and a cap on function values
   // (each costs 1 + n analyses when a gradient comes with it).
   nlopt_set_ftol_rel(opt, 1e-8);
@@ -123,6 +140,7 @@ Outcome RunNlopt(const DgoProblem& p, nlopt_algorithm algorithm) {
   Vec r;
   if (Analyse(p, x, r)) // outside the count and the time: only to report the answer
     o.finalWorst = WorstConstraint(p, r);
+  o.completed = result > 0;
   o.note = std::string("NLopt ") + nlopt_result_to_string(result);
   return o;
 }

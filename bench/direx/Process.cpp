@@ -67,7 +67,7 @@ bool Analyse(const DgoProblem& p, const Vec& x, Vec& r) {
   if (RunProgram(argv) != 0)
     return false;
   r = ReadValues("resp.mef");
-  if (r.size() < p.bounds.size() + 1) {
+  if (r.size() < p.limits.size() + 1) {
     r.clear();
     return false;
   }

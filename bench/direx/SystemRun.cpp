@@ -18,9 +18,6 @@
 namespace dgobench {
 namespace {
 
-// The database's no-bound magnitude: a side set to it never limits.
-constexpr double kFree = 1e30;
-
 void Check(int code, const char* call) {
   if (code == MORV_OK)
     return;
@@ -68,17 +65,21 @@ private:
 // `program args` as its analysis; its task ID.
 int DefineTask(const DgoProblem& p, int method, const std::string& program,
                const std::string& args) {
-  const int n = int(p.start.size()), m = int(p.bounds.size()) + 1;
+  const int n = int(p.start.size()), m = int(p.limits.size()) + 1;
   const QuietStdout quiet;
   DGO_CALL(MORV_Open_DB("study", 0));
   std::vector<int> inputs(std::size_t(n), 0), resps(std::size_t(m), 0);
   DGO_CALL(MORV_Put_Input_All(n, inputs.data(), p.start.data(), p.lower.data(), p.upper.data()));
-  // Response 0 is the objective (no bound); the others carry their upper
-  // bound, scaled by it.
-  Vec lower(std::size_t(m), -kFree), lowerScale(std::size_t(m), kFree), upper{kFree};
-  upper.insert(upper.end(), p.bounds.begin(), p.bounds.end());
-  DGO_CALL(MORV_Put_Resp_All(m, resps.data(), lower.data(), upper.data(), lowerScale.data(),
-                             upper.data()));
+  // Response 0 is the objective (no limit); the others carry their limits
+  // and the limits' scale.
+  Vec lower{-kFree}, upper{kFree}, scale{1.0};
+  for (const Limit& l : p.limits) {
+    lower.push_back(l.lower);
+    upper.push_back(l.upper);
+    scale.push_back(l.scale);
+  }
+  DGO_CALL(MORV_Put_Resp_All(m, resps.data(), lower.data(), upper.data(), scale.data(),
+                             scale.data()));
   DGO_CALL(MORV_Put_Resp_Obj(&resps[0], 0 /* minimize */, 0.0, 1.0, 0.0));
   DGO_CALL(MORV_Put_Analysis_Exe(program.c_str()));
   DGO_CALL(MORV_Put_Analysis_Args(args.c_str()));
@@ -161,7 +162,7 @@ Trace ReadLog(const std::string& file) {
 
 } // namespace
 
-Outcome RunSystem(const DgoProblem& p, int method) {
+Outcome RunSystem(const DgoProblem& p, int method, bool timedPass) {
   Outcome o;
   const std::string tag = p.name + "_" + std::to_string(method);
   Pass counted;
@@ -173,13 +174,17 @@ Outcome RunSystem(const DgoProblem& p, int method) {
     counted = RunTask(task);
     CountAnalyses(p, ReadLog(log), o);
   }
-  WorkFolder folder("time_" + tag);
-  const Pass timed = RunTask(DefineTask(p, method, p.program, Join(p.args)));
+  Pass timed = counted;
+  if (timedPass) {
+    WorkFolder folder("time_" + tag);
+    timed = RunTask(DefineTask(p, method, p.program, Join(p.args)));
+  }
   o.seconds = timed.seconds;
   o.finalF = timed.best;
   o.finalWorst = timed.worst;
+  o.completed = timed.status == 0 && timed.runStatus == 2;
   o.note = StopText(timed.stopCode);
-  if (timed.status != 0 || timed.runStatus != 2)
+  if (!o.completed)
     o.note += "; Jobexec exit " + std::to_string(timed.status) + ", run status " +
               std::to_string(timed.runStatus);
   // Both passes run the same designs; a difference would make the counts

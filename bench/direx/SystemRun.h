@@ -11,7 +11,9 @@ namespace dgobench {
 // Runs p with gradient method `method` (0 feasible directions, 2 SLP, 3 SQP,
 // 4 the large-scale method) twice: once with every analysis noted through
 // analysis_log, for the counts, and once as a user runs it, for the time and
-// the answer. Throws std::runtime_error when the study cannot be defined.
-Outcome RunSystem(const DgoProblem& p, int method);
+// the answer. Without the timed pass the counted run gives the time (its
+// analyses each start analysis_log too) and the answer. Throws
+// std::runtime_error when the study cannot be defined.
+Outcome RunSystem(const DgoProblem& p, int method, bool timedPass);
 
 } // namespace dgobench

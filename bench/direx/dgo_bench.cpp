@@ -12,6 +12,7 @@
 // start); the table at the end gives, per problem and optimizer, the
 // analyses to the optimum, whether it was reached, the analyses of the whole
 // run, the answer and the wall time per analysis.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -43,12 +44,15 @@ void Record(const std::string& problem, const std::string& optimizer, const Outc
 
 // One run a benchmark: each takes seconds of analyses, and the counts do
 // not change from run to run.
+// --dgo_one_pass: the system's runs without their timed pass.
+bool timedPass = true;
+
 void BM_System(benchmark::State& state, const DgoProblem& p, int method,
                const std::string& name) {
   Outcome o;
   for (auto _ : state) {
     try {
-      o = dgobench::RunSystem(p, method);
+      o = dgobench::RunSystem(p, method, timedPass);
     } catch (const std::exception& e) {
       state.SkipWithError(e.what());
       return;
@@ -73,18 +77,32 @@ std::string Words(const std::vector<double>& values) {
   return out.str();
 }
 
-// Hands the problems to the SciPy script and adds its runs to the table.
+// Whether the filter left runs of p in the table.
+bool Selected(const DgoProblem& p) {
+  for (const auto& entry : kepbench::Table<Outcome>())
+    if (entry.first.first == p.name)
+      return true;
+  return false;
+}
+
+// Hands the problems that the filter left in the table to the SciPy script
+// and adds its runs to the table.
 void AddScipy(const std::vector<DgoProblem>& problems) {
   dgobench::WorkFolder folder("scipy");
   const std::string spec = folder.path() + "/problems.txt";
   {
     std::ofstream out(spec);
     for (const DgoProblem& p : problems) {
+      if (!Selected(p))
+        continue;
+      std::vector<double> limits;
+      for (const dgobench::Limit& l : p.limits)
+        limits.insert(limits.end(), {l.lower, l.upper, l.scale});
       out << p.name << " | " << p.program;
       for (const std::string& a : p.args)
         out << ' ' << a;
       out << " | " << Words(p.start) << "| " << Words(p.lower) << "| " << Words(p.upper) << "| "
-          << Words(p.bounds) << "| " << dgobench::kFdRelative << ' ' << dgobench::kFdMinimum
+          << Words(limits) << "| " << dgobench::kFdRelative << ' ' << dgobench::kFdMinimum
           << '\n';
     }
   }
@@ -108,7 +126,9 @@ void AddScipy(const std::vector<DgoProblem>& problems) {
       traces[name].push_back(r);
     } else if (kind == "E") {
       Outcome& o = ends[name];
-      in >> o.finalF >> o.finalWorst >> o.seconds >> std::ws;
+      int success = 0;
+      in >> o.finalF >> o.finalWorst >> o.seconds >> success >> std::ws;
+      o.completed = success != 0;
       std::getline(in, o.note);
     }
   });
@@ -126,27 +146,47 @@ void AddScipy(const std::vector<DgoProblem>& problems) {
   }
 }
 
-void PrintTable(const std::map<std::string, double>& times) {
-  std::printf("\nAnalyses to the optimum (objective within %g relative, constraints within %g)\n",
+void PrintTable(const std::vector<DgoProblem>& problems,
+                const std::map<std::string, double>& times) {
+  std::map<std::string, const DgoProblem*> byName;
+  for (const DgoProblem& p : problems)
+    byName[p.name] = &p;
+  std::printf("\nAnalyses to the optimum (objective within %g relative, constraints within %g);\n"
+              "the answer: its relative error, its largest constraint violation, whether the\n"
+              "optimizer ended normally (the system: run status \"Completed\")\n",
               dgobench::kTolerance, dgobench::kTolerance);
-  std::printf("%-16s %-17s %8s %7s %6s %15s %10s %8s %13s  %s\n", "problem", "optimizer",
-              "analyses", "reached", "total", "final f", "final g", "wall", "wall/analysis",
-              "notes");
-  kepbench::PrintRows<Outcome>(times, [](const kepbench::Key& key, const Outcome& o,
-                                         double seconds) {
+  std::printf("%-16s %-17s %8s %6s %15s %9s %9s %4s %8s %11s  %s\n", "problem", "optimizer",
+              "to opt.", "total", "final f", "rel.err", "violation", "done", "wall",
+              "wall/anal.", "notes");
+  kepbench::PrintRows<Outcome>(times, [&](const kepbench::Key& key, const Outcome& o,
+                                          double seconds) {
     const bool reached = o.toOptimum > 0;
     const std::string analyses = reached ? std::to_string(o.toOptimum) : "-";
-    std::printf("%-16s %-17s %8s %7s %6ld %15.8g %10.2e %6.2f s %10.1f ms  %s\n",
-                key.first.c_str(), key.second.c_str(), analyses.c_str(), reached ? "yes" : "no",
-                o.total, o.finalF, o.finalWorst, seconds,
+    const DgoProblem& p = *byName.at(key.first);
+    std::printf("%-16s %-17s %8s %6ld %15.8g %9.2e %9.2e %4s %6.2f s %8.1f ms  %s\n",
+                key.first.c_str(), key.second.c_str(), analyses.c_str(), o.total, o.finalF,
+                dgobench::RelativeError(p, o.finalF), std::max(0.0, o.finalWorst),
+                o.completed ? "yes" : "no", seconds,
                 o.total > 0 ? 1e3 * seconds / double(o.total) : 0.0, o.note.c_str());
   });
+  for (const DgoProblem& p : problems)
+    if (!p.note.empty() && Selected(p))
+      std::printf("%s: %s\n", p.name.c_str(), p.note.c_str());
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
   static const std::vector<DgoProblem> problems = dgobench::Problems();
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) != "--dgo_one_pass")
+      continue;
+    timedPass = false;
+    for (int j = i; j + 1 < argc; ++j)
+      argv[j] = argv[j + 1];
+    --argc;
+    break;
+  }
   const std::pair<int, std::string> methods[] = {
       {0, "DGO 0 MMFD"}, {2, "DGO 2 SLP"}, {3, "DGO 3 SQP"}, {4, "DGO 4 large-scale"}};
   const std::pair<nlopt_algorithm, std::string> peers[] = {{NLOPT_LD_SLSQP, "NLopt SLSQP"},
@@ -164,6 +204,6 @@ int main(int argc, char** argv) {
   }
   const std::map<std::string, double> times = kepbench::RunBenchmarks(argc, argv);
   AddScipy(problems);
-  PrintTable(times);
+  PrintTable(problems, times);
   return 0;
 }

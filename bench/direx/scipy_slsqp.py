@@ -5,13 +5,16 @@ every gradient forward differences of the system's step.
     scipy_slsqp.py PROBLEMS
 
 PROBLEMS has one problem a line, fields separated by "|": name; the analysis
-program and its arguments; start; lower; upper; the upper bounds of the
-responses after the objective; the relative and the smallest
-finite-difference step. Each analysis runs in a fresh folder, reads dvar.mef
-and writes resp.mef. Prints, per problem, one line per analysis in the order
-they ran, "R name r0 r1 ..." (no values: the analysis failed), then
-"E name final_f final_worst_constraint seconds message"; "M text" when SciPy is
-missing. dgo_bench applies the comparison's criterion to these lines.
+program and its arguments; start; lower; upper (1e30 in magnitude: no bound);
+the limits of the responses after the objective, three values each: lower,
+upper (1e30 in magnitude: none; equal: an equality) and scale; the relative
+and the smallest finite-difference step. Each analysis runs in a fresh
+folder, reads dvar.mef and writes resp.mef. Prints, per problem, one line per
+analysis in the order they ran, "R name r0 r1 ..." (no values: the analysis
+failed), then "E name final_f final_worst_constraint seconds success
+message" (success 1 when SciPy says it succeeded, else 0); "M text" when
+SciPy is missing. dgo_bench applies the comparison's criterion to these
+lines.
 """
 import os
 import subprocess
@@ -27,6 +30,9 @@ except ImportError as e:
     sys.exit(0)
 
 
+FREE = 1e30  # the design database's no-bound magnitude
+
+
 def fd_step(x, lower, upper, rel, least):
     # The system's forward step (FDStep in libEvalKit): keep in step.
     h = max(abs(rel * x), least)
@@ -39,9 +45,23 @@ class Problem:
         f = [s.split() for s in line.rstrip("\n").split("|")]
         self.name = f[0][0]
         self.argv = f[1]
-        self.start, self.lower, self.upper, self.bounds = (
+        self.start, self.lower, self.upper, limits = (
             np.array([float(v) for v in f[k]]) for k in range(2, 6))
         self.rel, self.least = (float(v) for v in f[6])
+        self.responses = len(limits) // 3
+        # The sides of the limits as the system computes them, <= 0 (or = 0)
+        # where satisfied: (response, sign, bound, scale) with the value
+        # sign * (r - bound) / scale.
+        self.ineq, self.eq = [], []
+        for k in range(self.responses):
+            lower, upper, scale = limits[3 * k:3 * k + 3]
+            if lower == upper:
+                self.eq.append((k + 1, 1.0, upper, scale))
+                continue
+            if upper < FREE:
+                self.ineq.append((k + 1, 1.0, upper, scale))
+            if lower > -FREE:
+                self.ineq.append((k + 1, -1.0, lower, scale))
         self.cache = {}
 
     def analyse(self, x, noted=True):
@@ -56,19 +76,28 @@ class Problem:
         if subprocess.run(self.argv).returncode == 0:
             with open("resp.mef") as inp:
                 values = [float(v) for v in inp.read().split()]
-            if len(values) >= len(self.bounds) + 1:
+            if len(values) >= self.responses + 1:
                 r = np.array(values)
         if noted:
             print("R %s %s" % (self.name, "" if r is None else
                                " ".join("%.17g" % v for v in r)))
         if r is None:  # a failed analysis is far beyond every bound
-            r = np.full(len(self.bounds) + 1, 1e30)
+            r = np.full(self.responses + 1, 1e30)
         self.cache[key] = r
         return r
 
-    def constraints(self, r):
-        # >= 0 where feasible: -(r - b) / |b|
-        return -(r[1:len(self.bounds) + 1] - self.bounds) / np.abs(self.bounds)
+    @staticmethod
+    def values(sides, r):
+        # SciPy's sign: >= 0 (or = 0) where satisfied
+        return np.array([-sign * (r[k] - b) / s for k, sign, b, s in sides])
+
+    @staticmethod
+    def gradients(sides, jac):
+        return np.array([-sign * jac[k] / s for k, sign, b, s in sides])
+
+    def worst(self, r):
+        v = [-x for x in self.values(self.ineq, r)] + [abs(x) for x in self.values(self.eq, r)]
+        return max(v) if v else -1e30
 
     def jacobian(self, x):
         r0 = self.analyse(x)
@@ -81,20 +110,25 @@ class Problem:
         return jac
 
     def solve(self):
-        cons = {"type": "ineq",
-                "fun": lambda x: self.constraints(self.analyse(x)),
-                "jac": lambda x: -self.jacobian(x)[1:len(self.bounds) + 1]
-                / np.abs(self.bounds)[:, None]}
+        cons = []
+        for kind, sides in (("ineq", self.ineq), ("eq", self.eq)):
+            if sides:
+                cons.append({"type": kind,
+                             "fun": lambda x, s=sides: self.values(s, self.analyse(x)),
+                             "jac": lambda x, s=sides: self.gradients(s, self.jacobian(x))})
+        def bound(b):
+            return None if abs(b) >= FREE else b
         start = time.perf_counter()
         res = minimize(lambda x: self.analyse(x)[0], self.start, method="SLSQP",
                        jac=lambda x: self.jacobian(x)[0],
-                       bounds=list(zip(self.lower, self.upper)), constraints=[cons],
-                       options={"ftol": 1e-10, "maxiter": 200})
+                       bounds=[(bound(a), bound(b)) for a, b in zip(self.lower, self.upper)],
+                       constraints=cons, options={"ftol": 1e-10, "maxiter": 200})
         seconds = time.perf_counter() - start
         # Outside the count and the time: only to report the answer.
-        worst = float(np.max(-self.constraints(self.analyse(res.x, noted=False))))
-        print("E %s %.17g %.17g %.6f SciPy %s" % (self.name, res.fun, worst, seconds,
-                                                  " ".join(str(res.message).split())))
+        worst = float(self.worst(self.analyse(res.x, noted=False)))
+        print("E %s %.17g %.17g %.6f %d SciPy %s" % (
+            self.name, res.fun, worst, seconds, 1 if res.success else 0,
+            " ".join(str(res.message).split())))
 
 
 def main():
