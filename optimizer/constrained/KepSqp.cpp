@@ -255,7 +255,11 @@ private:
       if (std::fabs(Sv(i)) > SMAX) SMAX = std::fabs(Sv(i));
     }
     stepTo(NDV, ALPHA, X, X0, Sv, XL, XU, SCALE);
-    if (SMAX <= NULLTOL) {
+    kep402_(NCON, G, 0, GMAX0, JGMAX);
+    // A short step is convergence only from a design feasible within CTMIN;
+    // from one that violates CTMIN it is the step that restores feasibility
+    // (on the linearization) and is taken.
+    if (SMAX <= NULLTOL && (GMAX0 <= CTMIN || SMAX <= 0)) {
       if (IPRINT > 1) {
         blank(IWRITE);
         put(IWRITE, sp(2) + "Q.P. SUB-PROBLEM GAVE NULL SEARCH DIRECTION.  CONVERGENCE ASSUMED.");
@@ -265,7 +269,6 @@ private:
       return State::End;
     }
     if (IPRINT > 3) kep502_(2, Sv, NDV, IWRITE, 1, SCALE);
-    kep402_(NCON, G, 0, GMAX0, JGMAX);
     SL = dotv(NDV, DF, Sv);
     for (int j = 1; j <= NCON; ++j) SL14(j) = 0;
     for (int k = 1; k <= NGT; ++k) SL14(LIST(k)) = dotv(NDV, GS.from((k - 1) * NDV + 1), Sv);
@@ -464,9 +467,15 @@ private:
       obj = OBJ0 + dotv(NDV, DF, D) + 0.5_r * dotv(NDV, D, blk.W);
       for (int k = 1; k <= NGT; ++k) G(k) = C(LIST(k)) + dotv(NDV, GS.from((k - 1) * NDV + 1), D);
     };
+    // The sub-problem works to a feasibility tolerance of 0.0005, or to
+    // CTMIN when that is tighter: with a looser one a violation G just above
+    // CTMIN (CTMIN < G <= 0.0005 - CTMIN, its constant tightened to
+    // G + CTMIN) passes there as satisfied, the step is null and the run
+    // ends "converged" at a design that violates CTMIN.
+    const real QPTOL = CTMIN < 0.0005_r ? CTMIN : 0.0005_r;
     KepMethodState st;
     {
-      RprmOverride keep(RPRM, {{2, 0.0005_r}, {3, 0.001_r}, {4, 0.001_r}});
+      RprmOverride keep(RPRM, {{2, QPTOL}, {3, 0.001_r}, {4, 0.001_r}});
       st = solveSub(sub, RPRM(1), obj, [&](int info, int ngt) {
         model();
         if (info == 1) return;
@@ -481,7 +490,7 @@ private:
     S.r[ms::KtResidual] = st.r[ms::KtResidual];
 
     int ngt = 0, nac = 0, nvc = 0;
-    kep203_(NDV, NGT, NGMAXL, ngt, G, LIST2, RPRM(1), 0.0005_r, nac, nvc, 0);
+    kep203_(NDV, NGT, NGMAXL, ngt, G, LIST2, RPRM(1), QPTOL, nac, nvc, 0);
     NT = nac + nvc;
     kep212_(NDV, NSIDE, D, sub.XL, sub.XU, IWK.from(P(32)), SCALE);
     if (NT == 0 && NSIDE == 0) return;

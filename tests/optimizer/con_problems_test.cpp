@@ -220,6 +220,34 @@ TEST(ConProblems, ParametersThatChangeThePath) {
     }
 }
 
+// SQP with CTMIN below its sub-problem's tolerance of 0.0005: a violation
+// just above CTMIN must not pass as satisfied in the sub-problem (a null
+// step, "convergence" at a design that violates CTMIN); every run ends
+// feasible within that CTMIN, at the optimum. With CTMIN 1e-4 the beam of
+// five segments ended 2.6e-4 outside its deflection bound, HS71 3.4e-4
+// outside its equality. The 4-byte build cannot resolve these values (the
+// Rosen-Suzuki run ends 2.4e-4 outside): the double build only, which the
+// system's processes run.
+TEST(ConProblems, SqpFeasibleWithinCtminBelowItsSubproblemTolerance) {
+  if (sizeof(kepdrv::real) != sizeof(double))
+    GTEST_SKIP() << "the 4-byte build's SQP does not resolve a CTMIN of 1e-4";
+  const ConProblem set[] = {contest::rosenSuzuki(), contest::hs35(),      contest::hs71(),
+                            contest::hs76(),       contest::threeBarTruss(),
+                            contest::cantilever(5, 65419.66)};
+  for (const ConProblem& p : set)
+    for (double ctmin : {1e-4, 5e-5}) {
+      SCOPED_TRACE(p.name + " CTMIN " + std::to_string(ctmin));
+      kepdrv::Options o;
+      o.rprm[1] = static_cast<kepdrv::real>(ctmin);
+      o.rprm[0] = static_cast<kepdrv::real>(-0.01);
+      const RunOutcome r = Solve(p, 3, false, 1, o);
+      ASSERT_TRUE(r.r.finished);
+      EXPECT_EQ(r.r.status, 0);
+      EXPECT_NEAR(p.f(r.x.data()), p.fstar, 1e-3 * std::fmax(1.0, std::fabs(p.fstar)));
+      EXPECT_LE(contest::maxConstraint(p, r.x.data()), ctmin + 1e-9);
+    }
+}
+
 // The iteration number the dispatch publishes: -1 on calls that complete no
 // iteration, the final count on the last call, and never decreasing.
 TEST(ConProblems, IterationNumberProgress) {
