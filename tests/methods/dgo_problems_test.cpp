@@ -74,10 +74,9 @@ TEST_F(DGOProblems, RosenSuzuki) {
   const Case cases[] = {
       {"feasible directions, forward", kOptMMFD, kGradForward, false, false, 0},
       {"SQP, user", kOptSQP, kGradUser, false, false, 0},
-      // Forward differences end 1.55e-4 outside a constraint: inside the
-      // window where the sub-problem's tolerance lets a violation pass (see
-      // the beam below).
-      {"SQP, forward", kOptSQP, kGradForward, false, false, 1e-3},
+      // Forward differences ended 1.55e-4 outside a constraint while the
+      // sub-problem worked to 0.0005 whatever CTMIN was (see the beam below).
+      {"SQP, forward", kOptSQP, kGradForward, false, false, 0},
       {"SLP, central", kOptSLP, kGradCentral, false, false, 0},
       {"SLP, forward, maximize", kOptSLP, kGradForward, true, false, 0},
       {"large-scale, forward", kOptMAXKEP, kGradForward, false, false, 0},
@@ -100,18 +99,17 @@ TEST_F(DGOProblems, ThreeBarTruss) {
 // halved down to nothing: with the fixture's CTMIN no design counts as
 // feasible (stop code 18, the least violated one is the best), so that run
 // takes CTMIN 1e-3, the tolerance the checks allow. SQP with the exact
-// gradients needs the same: its quadratic sub-problem works to a feasibility
-// tolerance of 0.0005, so a violation G with CTMIN < G <= 0.0005 - CTMIN
-// (the beam's 3e-4 at iteration 9) passes there as active and the
-// sub-problem returns a null step; a CTMIN of 2.5e-4 or more leaves no such
-// window.
+// gradients ended 3e-4 outside while its quadratic sub-problem worked to a
+// feasibility tolerance of 0.0005 whatever CTMIN was (a violation G with
+// CTMIN < G <= 0.0005 - CTMIN passed there as active, the step was null);
+// it now works to CTMIN when that is tighter.
 TEST_F(DGOProblems, CantileverBeam) {
   const Case cases[] = {
       {"feasible directions, forward", kOptMMFD, kGradForward, false, false, 0},
       {"feasible directions, gradient program, maximize", kOptMMFD, kGradUser, true, true, 0},
       {"SLP, forward", kOptSLP, kGradForward, false, false, 1e-3},
       {"SQP, central", kOptSQP, kGradCentral, false, false, 0},
-      {"SQP, user", kOptSQP, kGradUser, false, false, 1e-3},
+      {"SQP, user", kOptSQP, kGradUser, false, false, 0},
       {"large-scale, forward", kOptMAXKEP, kGradForward, false, false, 0},
   };
   SolveAll(CantileverBeam, cases);
