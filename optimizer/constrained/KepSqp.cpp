@@ -212,11 +212,11 @@ private:
     for (int j = 1; j <= NCON; ++j) {
       C(j) = G(j);
       if (G(j) <= 1.0e-10_r) continue;
-      // Tightened, except the two halves of an equality.
+      // Tightened (tightening); the two halves of an equality are found here.
       bool paired = false;
       for (int m = 1; m <= NCON && !paired; ++m)
         paired = m != j && std::fabs(G(j) + G(m)) / (std::fabs(G(j)) + 1) < 1.0e-10_r && G(j) * G(m) < 0;
-      if (!paired) C(j) = G(j) + std::fmin(CTMIN, G(j));
+      C(j) = G(j) + tightening(G(j), paired);
     }
     for (int i = 1; i <= NDV; ++i) {
       const real x = X(i) / SCALE(i);
@@ -414,6 +414,21 @@ private:
     return State::Out;
   }
 
+  // How much the sub-problem tightens a violated constraint G: min(CTMIN, G),
+  // so that its linearization must reach -min(CTMIN, G) + QPTOL; nothing for
+  // either half of an equality (both tightened would exclude each other).
+  // With CTMIN below the sub-problem's tolerance QPTOL a violation just
+  // above CTMIN (CTMIN < G <= QPTOL - CTMIN) would pass there as satisfied,
+  // the step would be null and the run would end "converged" at a design
+  // that violates CTMIN: such a constraint is tightened by QPTOL, so that its
+  // linearization must reach 0, and the violated half of an equality by
+  // QPTOL - CTMIN, so that its linearization must come within CTMIN (the
+  // other half still allows that).
+  real tightening(real g, bool paired) const {
+    if (CTMIN < QPTOL && g > CTMIN) return paired ? QPTOL - CTMIN : QPTOL;
+    return paired ? 0 : std::fmin(CTMIN, g);
+  }
+
   // The trial X0 + STEP*S, to be evaluated; the call re-enters at POINT.
   State trialAt(real STEP, int POINT) {
     stepTo(NDV, STEP, X, X0, Sv, XL, XU, SCALE);
@@ -467,12 +482,6 @@ private:
       obj = OBJ0 + dotv(NDV, DF, D) + 0.5_r * dotv(NDV, D, blk.W);
       for (int k = 1; k <= NGT; ++k) G(k) = C(LIST(k)) + dotv(NDV, GS.from((k - 1) * NDV + 1), D);
     };
-    // The sub-problem works to a feasibility tolerance of 0.0005, or to
-    // CTMIN when that is tighter: with a looser one a violation G just above
-    // CTMIN (CTMIN < G <= 0.0005 - CTMIN, its constant tightened to
-    // G + CTMIN) passes there as satisfied, the step is null and the run
-    // ends "converged" at a design that violates CTMIN.
-    const real QPTOL = CTMIN < 0.0005_r ? CTMIN : 0.0005_r;
     KepMethodState st;
     {
       RprmOverride keep(RPRM, {{2, QPTOL}, {3, 0.001_r}, {4, 0.001_r}});
@@ -543,6 +552,8 @@ private:
 
   // Parameters.
   const real CT = RPRM(1), CTMIN = RPRM(2);
+  // The feasibility tolerance the quadratic sub-problem works to.
+  static constexpr real QPTOL = 0.0005_r;
   const bool trace = JPRINT > 0 && IPRINT > 6;
 
   // Values of this call only.

@@ -225,12 +225,8 @@ TEST(ConProblems, ParametersThatChangeThePath) {
 // step, "convergence" at a design that violates CTMIN); every run ends
 // feasible within that CTMIN, at the optimum. With CTMIN 1e-4 the beam of
 // five segments ended 2.6e-4 outside its deflection bound, HS71 3.4e-4
-// outside its equality. The 4-byte build cannot resolve these values (the
-// Rosen-Suzuki run ends 2.4e-4 outside): the double build only, which the
-// system's processes run.
+// outside its equality.
 TEST(ConProblems, SqpFeasibleWithinCtminBelowItsSubproblemTolerance) {
-  if (sizeof(kepdrv::real) != sizeof(double))
-    GTEST_SKIP() << "the 4-byte build's SQP does not resolve a CTMIN of 1e-4";
   const ConProblem set[] = {contest::rosenSuzuki(), contest::hs35(),      contest::hs71(),
                             contest::hs76(),       contest::threeBarTruss(),
                             contest::cantilever(5, 65419.66)};
