@@ -74,8 +74,8 @@ TEST_F(DGOProblems, RosenSuzuki) {
   const Case cases[] = {
       {"feasible directions, forward", kOptMMFD, kGradForward, false, false, 0},
       {"SQP, user", kOptSQP, kGradUser, false, false, 0},
-      // Forward differences ended 1.55e-4 outside a constraint while the
-      // sub-problem worked to 0.0005 whatever CTMIN was (see the beam below).
+      // Forward differences ended 1.55e-4 outside a constraint while such a
+      // violation passed in the sub-problem as satisfied (see the beam below).
       {"SQP, forward", kOptSQP, kGradForward, false, false, 0},
       {"SLP, central", kOptSLP, kGradCentral, false, false, 0},
       {"SLP, forward, maximize", kOptSLP, kGradForward, true, false, 0},
@@ -99,10 +99,10 @@ TEST_F(DGOProblems, ThreeBarTruss) {
 // halved down to nothing: with the fixture's CTMIN no design counts as
 // feasible (stop code 18, the least violated one is the best), so that run
 // takes CTMIN 1e-3, the tolerance the checks allow. SQP with the exact
-// gradients ended 3e-4 outside while its quadratic sub-problem worked to a
-// feasibility tolerance of 0.0005 whatever CTMIN was (a violation G with
-// CTMIN < G <= 0.0005 - CTMIN passed there as active, the step was null);
-// it now works to CTMIN when that is tighter.
+// gradients ended 3e-4 outside while a violation G with CTMIN < G <= 0.0005
+// - CTMIN passed as satisfied in its quadratic sub-problem (which works to
+// 0.0005) and the step was null; such a violation is now tightened so that
+// the sub-problem must remove it.
 TEST_F(DGOProblems, CantileverBeam) {
   const Case cases[] = {
       {"feasible directions, forward", kOptMMFD, kGradForward, false, false, 0},
