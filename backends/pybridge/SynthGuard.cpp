@@ -146,6 +146,8 @@ def function(name, args, source, filename):
         with open(filename, encoding='utf-8') as f:
             source = f.read()
     guard = Body(name, [])
+    if name.startswith('_'):
+        guard.refuse('the name %s' % name)
     names = [a.strip() for a in args.split(',')] if args.strip() else []
     tree = ast.parse(source, filename)
     body = list(tree.body)

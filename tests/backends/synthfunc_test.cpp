@@ -174,6 +174,7 @@ TEST(SynthFunc, RefusedDefinitions) {
       {"f", "x=__import__('os').system('touch ran')", "a parameter list other than the declared argument names"},
       {"f", "x):\n  pass\nimport os\ndef g(x", "anything but the one function definition"},
       {"f():\n  return 1\nimport os\ndef f", "x", "anything but the one function definition"},
+      {"_morv_number", "x", "the name _morv_number"}, // would replace the module's own helper
   };
   for (const Case& c : cases) {
     std::vector<double> results;
