@@ -134,6 +134,8 @@ int SetPythonEnv(const std::string& dir) {
   return 1;
 }
 
+int IsWin9xShort() { return 0; }
+
 std::string changeDir(const std::string& dir) {
   return chdir(dir.c_str()) == 0 ? std::string() : "Could not change into the process work directory\n";
 }

@@ -4,9 +4,8 @@
 #include <valarray>
 
 #include "MorvCodes.h"
-#include "evalkit/Links.h"
+#include "evalkit/CurrentDesign.h"
 #include "evalkit/ResultRecords.h"
-#include "evalkit/Synthetic.h"
 #include "evalkit/Vectors.h"
 #include "journal/Journal.h"
 #include "journal/MorvErr.h"
@@ -40,12 +39,7 @@ int Start(int task, CMatrix<double>& designs, CMatrix<double>& responses) {
   start.GetIndDV(db.m_valdIDVar);
   start.GetConstDV(db.m_valdCDVar);
 
-  EvalLinks(db.m_valdIDVar, db.m_valdLDVar, db.m_valdSDVar, db.m_valdCDVar, db.m_valdIResp,
-            db.m_valnDVarLinkRef, db.m_mnDVarLinkSubj, db.m_mnDVarLinkType, db.m_vnLinkIDs,
-            db.m_mdLinkCoef, db.m_valdLDVar);
-  EvalSynth(db.m_valdIDVar, db.m_valdLDVar, db.m_valdSDVar, db.m_valdCDVar, db.m_valdIResp,
-            db.m_valdLResp, db.m_valnDVarSynRef, db.m_mnDVarSynSubj, db.m_mnDVarSynType,
-            db.m_mnDVarSynLen, db.m_vnEqnIDs, db.m_vstrEqnName, db.m_valdSDVar);
+  EvalDependentDVs(db);
 
   {
     CTimedStretch building(dmodelTime);
