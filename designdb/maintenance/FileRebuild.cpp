@@ -8,10 +8,11 @@
 // in place of the originals (RebuildParts.h), so a failure or a crash at any
 // point leaves either the old files or the new ones.
 //
-// The walk over the old file trusts a block's length only where it is
-// confirmed: by the object's checksum, or by a whole block starting right
-// behind it. Elsewhere it resynchronises from just behind the block's
-// header, so that a damaged length never swallows the blocks after it.
+// The walk over the old file trusts a block's length where it is confirmed:
+// by the object's checksum, or by a whole block starting right behind it.
+// Elsewhere it looks for the next whole block from just behind the block's
+// header, so that a damaged length never swallows the blocks after it, and
+// what lies between is a stretch of its own.
 #include <cstdio>
 #include <vector>
 
@@ -64,6 +65,7 @@ public:
         Found s;
         s.pos = pos;
         s.length = NextBlock(pos + 1) - pos;
+        m_index.Unknown(s.pos, s.pos + s.length);
         found.push_back(s);
         pos += s.length;
         continue;
@@ -71,7 +73,7 @@ public:
       const long long length = h.Length.PackBits();
       Found f;
       f.pos = pos;
-      f.length = Confirmed(pos, length) ? length : NextBlock(pos + m_hs) - pos;
+      f.length = Extent(pos, length);
       if (Object(h) || Indexed(pos, h)) {
         Read(pos, h, f);
         f.inUse = h.Status == kInUse || !Object(h);
@@ -114,10 +116,16 @@ private:
         return false;
     return true;
   }
-  // A whole block starts right behind the block at pos (or the file ends).
-  bool Confirmed(long long pos, long long length) {
-    vbBlockHeader next;
-    return pos + length >= m_end || ReadBlockBefore(m_db, pos + length, m_end, next);
+  // The bytes the block at pos takes when nothing but its length tells: the
+  // length, unless a whole block starts inside it (the length is then what
+  // is damaged, and the block ends there). Where no whole block starts
+  // right behind it, the walk meets the damage there as a stretch.
+  long long Extent(long long pos, long long length) {
+    vbBlockHeader h;
+    if (pos + length >= m_end || ReadBlockBefore(m_db, pos + length, m_end, h))
+      return length;
+    const long long next = NextBlock(pos + m_hs);
+    return next < pos + length ? next - pos : length;
   }
   // The first whole block at or after from; the end of the file when none.
   long long NextBlock(long long from) {
@@ -262,10 +270,11 @@ MRebuildReport MFileRebuild(const std::string& dataFile) {
           if (x.kind == Found::kStretch) {
             ++report.unrecoverable;
             s.kind = MSetAside::kUnreadable;
-            for (const IndexedRecord* r : keys.Within(x.pos, x.pos + x.length))
+            for (const IndexedRecord* r : sound ? keys.Within(x.pos, x.pos + x.length)
+                                                : std::vector<const IndexedRecord*>{})
               s.lost.push_back(RecordName(r->cls->id, {r->key.begin(), r->key.begin() + r->cls->keyCount}));
           } else {
-            const IndexedRecord* r = keys.At(x.pos + hs);
+            const IndexedRecord* r = sound ? keys.At(x.pos + hs) : nullptr;
             s.classID = r ? r->cls->id : x.classID;
             s.keyFromIndex = r != nullptr;
             if (r)
@@ -275,7 +284,7 @@ MRebuildReport MFileRebuild(const std::string& dataFile) {
             // An intact object in use is carried over: the new index is
             // built from the data file. One whose status is damaged only
             // when the index says it is in use.
-            if (x.holds && (x.inUse || (sound && r))) {
+            if (x.holds && (x.inUse || r)) {
               CopyObject(walk.Bytes(x.pos + hs, x.length - hs - (db.HasChecksums() ? 4 : 0)), fresh);
               ++report.written;
               report.writtenBytes += x.length;

@@ -95,6 +95,11 @@ void OldIndexKeys::Confirm(long long objectAddress, const long* classID,
   m_Confirmed[objectAddress] = same;
 }
 
+void OldIndexKeys::Unknown(long long from, long long to) {
+  for (auto it = m_Records.lower_bound(from); it != m_Records.end() && it->first < to; ++it)
+    m_Confirmed[it->first] = true;
+}
+
 bool OldIndexKeys::Sound() const {
   if (!m_bPresent || !m_bWhole || m_Confirmed.size() != m_Records.size())
     return false;

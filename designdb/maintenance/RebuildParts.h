@@ -105,7 +105,9 @@ const vbRecordClass* ClassOf(long classID);
 // The keys of the old index by object address, read through pod (the
 // database opened read-only on the original files). Sound() when every tree
 // was read whole, no two keys share an address, and the caller found every
-// key leading to a block in use of the key's class (Confirm).
+// key leading to a block in use of the key's class (Confirm) or into damage
+// (Unknown). Only a sound index names records: one kept from before a
+// compaction reads whole, but its keys lead elsewhere.
 class OldIndexKeys {
 public:
   // Reads every tree; a tree that cannot be read whole leaves the keys read
@@ -119,6 +121,9 @@ public:
   // its object is of *classID and its key integers are *key (null: its bytes
   // cannot tell).
   void Confirm(long long objectAddress, const long* classID, const std::vector<long>* key);
+  // No block could be found in [from, to): the keys leading there can be
+  // neither confirmed nor refuted.
+  void Unknown(long long from, long long to);
   bool Sound() const;
 
 private:
