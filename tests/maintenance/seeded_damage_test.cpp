@@ -5,6 +5,8 @@
 // still stored reads back as it was stored; a study that opened before opens
 // after.
 #include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -74,10 +76,34 @@ std::set<std::string> Named(const MRebuildReport& report) {
   return names;
 }
 
+// A fresh folder on the memory file system when there is one (no crash is
+// tested here, and the recoveries' syncs cost nothing there), removed with
+// the object.
+class ScratchFolder {
+public:
+  ScratchFolder() {
+    std::string t = (fs::is_directory("/dev/shm") ? std::string("/dev/shm")
+                                                  : fs::temp_directory_path().string()) +
+                    "/morv_damage.XXXXXX";
+    if (!mkdtemp(t.data()))
+      throw std::runtime_error("mkdtemp");
+    m_path = t;
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    fs::remove_all(m_path, ec);
+  }
+  std::string file(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+  std::string m_path;
+};
+
 } // namespace
 
 TEST(SeededDamage, RecoveryNeverMakesAStudyWorse) {
-  TempDir dir;
+  TempDir home;
+  ScratchFolder dir;
   const std::string base = dir.file("study"), scratch = dir.file("scratch");
   fs::copy_file(kStudy + ".mrb", base + ".mrb");
   fs::copy_file(kStudy + ".mrx", base + ".mrx");
