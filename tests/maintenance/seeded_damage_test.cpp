@@ -8,11 +8,16 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <set>
 
 #include "maintenance/Maintenance.h"
 #include "maintenance/RebuildParts.h"
+#include "results/CDPoint.h"
+#include "results/CIter.h"
+#include "results/CResult.h"
+#include "tasks/CTask.h"
 #include "maintenance/maintenance_fixture.h"
 
 namespace fs = std::filesystem;
@@ -177,5 +182,77 @@ TEST(SeededDamage, RecoveryNeverMakesAStudyWorse) {
       if (counts[file][o] > 0)
         std::printf(" %s %d;", kOutcomeNames[o], counts[file][o]);
     std::printf("\n");
+  }
+}
+
+// A record that other records refer to is set aside with what refers to it:
+// the task with the records kept under its ID, a design point with the
+// iterations whose current or best design it is, an iteration with the
+// result it is the last or best of, the result with its task.
+TEST(SeededDamage, SetAsideWithWhatRefersToIt) {
+  TempDir home;
+  ScratchFolder dir;
+  const std::string base = dir.file("study");
+  fs::copy_file(kStudy + ".mrb", base + ".mrb");
+  fs::copy_file(kStudy + ".mrx", base + ".mrx");
+  LogCapture log;
+  // What the study's records say of each other, and where they are.
+  long lastIter = 0, bestPoint = 0;
+  std::map<std::string, long> address;
+  {
+    OpenDatabase(base);
+    CResult result(GetPOD());
+    result.TaskID = 1;
+    ASSERT_TRUE(result.GetObject());
+    lastIter = long(result.LastIter);
+    CIter last(GetPOD());
+    last.TaskID = 1;
+    last.Iteration = lastIter;
+    last.SubIteration = 0;
+    ASSERT_TRUE(last.GetObject());
+    bestPoint = long(last.BestPoint);
+    CTask task(GetPOD());
+    task.TaskID = 1;
+    ASSERT_TRUE(task.FindObject());
+    CDPoint point(GetPOD());
+    point.TaskID = 1;
+    point.PointID = bestPoint;
+    ASSERT_TRUE(point.FindObject());
+    address = {{"task", long(task.GetAddress())},
+               {"point", long(point.GetAddress())},
+               {"iteration", long(last.GetAddress())},
+               {"result", long(result.GetAddress())}};
+    CloseDatabase();
+  }
+  const std::string clean[] = {FileBytes(base + ".mrb"), FileBytes(base + ".mrx")};
+  struct Case {
+    const char* record; // whose object is damaged
+    std::string named;  // as the report names it
+    std::string referredBy;
+  };
+  const Case cases[] = {
+      {"task", "CTask (1)", "1 CDVar, 1 CDResp, 1 CDCons, 1 CDObj, 1 CDLink, 1 CDEqn, 1 CResult, "
+                            "131 CDPoint, 16 CIter, 1 CDSet, 1 CMessage, 1 CRApproxMod"},
+      {"point", "CDPoint (1, " + std::to_string(bestPoint) + ")",
+       "CIter (1, " + std::to_string(lastIter) + ", 0)"},
+      {"iteration", "CIter (1, " + std::to_string(lastIter) + ", 0)", "CResult (1)"},
+      {"result", "CResult (1)", "CTask (1)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.record);
+    std::string bytes = clean[0];
+    bytes[static_cast<std::size_t>(address.at(c.record)) + 20] ^= 0x01;
+    WriteFile(base + ".mrb", bytes);
+    WriteFile(base + ".mrx", clean[1]);
+    const MRebuildReport report = MFileRebuild(base + ".mrb");
+    ASSERT_EQ(report.setAside.size(), 1u);
+    const MSetAside& s = report.setAside[0];
+    EXPECT_EQ(s.kind, MSetAside::kChecksum);
+    EXPECT_TRUE(s.keyFromIndex);
+    EXPECT_EQ(maintdetail::RecordName(s.classID, s.key), c.named);
+    const std::string describe = s.Describe();
+    EXPECT_NE(describe.find("; referred to by " + c.referredBy), std::string::npos) << describe;
+    EXPECT_NE(FileBytes(base + ".salvage").find(describe), std::string::npos);
+    fs::remove(base + ".salvage");
   }
 }
