@@ -232,29 +232,15 @@ TEST(FileRebuild, CrashAtEveryChangeKeepsTheOriginal) {
     SCOPED_TRACE(n);
     WriteFile(file, original);
     fs::remove(file + ".new");
-    fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      LogCapture quiet;
-      vbio::CrashAtChange(n);
-      try {
-        MFileRebuild(file);
-      } catch (...) {
-        _exit(3);
-      }
-      _exit(0);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
+    const int status = RunEndedAt(n, [&] { MFileRebuild(file); });
     rmdir(dir.file("s.lck").c_str()); // what the ended run held
-    if (WEXITSTATUS(status) == 0) {
+    if (status == 0) {
       EXPECT_GT(n, 1) << "the rebuild changes files";
       EXPECT_NE(ReadFile(file), original);
       EXPECT_FALSE(fs::exists(file + ".new"));
       break;
     }
-    ASSERT_EQ(WEXITSTATUS(status), vbio::kCrashStatus);
+    ASSERT_EQ(status, vbio::kCrashStatus);
     EXPECT_TRUE(ReadFile(file) == original);
   }
 }

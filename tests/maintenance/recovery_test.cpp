@@ -173,24 +173,10 @@ TEST_F(MaintenanceTest, RecoveryEndedAtEveryChange) {
   for (long n = 1;; ++n) {
     SCOPED_TRACE("change " + std::to_string(n));
     restore();
-    fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      LogCapture quiet;
-      vbio::CrashAtChange(n);
-      try {
-        Recover(m_base);
-      } catch (...) {
-        _exit(3);
-      }
-      _exit(0);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 0)
+    const int status = RunEndedAt(n, [&] { Recover(m_base); });
+    if (status == 0)
       break;
-    ASSERT_EQ(WEXITSTATUS(status), vbio::kCrashStatus);
+    ASSERT_EQ(status, vbio::kCrashStatus);
     ++kills;
     for (const char* lock : {".lck", ".mrb.lck"})
       rmdir((m_base + lock).c_str());
