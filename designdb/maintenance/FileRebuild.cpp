@@ -350,7 +350,9 @@ MRebuildReport MFileRebuild(const std::string& dataFile) {
           LWarn("%s\n", s.Describe().c_str());
       },
       [&] {
-        if (!replaced) {
+        // A journal left behind still holds the originals: the next holder
+        // of the lock restores them (ReplaceFiles said so).
+        if (!replaced && vbio::Exists(f.data)) {
           f.ClearWork();
           if (!vbio::Exists(f.journal))
             LPrint("     Original file was left unchanged\n");
