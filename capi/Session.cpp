@@ -163,15 +163,22 @@ int MORV_Recover_DB(const char* name) {
       return rc;
     if (IsOpen())
       CloseDatabase();
+    MRebuildReport report;
     if (const int rc = c.Region(c.Named("Error when rebuilding the database."),
                                 [&] {
                                   LWarn("Recovering the database: %s\n", data.c_str());
-                                  MFileRebuild(data);
+                                  report = MFileRebuild(data);
                                 });
         rc != MORV_OK)
       return rc;
-    return c.Region(c.Named("Error when rebuilding the index file."),
-                    [&] { MIndexRebuildCheck(base, true); });
+    if (const int rc = c.Region(c.Named("Error when rebuilding the index file."),
+                                [&] { MIndexRebuildCheck(base, true); });
+        rc != MORV_OK)
+      return rc;
+    // Rebuilt, but not whole: the caller learns what the database lacks now.
+    if (!report.Clean())
+      return c.Fail(MORV_ERR_SET_ASIDE, report.Listing());
+    return MORV_OK;
   });
 }
 

@@ -198,6 +198,11 @@ void OpenDatabase(const std::string& name) {
       LPrint("Will attempt to create a new index file (%s) from the specified data file (%s).\n",
              n.index.c_str(), n.data.c_str());
       CloseDatabase();
+      // The index the opening just made has every tree empty: it goes
+      // first, so that a rebuild that fails (and leaves the index it found in
+      // place) leaves none to pass for a whole one at the next opening.
+      if (remove(n.index.c_str()) == -1)
+        throw CFileRemove(__FILE__, __LINE__);
       pPOD = new POD(n.data);
       MIndexRebuildCheck(n.base, true);
       lock.emplace(pPOD, 0);

@@ -43,6 +43,11 @@
 // never complete, so the files were never touched: it is only removed.
 // Rolling back twice is harmless, so a crash during roll-back is followed by
 // another roll-back.
+//
+// The same journal keeps files whole while a rebuild puts new files in their
+// place by renaming (Preserve): it then holds a copy of every page of each
+// file, so that a roll-back restores them byte for byte, whatever file stands
+// under their names by then.
 #pragma once
 
 #include <string>
@@ -81,6 +86,14 @@ public:
   // there was. Throws CFileWrite when the files cannot be restored (the
   // journal is then kept for the next attempt).
   static bool RollBack(const std::string& path);
+
+  // Writes a journal at path that holds the named files whole (one to two,
+  // beside the journal; every page and each file's length), synced with its
+  // folder: until the journal is removed, a roll-back gives back exactly the
+  // files as they are now. The caller replaces them, syncs their folder and
+  // removes the journal (the commit). Throws CFileRead, CFileCreation or
+  // CFileWrite; nothing is left of a journal that failed.
+  static void Preserve(const std::string& path, const std::vector<std::string>& files);
 
 private:
   void WriteCopies();

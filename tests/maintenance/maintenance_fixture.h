@@ -10,6 +10,8 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@
 #include "session/study_fixture.h"
 #include "store/MorvBaseKey.h"
 #include "store/vbPersistent.h"
+#include "store/vbFileIO.h"
 #include "store/vbRecord.h"
 #include "support/legacy_store.h"
 
@@ -125,6 +128,28 @@ inline std::vector<long> MakeStore(const std::string& path, const std::string& s
   }
   db.Close();
   return blocks;
+}
+
+// Runs work in a child process armed to end in the middle of its n-th file
+// change (store/vbFileIO.h), its log kept quiet; the child's exit status: 0
+// when work returned, 3 when it threw, vbio::kCrashStatus when the crash
+// came, -1 when it did not exit.
+inline int RunEndedAt(long n, const std::function<void()>& work) {
+  fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    LogCapture quiet;
+    vbio::CrashAtChange(n);
+    try {
+      work();
+    } catch (...) {
+      _exit(3);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class MaintenanceTest : public ::testing::Test {
