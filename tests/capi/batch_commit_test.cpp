@@ -27,6 +27,7 @@
 #include "session/CMessage.h"
 #include "session/CResp.h"
 #include "session/OpenDatabase.h"
+#include "store/vbDatabase.h"
 #include "support/field_text.h"
 #include "tables/CDCons.h"
 #include "tables/CDEqn.h"
@@ -395,7 +396,7 @@ TEST(CBatchCommit, AFailureMidwayStoresNothingButAMissingRecordKeepsWhatCameBefo
     Disturb disturb;
     std::string (*call)(); // "<code> <last-error text>|<IDs after the call>"
     const char* report;
-    int commits;        // -1: not counted (a rolled-back journal is removed too)
+    int removals;       // of the journal: commits, or a roll-back's; -1 not counted
     const char* golden; // the records left; nullptr: those before the call
   };
   const Case cases[] = {
@@ -438,6 +439,23 @@ TEST(CBatchCommit, AFailureMidwayStoresNothingButAMissingRecordKeepsWhatCameBefo
              {0}, [](int* id) { return MORV_Put_Input_Name(id, "alone"); }, kWithText);
        },
        "-2 Error when syncronizing input objects in the database.\n|0", 0, nullptr},
+      // With a cache of two changed pages the set reaches the files (and
+      // the journal its first copies) long before the damaged input: the
+      // roll-back restores the files from the journal and removes it.
+      {"an element cannot be read after part of the set reached the files", Nothing,
+       Disturb::kDamagedInput,
+       [] {
+         vbDatabase::SetCacheLimits(2, 4);
+         std::vector<int> ids(300, 0);
+         ids.back() = 2;
+         const std::vector<double> v(ids.size(), 1.0);
+         const int rc = MORV_Put_Input_All(300, ids.data(), v.data(), v.data(), v.data());
+         const bool given = std::count(ids.begin(), ids.end(), 0) == 299 && ids.back() == 2;
+         return CodeAndText(rc) + "|" + (given ? "as given" : "changed");
+       },
+       "-2 ERROR in the function MORV_Put_Input_All:\n"
+       "Could not get an input object from the database.\n|as given",
+       1, nullptr},
       {"the whole set's commit cannot reach the disk", LargeStudy, Disturb::kNoGrowth,
        [] {
          std::vector<int> ids(300, 0);
@@ -465,8 +483,8 @@ TEST(CBatchCommit, AFailureMidwayStoresNothingButAMissingRecordKeepsWhatCameBefo
     TempDir home, dir(false);
     const Seen seen = RunRow(dir.path(), c.prepare, c.call, c.disturb);
     EXPECT_EQ(seen.report, c.report);
-    if (c.commits >= 0) {
-      EXPECT_EQ(seen.commits, c.commits);
+    if (c.removals >= 0) {
+      EXPECT_EQ(seen.commits, c.removals);
     }
     if (c.golden) {
       EXPECT_TRUE(MatchesGolden(c.golden, seen.after));
