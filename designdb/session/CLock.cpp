@@ -122,6 +122,13 @@ void WriteHeaders(POD* db) {
       f->WriteFileHdr();
   db->CommitTransaction();
 }
+
+// Forgets what the scope changed and not yet committed, rolls back what of
+// it reached the files early, and reads the headers again.
+void DropChanges(POD* db) {
+  db->DiscardTransaction();
+  ReadHeaders(db);
+}
 } // namespace
 
 unsigned CLock::WaitUnit() { return s_uTime; }
@@ -175,10 +182,35 @@ CLock::~CLock() {
   }
 }
 
+bool CLock::RollBack() {
+  if (!m_pDatabase)
+    return false;
+  morv::Relog(__FILE__, __LINE__, [&] {
+    try {
+      DropChanges(m_pDatabase);
+    } catch (...) {
+      // The headers in memory may hold the dropped changes: the lock goes
+      // without writing them.
+      Release();
+      throw;
+    }
+  });
+  return true;
+}
+
 void CLock::CommitHeld(POD* db) {
   morv::Relog(__FILE__, __LINE__, [&] {
-    if (db && db->IsLocked())
+    if (!db || !db->IsLocked())
+      return;
+    try {
       WriteHeaders(db);
+    } catch (...) {
+      // The headers in memory still describe the changes the failed commit
+      // dropped (a grown file, a block freed, a tree's new root); written by
+      // the next commit they would point into what was never stored.
+      DropChanges(db);
+      throw;
+    }
   });
 }
 

@@ -35,9 +35,21 @@ public:
   // guard took nothing, and its UnLock() does nothing.
   void UnLock();
 
+  // Drops what this guard's scope changed so far and keeps the lock: the
+  // changes kept in memory are forgotten, a part that a large scope already
+  // wrote to the files is rolled back from the journal, and the headers are
+  // read again, so that the release writes nothing of them. False for a
+  // guard that took nothing (the holder's scope keeps the changes). When the
+  // files cannot be restored the lock is released without writing (the
+  // journal stays for the next holder) and the failure is thrown.
+  bool RollBack();
+
   // Commits what the scope of this process's held lock changed so far and
-  // keeps the lock; throws when the commit fails. For callers that report a
-  // store's failure in the store's own words while an outer guard holds on.
+  // keeps the lock; throws when the commit fails, and then the scope goes on
+  // from the last commit (what the failed one held is dropped as RollBack
+  // drops it, so that the release cannot write it). For callers that report
+  // a store's failure in the store's own words while an outer guard holds
+  // on.
   static void CommitHeld(POD* db);
   // Removes a stale lock directory of the last database, unless this process
   // holds a lock.

@@ -84,6 +84,8 @@ void POD::CommitTransaction() {
   });
 }
 
+void POD::DiscardTransaction() { m_journal.Discard(); }
+
 void POD::RecoverJournal() {
   morv::Relog(__FILE__, __LINE__, [&] {
     CLock lock(this, 0);

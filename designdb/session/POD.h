@@ -100,6 +100,10 @@ public:
   // the next holder to roll back.
   void BeginTransaction();
   void CommitTransaction();
+  // Forgets the changes of both files that are not committed; a part of them
+  // that a large transaction already wrote to the files stays in the journal
+  // on disk, for BeginTransaction to roll back.
+  void DiscardTransaction();
   // Takes the lock once, so that a journal left by a crash is rolled back
   // before anything reads the files without the lock.
   void RecoverJournal();
