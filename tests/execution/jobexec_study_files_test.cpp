@@ -145,17 +145,20 @@ TEST_F(StudyFiles, LogNamedByTheUser) {
     request.m_sStdErr = m_dir.file("err.txt");
     request.m_timeout = std::chrono::seconds(30); // a reading of the FIFO would never end
     const CRunResult ran = CProcess::Run(request);
-    ASSERT_EQ(ran.m_eOutcome, CRunResult::EOutcome::kExited);
+    EXPECT_EQ(ran.m_eOutcome, CRunResult::EOutcome::kExited);
     EXPECT_EQ(ran.m_nExitCode, c.exit);
     EXPECT_EQ(morvtest::ReadFile(m_dir.file("err.txt")), c.err);
     fs::remove(m_dir.file("err.txt"));
-    ASSERT_TRUE(fs::exists(fs::symlink_status(m_dir.file(c.name))));
+    if (!fs::exists(fs::symlink_status(m_dir.file(c.name)))) {
+      ADD_FAILURE() << "removed";
+      continue;
+    }
     if (c.name == "pipe.log")
       EXPECT_TRUE(fs::is_fifo(m_dir.file(c.name)));
     else if (c.exit == 0)
       EXPECT_EQ(morvtest::ReadFile(m_dir.file(c.name)).rfind(c.kept, 0), 0u);
     else
-      EXPECT_EQ(morvtest::ReadFile(m_dir.file(c.name)), before); // not a byte written
+      EXPECT_TRUE(morvtest::ReadFile(m_dir.file(c.name)) == before) << "the file was written";
     EXPECT_EQ(Result(1).RunStatus, kRunCompleted);
   }
   ExpectStudyThere(1);
