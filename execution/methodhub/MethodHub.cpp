@@ -62,9 +62,10 @@ void RefuseTransferName(const std::string& name) {
 
 // The programs the run will start here, checked before the first design is
 // analysed so that a missing one ends the run with its name rather than
-// failing every design. Not checked: a task that never runs its analysis program (no
-// independent responses, analysed on approximations, experiment points
-// only), a MATLAB function (the engine's) and a remote run (the host's).
+// failing every design. Not checked: a task that never runs its analysis
+// program (no independent responses, analysed on approximations, experiment
+// points only), a MATLAB function (the engine's) and a remote run (the
+// host's).
 void RefuseMissingPrograms(const CTask& task, int taskType) {
   if (long(task.RunRemoteFlag) != 0)
     return;

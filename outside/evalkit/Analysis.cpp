@@ -1,5 +1,6 @@
 #include "evalkit/Analysis.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
