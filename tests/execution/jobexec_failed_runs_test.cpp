@@ -169,6 +169,20 @@ TEST_F(FailedRuns, RunsThatStoppedOnAnError) {
   ExpectStudyIntact();
 }
 
+// A Parallex that could not run at all (here one that refuses its command
+// line: status 1 and no response file) ends the run as a failed evaluation,
+// where a point that failed would only have failed its design.
+TEST_F(FailedRuns, ParallexThatCouldNotRun) {
+  fs::create_directory(m_dir.file("bin"));
+  morvtest::WriteScript(m_dir.file("bin/Parallex"), "#!/bin/sh\nexit 1\n");
+  const char* path = std::getenv("PATH");
+  morvtest::EnvVar onPath("PATH", (m_dir.file("bin") + ":" + (path ? path : "")).c_str());
+  StoreTask(1, SingleAnalysis(), kAnalysis);
+  ExpectFailed(1, {"-np", "2"},
+               "The parallel evaluation program Parallex ended with status 1 without writing the response file "
+               "\"resp_par.mef\" (see its plx log)");
+}
+
 // Item: an analysis program that is missing or cannot be run is named in the
 // error, before any design, for a single analysis and an optimization alike.
 TEST_F(FailedRuns, AnalysisProgramThatCannotRun) {
