@@ -117,6 +117,9 @@ std::string ConversionMessage(int lineNo, const std::string& file, const CTransf
   case EReason::kTrailing:
     reason = "     Unsupported format of the number.  Not everything was converted...\n";
     break;
+  case EReason::kNotFinite:
+    reason = "     The number is not finite (an infinity, not a number or out of range)...\n";
+    break;
   case EReason::kNone:
     break;
   }

@@ -4,14 +4,18 @@
 //
 // Exit codes: 0 the task ran to its end (also after the usage text for -h,
 // -? or -v); 1 a command-line fault, no installation directory, MINSTALL or
-// PATH not set, or the database's lock directory exists without -w; 2 no
-// log file can be written; 666 anything that failed during the run, or a
-// run that ended with the fatal code (its result is then marked terminated).
+// PATH not set, the database's lock directory exists without -w, or the
+// database does not exist; 2 no log file can be written (a log named after
+// one of the study's files included); 666 anything that failed during the
+// run, or a run that ended with the fatal code (its result is then marked
+// terminated). A failed run says on standard error why it failed.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <sys/stat.h>
 
 #include "MorvCodes.h"
 #include "jobexec/JobexecSwitches.h"
@@ -29,6 +33,7 @@
 #include "results/FetchRecord.h"
 #include "runstore/CDB.h"
 #include "session/OpenDatabase.h"
+#include "session/StudyFiles.h"
 #include "tasks/CTask.h"
 
 namespace {
@@ -40,17 +45,33 @@ const char* const kBoxLine = "==================================================
 // failure like any thrown one.
 struct FatalRun {};
 
+// Why the run failed, when a step knows it better than the exception it
+// throws says it (the task that does not exist).
+std::string sFailure;
+
+// The reason as one line: line breaks become blanks, nothing trails.
+std::string OneLine(std::string text) {
+  std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  const auto end = text.find_last_not_of(' ');
+  text.erase(end == std::string::npos ? 0 : end + 1);
+  const auto begin = text.find_first_not_of(' ');
+  return begin == std::string::npos ? std::string() : text.substr(begin);
+}
+
 // The end of a failed run: the result, when it exists, is marked
-// terminated; the log is kept for the user.
-int FailedRun(const std::string& logName, int taskId) {
-  std::fputs("\nERROR: Running functional module\n", stderr);
-  if (!logName.empty())
-    std::fprintf(stderr, "     - check the log file (%s) for details\n", logName.c_str());
-  else
-    std::fputs("\n", stderr);
+// terminated, with the reason as its last message unless the run left one;
+// the reason goes to standard error, and the log is kept for the user.
+// reason is the exception's text; a fatal end takes the result's message.
+int FailedRun(const std::string& logName, int taskId, std::string reason, bool fatalEnd) {
+  if (!sFailure.empty())
+    reason = sFailure;
   try {
     if (POD* pod = GetPOD()) {
       if (auto result = results::Find<CResult>(pod, {taskId, 0, 0})) {
+        if (fatalEnd && !result->LastMessage.empty())
+          reason = result->LastMessage;
+        else
+          result->LastMessage = OneLine(reason);
         result->RunStatus = kRunTerminated;
         result->PutObject();
       }
@@ -60,16 +81,27 @@ int FailedRun(const std::string& logName, int taskId) {
     LException(__FILE__, __LINE__, e.what());
   }
   journal.Close();
+  std::fputs("\nERROR: Running functional module\n", stderr);
+  std::fprintf(stderr, "     - %s\n", OneLine(reason).c_str());
+  if (!logName.empty())
+    std::fprintf(stderr, "     - check the log file (%s) for details\n", logName.c_str());
+  else
+    std::fputs("\n", stderr);
   return kExitFailed;
 }
 
 // A clean log (no warning, error or exception line) is removed; otherwise
 // standard error tells how many of each it holds.
 void ReportLog(const std::string& logName) {
+  // A log that could not be opened (a FIFO, a device) was never written:
+  // there is nothing to count, and reading it might not even return.
+  if (journal.GetName().empty())
+    return;
   const int counts[] = {LCount(logName.c_str(), "WARN:"), LCount(logName.c_str(), "ERROR:"),
                         LCount(logName.c_str(), "EXCEPTION:")};
   if (counts[0] == 0 && counts[1] == 0 && counts[2] == 0) {
-    std::remove(logName.c_str());
+    // Only a log this run made: never a file the -N name found there.
+    journal.RemoveCreatedFile();
     return;
   }
   if (std::max({counts[0], counts[1], counts[2]}) <= 0)
@@ -95,7 +127,9 @@ void RunTask(JobexecSettings& s, int module, int& taskId) {
   CTask task(pod);
   task.TaskID = taskId;
   if (!task.GetObject()) {
-    LError("Specific task ID (%d) does not exist in database (%s).\n", taskId, s.database.c_str());
+    sFailure = "Specific task ID (" + std::to_string(taskId) + ") does not exist in database (" +
+               s.database + ").";
+    LError("%s\n", sFailure.c_str());
     throw CGetObject(__FILE__, __LINE__);
   }
   std::string title = task.Title;
@@ -108,8 +142,9 @@ void RunTask(JobexecSettings& s, int module, int& taskId) {
   result.PutObject();
 
   if (task.m_DGOControl.MultiPoint != 0 || LargestConstRef(taskId) >= 1) {
-    CallMultiStartModules(task, taskId, task.TaskType, s.debugLevel, s.parallel, s.multipoint,
-                          s.processes, s.keepFiles, s.excludedFiles);
+    if (CallMultiStartModules(task, taskId, task.TaskType, s.debugLevel, s.parallel, s.multipoint,
+                              s.processes, s.keepFiles, s.excludedFiles) == kReqFatal)
+      throw FatalRun();
   } else if (MethodHub(task, taskId, task.TaskType, s.debugLevel, s.parallel, s.multipoint,
                        s.processes, s.keepFiles, s.excludedFiles) == kReqFatal) {
     throw FatalRun();
@@ -142,6 +177,14 @@ int Run(int argc, char** argv, std::string& logName, int& taskId) {
   JobexecSettings s;
   if (const int exit = CheckRunSwitches(line, s); exit != kGoOn)
     return exit;
+  // The log is appended to: one named after a file of the study would be
+  // written into it.
+  if (const std::string fault = StudyFileFault(MakeDatabaseNames(s.database).base, logName, false);
+      !fault.empty()) {
+    std::fprintf(stderr, "\nERROR: The log file (%s) cannot be used: %s.\n", logName.c_str(),
+                 fault.c_str());
+    return 2;
+  }
 
   if (fMLog == stdout) {
     if (line.HasSwitch("-N"))
@@ -167,6 +210,16 @@ int Run(int argc, char** argv, std::string& logName, int& taskId) {
                  s.database.c_str());
     return 1;
   }
+  // Opening a database that is not there would make an empty one.
+  struct stat st;
+  const std::string data = MakeDatabaseNames(s.database).data;
+  if (stat(data.c_str(), &st) != 0 && errno == ENOENT) {
+    std::fprintf(stderr,
+                 "\nERROR: The database (%s) does not exist:\n"
+                 "       there is no data file %s.\n",
+                 s.database.c_str(), data.c_str());
+    return 1;
+  }
 
   RunTask(s, module, taskId);
   journal.Close();
@@ -182,11 +235,15 @@ int main(int argc, char** argv) {
   try {
     return Run(argc, argv, logName, taskId);
   } catch (const FatalRun&) {
-    LError("The task (ID=%d) ended with a fatal error.\n", taskId);
+    const std::string reason = "The task (ID=" + std::to_string(taskId) + ") ended with a fatal error.";
+    LError("%s\n", reason.c_str());
+    return FailedRun(logName, taskId, reason, true);
   } catch (const std::exception& e) {
     LException(__FILE__, __LINE__, e.what());
+    return FailedRun(logName, taskId, e.what(), false);
   } catch (...) {
     LGenException(__FILE__, __LINE__);
   }
-  return FailedRun(logName, taskId);
+  return FailedRun(logName, taskId, "The run ended on an exception outside the system's family.",
+                   false);
 }

@@ -15,7 +15,10 @@
 #include "methodhub/AnalysisGeneral.h"
 #include "methodhub/Module.h"
 #include "morvkit/CMUtil.h"
+#include "morvkit/CTransferFile.h"
 #include "runstore/CDB.h"
+#include "session/OpenDatabase.h"
+#include "session/StudyFiles.h"
 #include "tasks/CTask.h"
 
 namespace {
@@ -24,19 +27,55 @@ namespace {
 const std::string kParDVarFile = "dvar_par.mef";
 const std::string kParRespFile = "resp_par.mef";
 
-// Spreadsheet analysis programs run on PC installations only. The analysis
-// responses count here as the evaluation sees them: with random responses,
-// one more than the independent ones less two per random response.
-void RefuseSpreadsheet(const CTask& task) {
-  int n = int(task.NumIndResp);
+// The analysis responses as the evaluation sees them: with random
+// responses, one more than the independent ones less two per random
+// response.
+int AnalysisResponses(const CTask& task) {
   if (task.NumRandomResp > 0)
-    n = int(task.NumIndResp) + 1 - 2 * int(task.NumRandomResp);
-  if (n <= 0 || !CMUtil::IsExcel(task.AnalysisProgram))
+    return int(task.NumIndResp) + 1 - 2 * int(task.NumRandomResp);
+  return int(task.NumIndResp);
+}
+
+// Spreadsheet analysis programs run on PC installations only.
+void RefuseSpreadsheet(const CTask& task) {
+  if (AnalysisResponses(task) <= 0 || !CMUtil::IsExcel(task.AnalysisProgram))
     return;
   LError(" Excel analysis is supported on PC only.\n");
   LPrint("       Your analysis program is an Excel file:\n");
   LPrint("       \"%s\"\n", task.AnalysisProgram.c_str());
   throw CWrongFileType(__FILE__, __LINE__);
+}
+
+// A transfer file of the run is written and removed before every design and
+// removed again at the end of the run: refused before anything runs when
+// no run could take the name as it stands, or when it would reach one of the
+// study's own files (session/StudyFiles.h). An empty name is left to the
+// analysis, which refuses it when it needs it.
+void RefuseTransferName(const std::string& name) {
+  if (name.empty())
+    return;
+  if (const char* fault = CTransferFile::NameFault(name, ENameRule::kInWorkDir))
+    throw CTransferNameErr(__FILE__, __LINE__, name, fault);
+  if (const std::string fault = StudyFileFault(GetPOD(), name); !fault.empty())
+    throw CTransferNameErr(__FILE__, __LINE__, name, fault.c_str());
+}
+
+// The programs the run will start here, checked before the first design is
+// analysed so that a missing one ends the run with its name rather than
+// failing every design. Not checked: a task that never runs its analysis
+// program (no independent responses, analysed on approximations, experiment
+// points only), a MATLAB function (the engine's) and a remote run (the
+// host's).
+void RefuseMissingPrograms(const CTask& task, int taskType) {
+  if (long(task.RunRemoteFlag) != 0)
+    return;
+  const bool analysed = AnalysisResponses(task) > 0 && long(task.UseApproximations) != 1 &&
+                        !(taskType == kDOETask && long(task.m_DOEControl.Action) == kDOEPointsOnly);
+  if (analysed && !CMUtil::IsMATLAB(task.AnalysisProgram))
+    CheckProgramExists(task.AnalysisProgram, false);
+  if (taskType == kDGOTask && long(task.m_DGOControl.IGRAD) == kGradUser &&
+      !CMUtil::IsMATLAB(task.m_DGOControl.GradExe))
+    CheckProgramExists(task.m_DGOControl.GradExe, true);
 }
 
 } // namespace
@@ -57,9 +96,11 @@ int MethodHub(CTask& task, int taskId, int taskType, int debugLevel, bool parall
       gradDVFile = task.m_DGOControl.GradIn;
       gradRespFile = task.m_DGOControl.GradOut;
     }
+    for (const std::string& name : {dvFile, respFile, gradDVFile, gradRespFile})
+      RefuseTransferName(name);
 
     int code = kReqStart;
-    bool restarted = false;
+    bool restarted = false, programsChecked = false;
     for (;;) {
       // 1 only on the first call of a run (and of each branch-and-bound
       // sub-task) before the mean-value pass.
@@ -69,6 +110,12 @@ int MethodHub(CTask& task, int taskId, int taskType, int debugLevel, bool parall
       if (code == kReqFinished || code == kReqFatal)
         break;
       if (code == kReqEvalMatrix || (code == kReqEvalDesign && taskType == kDGOTask)) {
+        // Once the module asks for its first designs (so a task it cannot
+        // run is refused as such first).
+        if (!programsChecked) {
+          RefuseMissingPrograms(task, taskType);
+          programsChecked = true;
+        }
         if (nNumAnalyses < 1)
           InitLocalTypeOrder();
         AnalysisGeneral(designs, parallel, allAtOnce, processes, debugLevel, kParDVarFile,

@@ -4,6 +4,7 @@
 #include <valarray>
 
 #include "MorvCodes.h"
+#include "evalkit/Analysis.h"
 #include "evalkit/CurrentDesign.h"
 #include "evalkit/ResultRecords.h"
 #include "evalkit/Vectors.h"
@@ -58,9 +59,18 @@ int Start(int task, CMatrix<double>& designs, CMatrix<double>& responses) {
 }
 
 // The evaluated design (its point stored by the evaluation as point 0 of
-// the run) becomes the task's result.
+// the run) becomes the task's result. A design whose analysis failed has no
+// responses to give: the run fails with the reason, never stored as
+// completed.
 int Store(int task, CMatrix<double>& responses) {
-  const CTask& t = RunCopy().m_Task;
+  const CDB& db = RunCopy();
+  if (db.m_valbFailed.size() > 0 && db.m_valbFailed[0]) {
+    const std::string reason = "The analysis of the task's design failed: " + LastAnalysisFailure();
+    LError("%s\n", reason.c_str());
+    UpdateResult(task, kRunTerminated, kKeepDOEStatus, reason);
+    return kReqFatal;
+  }
+  const CTask& t = db.m_Task;
   CMatrix<double> designRow(1, t.NumIndDV), responseRow(1, t.NumIndResp);
   std::valarray<double> objectives(0.0, 1), constraints(0.0, 1);
   std::valarray<int> ids, more;

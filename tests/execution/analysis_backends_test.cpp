@@ -90,7 +90,8 @@ TEST_F(BackendTest, ParallelGivesTheSerialPoints) {
     std::string args;
     std::vector<bool> failed;
   } cases[] = {{HelperArgs("failabove", "1.05"), {false, false, true, false}},
-               {HelperArgs("exit", "2"), {true, true, true, true}}};
+               {HelperArgs("exit", "2"), {true, true, true, true}},
+               {HelperArgs("word", "-nan"), {true, true, true, true}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     RunWith(Helper(), c.args);
@@ -212,11 +213,12 @@ TEST_F(MatlabTest, FunctionsTable) {
   morvtest::WriteFile("short.m", "function r = short(x)\n  r = [sum(x), 1];\nend\n");
   morvtest::WriteFile("broken.m", "function r = broken(x)\n  error('no result for %f', x(1));\nend\n");
   morvtest::WriteFile("grads.m", "function g = grads(x)\n  g = [x, 2 * x];\nend\n");
+  morvtest::WriteFile("notfinite.m", "function r = notfinite(x)\n  r = [sum(x), NaN, sum(x) + 2];\nend\n");
   struct Case {
     const char* program;
     bool failed;
   } cases[] = {{"good.m", false}, {"column.m", false}, {"short.m", true}, {"broken.m", true},
-               {"not a name.m", true}};
+               {"not a name.m", true}, {"notfinite.m", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
     RunWith(m_dir.file(c.program), "");
@@ -258,7 +260,10 @@ TEST_F(BackendTest, RemoteAnalysis) {
   struct Case {
     std::string args;
     bool failed;
-  } cases[] = {{HelperArgs("ok"), false}, {HelperArgs("exit", "3"), true}, {HelperArgs("none"), true}};
+  } cases[] = {{HelperArgs("ok"), false},
+               {HelperArgs("exit", "3"), true},
+               {HelperArgs("none"), true},
+               {HelperArgs("word", "-nan"), true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     CDB& db = RunWith(Helper(), c.args);

@@ -170,7 +170,8 @@ TEST_F(MatlabRun, EngineOpenedOnlyForAnalysisResponses) {
   const auto failed = Jobexec({"-d", "study", "-t", "1", "-N", "failed.log"});
   EXPECT_EQ(failed.Exit(), kFailedStatus);
   EXPECT_EQ(failed.out, "");
-  EXPECT_EQ(failed.err, "\nERROR: Running functional module\n     - check the log file (failed.log) for details\n");
+  EXPECT_EQ(failed.err, "\nERROR: Running functional module\n     - Could not open MATLAB engine.\n"
+                        "     - check the log file (failed.log) for details\n");
   // The bridge's own error and exception lines, then the run's.
   const std::string log = Log("failed.log");
   const std::size_t bridge = log.find("Could not open the MATLAB computational engine!\n");
