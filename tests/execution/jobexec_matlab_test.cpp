@@ -216,7 +216,11 @@ TEST_F(MatlabRun, EngineClosedAfterAFailedRun) {
   fs::remove(Calls());
   const auto run = Jobexec({"-d", "study", "-t", "1", "-N", "failed.log"});
   EXPECT_EQ(run.Exit(), kFailedStatus);
-  EXPECT_EQ(run.err, "\nERROR: Running functional module\n     - check the log file (failed.log) for details\n");
+  EXPECT_EQ(run.err,
+            "\nERROR: Running functional module\n"
+            "     - Constraint associated with independent response 1 is violated but has a zero "
+            "gradient.\n"
+            "     - check the log file (failed.log) for details\n");
   EXPECT_NE(Log("failed.log").find("A violated constraint has a gradient of zero!"), std::string::npos)
       << Log("failed.log");
   EXPECT_EQ(Result(1).RunStatus, kRunTerminated);
