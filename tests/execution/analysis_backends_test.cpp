@@ -163,10 +163,14 @@ TEST_F(BackendTest, SyntheticFailuresStopTheRun) {
   struct Case {
     const char* body;
     bool refusedAtLoad;
-  } cases[] = {{"__import__('os').system('touch injected')", true},
-               {"h.real", true},
-               {"open('x')", true},
-               {"w / (h - 1)", false}}; // X0 is 1: division by zero while evaluating
+    const char* reason; // in the evaluation's error text
+  } cases[] = {{"__import__('os').system('touch injected')", true, ""},
+               {"h.real", true, ""},
+               {"open('x')", true, ""},
+               {"w / (h - 1)", false, "ZeroDivisionError"}, // X0 is 1: division by zero
+               // Float products overflow to inf without raising; inf - inf is nan.
+               {"w * 1e308 * 1e308", false, "not finite"},
+               {"w * 1e308 * 1e308 - w * 1e308 * 1e308", false, "not finite"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
     CDB& db = RunWith(Helper(), "ok dvar.mef resp.mef 4 4");
@@ -182,7 +186,7 @@ TEST_F(BackendTest, SyntheticFailuresStopTheRun) {
       ADD_FAILURE() << "no exception";
     } catch (const CSyntheticFuncErr& e) {
       EXPECT_NE(std::string(e.what()).find("area"), std::string::npos) << e.what();
-      EXPECT_NE(std::string(e.what()).find("ZeroDivisionError"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
     }
   }
   EXPECT_FALSE(fs::exists("injected"));
