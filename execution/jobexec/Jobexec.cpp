@@ -4,7 +4,9 @@
 //
 // Exit codes: 0 the task ran to its end (also after the usage text for -h,
 // -? or -v); 1 a command-line fault, no installation directory, MINSTALL or
-// PATH not set, or the database's lock directory exists without -w; 2 no
+// PATH not set, a lock directory without an owner that can be found (without
+// -w), or the task or one of its transfer files claimed by another run
+// (jobexec/RunClaim.h); 2 no
 // log file can be written; 666 anything that failed during the run, or a
 // run that ended with the fatal code (its result is then marked terminated).
 #include <algorithm>
@@ -12,10 +14,12 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <unistd.h>
 
 #include "MorvCodes.h"
 #include "jobexec/JobexecSwitches.h"
 #include "jobexec/ModuleName.h"
+#include "jobexec/RunClaim.h"
 #include "jobexec/RunEnvironment.h"
 #include "journal/Journal.h"
 #include "journal/MorvErr.h"
@@ -27,8 +31,13 @@
 #include "morvkit/COSUtil.h"
 #include "results/CResult.h"
 #include "results/FetchRecord.h"
+#include "results/TaskRuns.h"
 #include "runstore/CDB.h"
+#include "session/CFileReplaced.h"
+#include "session/LockSignals.h"
 #include "session/OpenDatabase.h"
+#include "session/POD.h"
+#include "session/RunClaims.h"
 #include "tasks/CTask.h"
 
 namespace {
@@ -41,7 +50,9 @@ const char* const kBoxLine = "==================================================
 struct FatalRun {};
 
 // The end of a failed run: the result, when it exists, is marked
-// terminated; the log is kept for the user.
+// terminated; the log is kept for the user. A study whose files were
+// removed or replaced under the run gets no mark (nothing the run could
+// write would reach it) and the reason goes to standard error.
 int FailedRun(const std::string& logName, int taskId) {
   std::fputs("\nERROR: Running functional module\n", stderr);
   if (!logName.empty())
@@ -49,16 +60,22 @@ int FailedRun(const std::string& logName, int taskId) {
   else
     std::fputs("\n", stderr);
   try {
-    if (POD* pod = GetPOD()) {
+    POD* pod = GetPOD();
+    // Never the result of a run that another process is making.
+    const long holder = pod ? runclaims::Holder(pod->ClaimsName(), taskId) : 0;
+    if (pod && (holder == 0 || holder == static_cast<long>(getpid()))) {
       if (auto result = results::Find<CResult>(pod, {taskId, 0, 0})) {
         result->RunStatus = kRunTerminated;
         result->PutObject();
       }
     }
-    CloseDatabase();
+  } catch (const CFileReplaced& e) {
+    LException(__FILE__, __LINE__, e.what());
+    std::fprintf(stderr, "     - %s.\n", e.what());
   } catch (const std::exception& e) {
     LException(__FILE__, __LINE__, e.what());
   }
+  CloseDatabase();
   journal.Close();
   return kExitFailed;
 }
@@ -85,8 +102,9 @@ void ReportLog(const std::string& logName) {
   std::fputs(kBoxLine, stderr);
 }
 
-// Steps from opening the database to storing the completed run.
-void RunTask(JobexecSettings& s, int module, int& taskId) {
+// Steps from opening the database to storing the completed run; kGoOn, or
+// the exit code of a run refused because another one holds its claims.
+int RunTask(JobexecSettings& s, int module, int& taskId) {
   OpenDatabase(s.database);
   POD* pod = GetPOD();
   if (!pod)
@@ -102,6 +120,14 @@ void RunTask(JobexecSettings& s, int module, int& taskId) {
   CMUtil::DumpJournalHeader(taskId, title, s.database);
   if (module != -1)
     TaskMatchModule(taskId, task.TaskType, module, s.database.c_str());
+
+  // A result left running by a run whose process is gone is marked
+  // terminated before this run claims the task.
+  taskruns::SettleAbandoned(pod, taskId);
+  if (const int exit = ClaimRun(pod, task, taskId, s); exit != kGoOn) {
+    CloseDatabase();
+    return exit;
+  }
 
   CResult result = results::Require<CResult>(pod, {taskId, 0, 0});
   result.RunStatus = kRunRunning;
@@ -119,6 +145,7 @@ void RunTask(JobexecSettings& s, int module, int& taskId) {
   result.RunStatus = kRunCompleted;
   result.PutObject();
   CloseDatabase();
+  return kGoOn;
 }
 
 int Run(int argc, char** argv, std::string& logName, int& taskId) {
@@ -158,7 +185,10 @@ int Run(int argc, char** argv, std::string& logName, int& taskId) {
   if (const int exit = PrepareRunEnvironment(program); exit != kGoOn)
     return exit;
 
-  if (!s.wait && COSUtil::LockDirExist(s.database)) {
+  // Refused without -w: a lock directory nobody can be found for. A live
+  // run's momentary lock is waited for by the opening, a gone one's taken
+  // over (session/LockDir.h).
+  if (!s.wait && LockOwnerUnknown(s.database)) {
     std::fprintf(stderr,
                  "\nERROR: There exist a lock directory (<db_name>.lck) for the specified database:\n"
                  "       %s\n"
@@ -168,7 +198,8 @@ int Run(int argc, char** argv, std::string& logName, int& taskId) {
     return 1;
   }
 
-  RunTask(s, module, taskId);
+  if (const int exit = RunTask(s, module, taskId); exit != kGoOn)
+    return exit;
   journal.Close();
   ReportLog(logName);
   return 0;
@@ -177,6 +208,7 @@ int Run(int argc, char** argv, std::string& logName, int& taskId) {
 } // namespace
 
 int main(int argc, char** argv) {
+  ReleaseLockOnSignals();
   std::string logName;
   int taskId = -1;
   try {

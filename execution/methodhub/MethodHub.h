@@ -3,8 +3,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class CTask;
+
+// The exchange files a run of task writes, reads or removes, as named
+// relative to the working folder (empty names left out): the design and
+// response transfer files; for direct gradient optimization the gradient
+// program's two; with parallel analysis the request and answer files of
+// Parallex. Two runs that share one of them must not run at once.
+std::vector<std::string> RunTransferFiles(const CTask& task, int taskType, bool parallel);
 
 // Runs task (whose database ID is taskId and type taskType) to its end:
 // evaluates the designs of every request code 2 (and 3 for direct gradient
