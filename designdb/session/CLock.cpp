@@ -30,14 +30,15 @@ unsigned s_uTime = 0;   // wait unit, ms
 // Last wait of each retry loop (take, give back); kept for diagnosis only.
 int s_nLastWait[2] = {0, 0};
 // The lock's own generator, so that the process-wide rand() sequence is
-// untouched by waiting.
+// untouched by waiting; seeded again in a forked child, whose waits must not
+// keep step with its parent's.
 unsigned s_uSeed = 0;
-bool s_bSeeded = false;
+pid_t s_nSeededBy = 0;
 
 int Random() {
-  if (!s_bSeeded) {
-    s_uSeed = static_cast<unsigned>(time(nullptr)) ^ (static_cast<unsigned>(getpid()) << 16);
-    s_bSeeded = true;
+  if (s_nSeededBy != getpid()) {
+    s_nSeededBy = getpid();
+    s_uSeed = static_cast<unsigned>(time(nullptr)) ^ (static_cast<unsigned>(s_nSeededBy) * 2654435761u);
   }
   return rand_r(&s_uSeed);
 }

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,9 +22,15 @@ constexpr const char* kOwner = "owner";
 constexpr const char* kOwnerDraft = "owner.new"; // the owner file before it is complete
 constexpr int kPrepareTries = 64;
 
+// From the kernel, not from a generator whose state a forked child would
+// share with its parent: two processes must not pick the same name.
 unsigned NextRandom() {
-  static unsigned seed = static_cast<unsigned>(time(nullptr)) ^ (static_cast<unsigned>(getpid()) << 16);
-  return static_cast<unsigned>(rand_r(&seed));
+  unsigned v = 0;
+  if (getrandom(&v, sizeof v, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof v)) {
+    static unsigned seed = static_cast<unsigned>(time(nullptr));
+    v = static_cast<unsigned>(rand_r(&seed)) ^ (static_cast<unsigned>(getpid()) << 12);
+  }
+  return v;
 }
 
 // leaf + "_" + 8 hex digits: a prepared or a moved-aside directory.
@@ -278,9 +285,18 @@ int LockDir::TryTake() {
     int err = 0;
     if (!m_bMkdir) {
       if (renameat2(m_nFolder, m_sPrepared.c_str(), m_nFolder, m_sLeaf.c_str(), RENAME_NOREPLACE) == 0) {
-        m_bHeld = true;
-        Publish(true);
-        return 0;
+        if (HoldsOwnFile()) {
+          m_bHeld = true;
+          Publish(true);
+          return 0;
+        }
+        // Another process's directory of the same name (made while this
+        // one was the lock directory): given back at once, and this
+        // process prepares another.
+        renameat2(m_nFolder, m_sLeaf.c_str(), m_nFolder, m_sPrepared.c_str(), RENAME_NOREPLACE);
+        m_sPrepared.clear();
+        RemovePrepared();
+        continue;
       }
       err = errno;
       if (err == ENOENT) {
@@ -321,9 +337,13 @@ int LockDir::Release() {
   // Not held for a signal handler from here on: after the rename the name
   // may be another process's.
   Publish(false);
-  // Back to the prepared name; with mkdir the prepared directory is empty
-  // (its owner file is in the lock directory) and is replaced.
-  if (renameat(m_nFolder, m_sLeaf.c_str(), m_nFolder, m_sPrepared.c_str()) == 0) {
+  // Back to the prepared name, never over a directory another process made
+  // under it meanwhile; with mkdir the prepared directory is there, empty
+  // (its owner file is in the lock directory), and is replaced.
+  const int back = m_bMkdir ? renameat(m_nFolder, m_sLeaf.c_str(), m_nFolder, m_sPrepared.c_str())
+                            : renameat2(m_nFolder, m_sLeaf.c_str(), m_nFolder, m_sPrepared.c_str(),
+                                        RENAME_NOREPLACE);
+  if (back == 0) {
     m_bHeld = false;
     return 0;
   }
@@ -348,6 +368,13 @@ int LockDir::Release() {
   }
   Publish(true);
   return err;
+}
+
+bool LockDir::HoldsOwnFile() const {
+  struct stat mine, there;
+  return m_nOwner >= 0 && fstat(m_nOwner, &mine) == 0 &&
+         fstatat(m_nFolder, (m_sLeaf + "/" + kOwner).c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+         mine.st_dev == there.st_dev && mine.st_ino == there.st_ino;
 }
 
 bool LockDir::TakeOverIfGone() {

@@ -94,6 +94,8 @@ private:
   int Prepare();
   void RemovePrepared();
   bool TakeOverIfGone();
+  // The lock directory holds this process's owner file.
+  bool HoldsOwnFile() const;
   void Publish(bool held);
 
   std::string m_sName;     // <base>.lck as the database names it

@@ -40,11 +40,18 @@ void RefuseSpreadsheet(const CTask& task) {
   throw CWrongFileType(__FILE__, __LINE__);
 }
 
+// The user's gradient program answers the gradient requests of a direct
+// gradient task that asks for user gradients; no other run touches its
+// files.
+bool UsesGradientProgram(const CTask& task, int taskType) {
+  return taskType == kDGOTask && task.m_DGOControl.IGRAD == kGradUser;
+}
+
 } // namespace
 
 std::vector<std::string> RunTransferFiles(const CTask& task, int taskType, bool parallel) {
   std::vector<std::string> files = {task.DVTransferFile, task.RespTransferFile};
-  if (taskType == kDGOTask)
+  if (UsesGradientProgram(task, taskType))
     files.insert(files.end(), {task.m_DGOControl.GradIn, task.m_DGOControl.GradOut});
   if (parallel)
     files.insert(files.end(), {kParDVarFile, kParRespFile});
@@ -62,7 +69,7 @@ int MethodHub(CTask& task, int taskId, int taskType, int debugLevel, bool parall
 
     RefuseSpreadsheet(task);
     std::string gradExe, gradArgs, gradDVFile, gradRespFile;
-    if (taskType == kDGOTask) {
+    if (UsesGradientProgram(task, taskType)) {
       gradExe = task.m_DGOControl.GradExe;
       gradArgs = task.m_DGOControl.GradCmd;
       gradDVFile = task.m_DGOControl.GradIn;
