@@ -1,7 +1,8 @@
 // Another process for a test that needs one beside it (a lock holder, a
-// claim holder, a waiter): forked from the test, it runs body(ready) and
-// ends with _exit(0). The constructor returns once body wrote a byte to
-// ready, or ended without; Wait reaps it, and the object kills (SIGKILL) and
+// claim holder, a waiter, a program started with exec): forked from the
+// test, it runs body(ready) and ends with _exit(0). The constructor returns
+// once body wrote a byte to ready, or ended, or replaced itself by a program
+// (ready closes on exec); Wait reaps it, and the object kills (SIGKILL) and
 // reaps a child that is still there when it goes.
 //
 // The child shares the test's open files: a test with a database open
@@ -10,6 +11,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,7 +22,7 @@ class Forked {
 public:
   explicit Forked(const std::function<void(int ready)>& body) {
     int fds[2];
-    if (pipe(fds) != 0)
+    if (pipe2(fds, O_CLOEXEC) != 0)
       return;
     fflush(nullptr);
     m_pid = fork();
@@ -51,12 +53,19 @@ public:
   bool WasReady() const { return m_bReady; }
   // The status as waitpid gives it.
   int Wait() {
-    if (m_pid > 0 && !m_bReaped && waitpid(m_pid, &m_nStatus, 0) == m_pid)
-      m_bReaped = true;
+    Reap(0);
     return m_nStatus;
   }
+  // The child has ended (and is reaped); never waits.
+  bool Done() { return Reap(WNOHANG); }
 
 private:
+  bool Reap(int options) {
+    if (m_pid > 0 && !m_bReaped && waitpid(m_pid, &m_nStatus, options) == m_pid)
+      m_bReaped = true;
+    return m_bReaped;
+  }
+
   pid_t m_pid = -1;
   bool m_bReady = false;
   bool m_bReaped = false;

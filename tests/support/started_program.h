@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/forked_process.h"
 #include "support/test_support.h"
 
 namespace morvtest {
@@ -24,54 +25,38 @@ class Started {
 public:
   // out: a descriptor for standard output (-1: a file); the child gets its
   // copy, the caller keeps its own.
-  Started(const std::filesystem::path& dir, const std::vector<std::string>& argv, int out = -1) {
-    m_start = std::chrono::steady_clock::now();
-    const std::string outFile = m_io.file("out"), err = m_io.file("err");
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-      args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    fflush(nullptr);
-    m_pid = fork();
-    if (m_pid == 0) {
-      const int o = out >= 0 ? out : open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 || chdir(dir.c_str()) != 0)
-        _exit(126);
-      execv(args[0], args.data());
-      _exit(127);
-    }
-  }
-  ~Started() {
-    if (m_pid > 0 && !m_bDone) {
-      kill(m_pid, SIGKILL);
-      Wait();
-    }
-  }
-  Started(const Started&) = delete;
-  Started& operator=(const Started&) = delete;
+  Started(const std::filesystem::path& dir, const std::vector<std::string>& argv, int out = -1)
+      : m_start(std::chrono::steady_clock::now()), m_child([&](int) {
+          const std::string outFile = m_io.file("out"), err = m_io.file("err");
+          std::vector<char*> args;
+          for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+          args.push_back(nullptr);
+          const int o = out >= 0 ? out : open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+          const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+          if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 || chdir(dir.c_str()) != 0)
+            _exit(126);
+          execv(args[0], args.data());
+          _exit(127);
+        }) {}
 
-  pid_t Pid() const { return m_pid; }
-  void Signal(int sig) const { kill(m_pid, sig); }
-  bool Done() {
-    if (!m_bDone && waitpid(m_pid, &m_nStatus, WNOHANG) == m_pid)
-      Finish();
-    return m_bDone;
-  }
+  pid_t Pid() const { return m_child.Pid(); }
+  void Signal(int sig) const { kill(m_child.Pid(), sig); }
+  bool Done() { return m_child.Done() ? Finish() : false; }
   // Waits for the end; the status as waitpid gives it.
   int Wait() {
-    if (!m_bDone && waitpid(m_pid, &m_nStatus, 0) == m_pid)
-      Finish();
-    return m_nStatus;
+    const int status = m_child.Wait();
+    Finish();
+    return status;
   }
   // The exit code; -1 after a signal.
   int Exit() {
-    Wait();
-    return WIFEXITED(m_nStatus) ? WEXITSTATUS(m_nStatus) : -1;
+    const int status = Wait();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   int Killer() {
-    Wait();
-    return WIFSIGNALED(m_nStatus) ? WTERMSIG(m_nStatus) : 0;
+    const int status = Wait();
+    return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   }
   std::string Out() { return Wait(), ReadFile(m_io.file("out")); }
   std::string Err() { return Wait(), ReadFile(m_io.file("err")); }
@@ -79,16 +64,15 @@ public:
   double Seconds() { return Wait(), std::chrono::duration<double>(m_end - m_start).count(); }
 
 private:
-  void Finish() {
-    m_bDone = true;
-    m_end = std::chrono::steady_clock::now();
+  bool Finish() {
+    if (m_end == std::chrono::steady_clock::time_point())
+      m_end = std::chrono::steady_clock::now();
+    return true;
   }
 
   TempDir m_io{false};
-  pid_t m_pid = -1;
-  int m_nStatus = 0;
-  bool m_bDone = false;
   std::chrono::steady_clock::time_point m_start, m_end;
+  Forked m_child;
 };
 
 } // namespace morvtest
