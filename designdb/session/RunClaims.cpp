@@ -78,6 +78,20 @@ ClaimsFile* Open(const std::string& path, bool create) {
   return &entry;
 }
 
+// A claims file this process holds nothing in is closed (which drops no
+// lock of its own), so that a process that meets many studies keeps no
+// descriptor of theirs.
+void ForgetIfIdle(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0)
+    return;
+  auto it = Files().find({st.st_dev, st.st_ino});
+  if (it == Files().end() || !it->second.held.empty())
+    return;
+  close(it->second.fd);
+  Files().erase(it);
+}
+
 struct flock Byte(short type, long long key) {
   struct flock lock{};
   lock.l_type = type;
@@ -116,9 +130,12 @@ long Take(const std::string& file, long long key) {
       throw CFileLock(__FILE__, __LINE__);
     }
     lock = Byte(F_WRLCK, key);
-    if (fcntl(f->fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK)
+    if (fcntl(f->fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK) {
+      ForgetIfIdle(file);
       return lock.l_pid > 0 ? static_cast<long>(lock.l_pid) : -1;
+    }
   }
+  ForgetIfIdle(file);
   return -1;
 }
 
@@ -129,7 +146,9 @@ long Holder(const std::string& file, long long key) {
   if (f->held.count(key))
     return static_cast<long>(getpid());
   struct flock lock = Byte(F_WRLCK, key);
-  if (fcntl(f->fd, F_GETLK, &lock) != 0)
+  const bool asked = fcntl(f->fd, F_GETLK, &lock) == 0;
+  ForgetIfIdle(file);
+  if (!asked)
     return -1;
   if (lock.l_type == F_UNLCK)
     return 0;
@@ -146,17 +165,16 @@ void Release(const std::string& file, long long key) {
     return;
   struct flock lock = Byte(F_UNLCK, key);
   fcntl(f->fd, F_SETLK, &lock);
+  ForgetIfIdle(file);
 }
 
 void ReleaseAll(const std::string& file) {
   ClaimsFile* f = Known(file);
   if (!f)
     return;
-  for (const long long key : f->held) {
-    struct flock lock = Byte(F_UNLCK, key);
-    fcntl(f->fd, F_SETLK, &lock);
-  }
+  // Closing the descriptor lets go of every claim at once.
   f->held.clear();
+  ForgetIfIdle(file);
 }
 
 } // namespace runclaims

@@ -16,8 +16,8 @@
 //
 // A process's record locks on a file all go when it closes any descriptor of
 // that file. The process therefore opens each claims file once (one
-// descriptor per device and inode, kept open) and nothing else may open a
-// claims file. A process's own claims never conflict with each other, and
+// descriptor per device and inode, kept while it holds a claim there and
+// closed when it holds none) and nothing else may open a claims file. A process's own claims never conflict with each other, and
 // F_GETLK does not report them: they are answered from the process's own
 // list.
 #pragma once
