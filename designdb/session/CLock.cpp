@@ -89,8 +89,8 @@ void HintLines() {
 }
 
 // Makes sure the files are still the database's, rolls back what a crashed
-// holder left, drops the page caches (another
-// process may have written since) and reads the file and tree headers.
+// holder left, drops the page caches (another process may have written
+// since) and reads the file and tree headers.
 void ReadHeaders(POD* db) {
   db->CheckFilesInPlace();
   db->BeginTransaction();
