@@ -11,10 +11,13 @@
 #include <unistd.h>
 
 namespace {
-// Kept out of every copy, in this order.
-const char* const kFixedPatterns[] = {"~",    ".lck",       "morv_0", "morv_1", "morv_2", "plx0",
-                                      "plx1", "plx2",       "_plx_",  "_Task_", "_DesignPt_", "_MORV",
-                                      ".mrb", ".mrx",       ".gui",   ".mef",   ".xml"};
+// Kept out of every copy, in this order; the study's journal and the run
+// claims files (.mrj, .mrc) last: they belong to the open study, not to an
+// analysis.
+const char* const kFixedPatterns[] = {"~",    ".lck", "morv_0", "morv_1", "morv_2", "plx0",
+                                      "plx1", "plx2", "_plx_",  "_Task_", "_DesignPt_", "_MORV",
+                                      ".mrb", ".mrx", ".gui",   ".mef",   ".xml",   ".mrj",
+                                      ".mrc"};
 constexpr mode_t kNewDirMode = 0777; // before the umask
 const std::string kCopyFailed = "\nERROR: Could not setup a copy of the work directory\n";
 
@@ -211,8 +214,8 @@ std::string InitiateProcDirSeq(int taskId, bool keep, long long pointId, std::st
 }
 
 std::string InitiateProcDir(int taskId, bool keep, long long pointId, std::string& dirName) {
-  static const CNameFilter filter{".lck", "_wrkdir_", "_plx_", "_Task_", "_PID_", "_MORV",
-                                  ".mrb", ".mrx",     ".gui",  ".mef",   ".log",  ".xml"};
+  static const CNameFilter filter{".lck", "_wrkdir_", "_plx_", "_Task_", "_PID_", "_MORV", ".mrb",
+                                  ".mrx", ".gui",     ".mef",  ".log",   ".xml",  ".mrj",  ".mrc"};
   const std::string taskDir = TaskDir(taskId);
   const std::string point = "_PID_" + std::to_string(getpid()) + "_" + std::to_string(pointId) + "_";
   dirName = keep ? taskDir + "/" + point : point;
@@ -228,7 +231,7 @@ std::string InitiateProcDir(int taskId, bool keep, long long pointId, std::strin
 
 std::string BackupWorkDir(int, std::string& dirName) {
   static const CNameFilter filter{".lck", "_wrkdir_", "_plx_", "_Task_", "_MORV", ".mrb",
-                                  ".mrx", ".gui",     ".mef",  ".log",   ".xml"};
+                                  ".mrx", ".gui",     ".mef",  ".log",   ".xml",  ".mrj", ".mrc"};
   dirName = "_wrkdir_backup_" + std::to_string(getpid()) + "_";
   struct stat st;
   if (lstat(dirName.c_str(), &st) == 0)

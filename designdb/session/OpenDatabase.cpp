@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "maintenance/Maintenance.h"
 #include "session/CAuxiliary.h"
@@ -13,6 +14,7 @@
 #include "tasks/CDesignControl.h"
 #include "results/CGPoint.h"
 #include "session/CLock.h"
+#include "session/LockDir.h"
 #include "morvkit/CMUtil.h"
 #include "journal/Journal.h"
 #include "store/MorvBaseKey.h"
@@ -122,6 +124,20 @@ DatabaseNames MakeDatabaseNames(const std::string& name) {
   n.data = n.base + ".mrb";
   n.index = n.base + ".mrx";
   return n;
+}
+
+bool LockOwnerUnknown(const std::string& name) {
+  const std::string lock = MakeDatabaseNames(name).base + ".lck";
+  // Where the lock directory is made before its owner file is moved in
+  // (LockDir.h), a live owner's directory is without owner for a moment:
+  // a few more looks before it counts as unknown.
+  for (int look = 0;; ++look) {
+    if (LockDir::Inspect(lock).state != LockDir::EOwner::kUnknown)
+      return false;
+    if (look == 3)
+      return true;
+    usleep(10000);
+  }
 }
 
 void CloseDatabase() {

@@ -7,7 +7,10 @@
 // record), B.mrx (index: 25 B-trees, layout in RecordRegistry.h), the
 // directory B.lck, which exists only while a process holds the lock (CLock),
 // and the rollback journal B.mrj (store/vbJournal.h), which exists only while
-// the holder commits a change, or after it crashed doing so.
+// the holder commits a change, or after it crashed doing so. Beside them
+// lie the run claims file B.mrc (RunClaims.h) and, while a process has the
+// database open, its prepared lock directory B.lck_<8 hex digits>
+// (LockDir.h).
 //
 // Both files are attached to the journal: their changes stay in their page
 // caches until the lock's release commits them (CommitTransaction), and the
@@ -20,6 +23,7 @@
 #include "store/vbDatabase.h"
 #include "store/vbTypes.h"
 
+#include "session/LockDir.h"
 #include "store/vBtree.h"
 #include "store/vbJournal.h"
 
@@ -90,7 +94,12 @@ public:
   bool IsLocked() const { return m_bLocked; }
   void SetLocked(bool locked) { m_bLocked = locked; }
   const std::string& LockName() const { return m_strLockName; }
+  // The lock directory on the file system (CLock takes and releases it).
+  LockDir& LockDirectory() { return m_lockDir; }
   const std::string& JournalName() const { return m_journal.Path(); }
+  // The study's run claims file, <base>.mrc (session/RunClaims.h); the
+  // claims this process holds in it are given back when the database closes.
+  const std::string& ClaimsName() const { return m_strClaimsName; }
 
   // The lock's two ends. BeginTransaction, right after the lock was taken,
   // rolls back a journal that a crashed holder left (a database opened
@@ -104,6 +113,11 @@ public:
   // that a large transaction already wrote to the files stays in the journal
   // on disk, for BeginTransaction to roll back.
   void DiscardTransaction();
+  // Throws CFileReplaced (after an error line naming the file) when the
+  // data or the index file at the database's name is no longer the file that
+  // is open: the lock checks it each time it is taken, before anything is
+  // read or rolled back.
+  void CheckFilesInPlace() const;
   // Takes the lock once, so that a journal left by a crash is rolled back
   // before anything reads the files without the lock.
   void RecoverJournal();
@@ -120,5 +134,7 @@ private:
   bool m_bLocked = false;
   bool m_bReadOnly = false;
   std::string m_strLockName;
+  std::string m_strClaimsName;
   vbJournal m_journal;
+  LockDir m_lockDir;
 };

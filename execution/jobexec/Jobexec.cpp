@@ -4,11 +4,13 @@
 //
 // Exit codes: 0 the task ran to its end (also after the usage text for -h,
 // -? or -v); 1 a command-line fault, no installation directory, MINSTALL or
-// PATH not set, the database's lock directory exists without -w, or the
-// database does not exist; 2 no log file can be written (a log named after
-// one of the study's files included); 666 anything that failed during the
-// run, or a run that ended with the fatal code (its result is then marked
-// terminated). A failed run says on standard error why it failed.
+// PATH not set, a lock directory without an owner that can be found (without
+// -w), the task or one of its transfer files claimed by another run
+// (jobexec/RunClaim.h), or the database does not exist; 2 no log file can be
+// written (a log named after one of the study's files included); 666
+// anything that failed during the run, or a run that ended with the fatal
+// code (its result is then marked terminated). A failed run says on
+// standard error why it failed.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -16,10 +18,12 @@
 #include <exception>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "MorvCodes.h"
 #include "jobexec/JobexecSwitches.h"
 #include "jobexec/ModuleName.h"
+#include "jobexec/RunClaim.h"
 #include "jobexec/RunEnvironment.h"
 #include "journal/Journal.h"
 #include "journal/MorvErr.h"
@@ -31,9 +35,14 @@
 #include "morvkit/COSUtil.h"
 #include "results/CResult.h"
 #include "results/FetchRecord.h"
+#include "results/TaskRuns.h"
 #include "runstore/CDB.h"
+#include "session/CFileReplaced.h"
+#include "session/LockSignals.h"
 #include "session/OpenDatabase.h"
 #include "session/StudyFiles.h"
+#include "session/POD.h"
+#include "session/RunClaims.h"
 #include "tasks/CTask.h"
 
 namespace {
@@ -62,11 +71,16 @@ std::string OneLine(std::string text) {
 // terminated, with the reason as its last message unless the run left one;
 // the reason goes to standard error, and the log is kept for the user.
 // reason is the exception's text; a fatal end takes the result's message.
+// A study whose files were removed or replaced under the run gets no mark
+// (nothing the run could write would reach it): that is the reason then.
 int FailedRun(const std::string& logName, int taskId, std::string reason, bool fatalEnd) {
   if (!sFailure.empty())
     reason = sFailure;
   try {
-    if (POD* pod = GetPOD()) {
+    POD* pod = GetPOD();
+    // Never the result of a run that another process is making.
+    const long holder = pod ? runclaims::Holder(pod->ClaimsName(), taskId) : 0;
+    if (pod && (holder == 0 || holder == static_cast<long>(getpid()))) {
       if (auto result = results::Find<CResult>(pod, {taskId, 0, 0})) {
         if (fatalEnd && !result->LastMessage.empty())
           reason = result->LastMessage;
@@ -76,10 +90,13 @@ int FailedRun(const std::string& logName, int taskId, std::string reason, bool f
         result->PutObject();
       }
     }
-    CloseDatabase();
+  } catch (const CFileReplaced& e) {
+    LException(__FILE__, __LINE__, e.what());
+    reason = std::string(e.what()) + ".";
   } catch (const std::exception& e) {
     LException(__FILE__, __LINE__, e.what());
   }
+  CloseDatabase();
   journal.Close();
   std::fputs("\nERROR: Running functional module\n", stderr);
   std::fprintf(stderr, "     - %s\n", OneLine(reason).c_str());
@@ -117,8 +134,9 @@ void ReportLog(const std::string& logName) {
   std::fputs(kBoxLine, stderr);
 }
 
-// Steps from opening the database to storing the completed run.
-void RunTask(JobexecSettings& s, int module, int& taskId) {
+// Steps from opening the database to storing the completed run; kGoOn, or
+// the exit code of a run refused because another one holds its claims.
+int RunTask(JobexecSettings& s, int module, int& taskId) {
   OpenDatabase(s.database);
   POD* pod = GetPOD();
   if (!pod)
@@ -137,6 +155,14 @@ void RunTask(JobexecSettings& s, int module, int& taskId) {
   if (module != -1)
     TaskMatchModule(taskId, task.TaskType, module, s.database.c_str());
 
+  // A result left running by a run whose process is gone is marked
+  // terminated before this run claims the task.
+  taskruns::SettleAbandoned(pod, taskId);
+  if (const int exit = ClaimRun(pod, task, taskId, s); exit != kGoOn) {
+    CloseDatabase();
+    return exit;
+  }
+
   CResult result = results::Require<CResult>(pod, {taskId, 0, 0});
   result.RunStatus = kRunRunning;
   result.PutObject();
@@ -154,6 +180,7 @@ void RunTask(JobexecSettings& s, int module, int& taskId) {
   result.RunStatus = kRunCompleted;
   result.PutObject();
   CloseDatabase();
+  return kGoOn;
 }
 
 int Run(int argc, char** argv, std::string& logName, int& taskId) {
@@ -201,7 +228,10 @@ int Run(int argc, char** argv, std::string& logName, int& taskId) {
   if (const int exit = PrepareRunEnvironment(program); exit != kGoOn)
     return exit;
 
-  if (!s.wait && COSUtil::LockDirExist(s.database)) {
+  // Refused without -w: a lock directory nobody can be found for. A live
+  // run's momentary lock is waited for by the opening, a gone one's taken
+  // over (session/LockDir.h).
+  if (!s.wait && LockOwnerUnknown(s.database)) {
     std::fprintf(stderr,
                  "\nERROR: There exist a lock directory (<db_name>.lck) for the specified database:\n"
                  "       %s\n"
@@ -221,7 +251,8 @@ int Run(int argc, char** argv, std::string& logName, int& taskId) {
     return 1;
   }
 
-  RunTask(s, module, taskId);
+  if (const int exit = RunTask(s, module, taskId); exit != kGoOn)
+    return exit;
   journal.Close();
   ReportLog(logName);
   return 0;
@@ -230,6 +261,7 @@ int Run(int argc, char** argv, std::string& logName, int& taskId) {
 } // namespace
 
 int main(int argc, char** argv) {
+  ReleaseLockOnSignals();
   std::string logName;
   int taskId = -1;
   try {

@@ -1,5 +1,6 @@
 #include "methodhub/MethodHub.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <valarray>
 #include <vector>
@@ -78,7 +79,24 @@ void RefuseMissingPrograms(const CTask& task, int taskType) {
     CheckProgramExists(task.m_DGOControl.GradExe, true);
 }
 
+// The user's gradient program answers the gradient requests of a direct
+// gradient task that asks for user gradients; no other run touches its
+// files.
+bool UsesGradientProgram(const CTask& task, int taskType) {
+  return taskType == kDGOTask && task.m_DGOControl.IGRAD == kGradUser;
+}
+
 } // namespace
+
+std::vector<std::string> RunTransferFiles(const CTask& task, int taskType, bool parallel) {
+  std::vector<std::string> files = {task.DVTransferFile, task.RespTransferFile};
+  if (UsesGradientProgram(task, taskType))
+    files.insert(files.end(), {task.m_DGOControl.GradIn, task.m_DGOControl.GradOut});
+  if (parallel)
+    files.insert(files.end(), {kParDVarFile, kParRespFile});
+  files.erase(std::remove(files.begin(), files.end(), std::string()), files.end());
+  return files;
+}
 
 int MethodHub(CTask& task, int taskId, int taskType, int debugLevel, bool parallel,
               bool allAtOnce, int processes, bool keepWorkFiles, std::string& excludedFiles) {
@@ -90,7 +108,7 @@ int MethodHub(CTask& task, int taskId, int taskType, int debugLevel, bool parall
 
     RefuseSpreadsheet(task);
     std::string gradExe, gradArgs, gradDVFile, gradRespFile;
-    if (taskType == kDGOTask) {
+    if (UsesGradientProgram(task, taskType)) {
       gradExe = task.m_DGOControl.GradExe;
       gradArgs = task.m_DGOControl.GradCmd;
       gradDVFile = task.m_DGOControl.GradIn;
@@ -134,16 +152,9 @@ int MethodHub(CTask& task, int taskId, int taskType, int debugLevel, bool parall
     if (taskType != kDOETask && taskType != kANLTask)
       WriteBestPoint(taskId, dvFile, respFile);
 
-    if (code != kReqFatal && debugLevel < 1) {
-      std::vector<std::string> files = {dvFile, respFile};
-      if (taskType == kDGOTask)
-        files.insert(files.end(), {gradDVFile, gradRespFile});
-      if (parallel)
-        files.insert(files.end(), {kParDVarFile, kParRespFile});
-      for (const std::string& f : files)
-        if (!f.empty())
-          std::remove(f.c_str());
-    }
+    if (code != kReqFatal && debugLevel < 1)
+      for (const std::string& f : RunTransferFiles(task, taskType, parallel))
+        std::remove(f.c_str());
     return code;
   });
 }

@@ -19,6 +19,7 @@
 #include "results/CDPoint.h"
 #include "results/CResult.h"
 #include "results/FetchRecord.h"
+#include "results/TaskRuns.h"
 #include "runstore/CDB.h"
 #include "runstore/RunContext.h"
 #include "runstore/Timed.h"
@@ -103,6 +104,9 @@ private:
 
   bool Prepare(int task) {
     POD* pod = RunDatabase();
+    // The run (a sub-task's too) holds its task's claim before it marks the
+    // task running: a report finds it running only while the run lives.
+    taskruns::ClaimOrThrow(pod, task);
     CLock lock(pod, 0);
     // A copy that a caller left behind mid-run belongs to another run unless
     // it is of this task (the mean-value pass restarts on its own copy).

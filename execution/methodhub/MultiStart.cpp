@@ -18,6 +18,7 @@
 #include "results/CIter.h"
 #include "results/CResult.h"
 #include "results/FetchRecord.h"
+#include "results/TaskRuns.h"
 #include "runstore/CDB.h"
 #include "runstore/RunContext.h"
 #include "session/CLock.h"
@@ -124,6 +125,7 @@ public:
     const bool clearMultiStart = !m_bConstRefs && m_nType == kDGOTask;
     const int child = CTask(m_pod).RestartTask(m_nTask, i, title, m_bConstRefs, clearMultiStart);
 
+    taskruns::ClaimOrThrow(m_pod, child);
     SetRunStatus(child, kRunRunning);
     CTask childTask = results::Require<CTask>(m_pod, {child, 0, 0});
     const int code = MethodHub(childTask, child, m_nType, debugLevel, parallel, allAtOnce,

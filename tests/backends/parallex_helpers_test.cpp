@@ -154,7 +154,7 @@ TEST(ParallexHelpers, FindExeInStringPATHShort) {
 TEST(ParallexHelpers, InitiateProcDir) {
   WorkDir dir;
   for (const char* name : {"input.dat", "notes~", "morv_000.ini", "study.mrb", "study.mrx", "run.log", "dvar.mef",
-                           "out.xml", "x.gui", "_MORVtmp", "_plx_dvar_1_"})
+                           "out.xml", "x.gui", "_MORVtmp", "_plx_dvar_1_", "study.mrj", "study.mrc"})
     WriteFile(name, "x");
   fs::create_directories("study.lck");
   fs::create_directories("_wrkdir_backup_1_");

@@ -249,7 +249,8 @@ TEST_F(ParallexDir, ResponseLinesAndFailedPoints) {
 TEST_F(ParallexDir, WorkDirectoryCopies) {
   WriteScript(File("ana.sh"), kSumProduct);
   const char* const files[] = {"a.dat", "axdat", "b.dat", "c.dat", "keep me.txt", "line\nend", "study.mrb",
-                               "study.mrx", "old.mef", "morv_000.log", "notes~", "x.xml", ".hidden"};
+                               "study.mrx", "old.mef", "morv_000.log", "notes~", "x.xml", ".hidden",
+                               "study.mrj", "morv_transfer.mrc"};
   for (const char* f : files)
     WriteFile(File(f), f);
   fs::create_directories(m_dir.path() / "sub" / ".inner");

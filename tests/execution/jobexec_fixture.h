@@ -151,12 +151,16 @@ protected:
     EXPECT_TRUE(m.GetObject());
     return m.Lines;
   }
-  // The entries of the folder other than the database's own files and the
-  // analysis script.
+  // The entries of the folder other than the database's own files (its run
+  // claims file and the folder's transfer claims file included) and the
+  // analysis script. The database is closed first: a process with it open
+  // keeps its prepared lock directory beside it.
   std::vector<std::string> LeftOver() {
+    CloseDatabase();
     std::vector<std::string> names;
     for (const std::string& n : morvtest::Entries(m_dir.path()))
-      if (n != "study.mrb" && n != "study.mrx" && n != "analyze.sh")
+      if (n != "study.mrb" && n != "study.mrx" && n != "study.mrc" && n != "morv_transfer.mrc" &&
+          n != "analyze.sh")
         names.push_back(n);
     return names;
   }

@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 
 class StudyFiles : public JobexecRun {
 protected:
-  // Stores a single analysis (an optimization when gradient is set, whose
-  // gradient output file is then the name) with name as its design-variable
+  // Stores a single analysis (an optimization with user gradients when
+  // gradient is set, whose gradient output file is then the name) with name as its design-variable
   // or response transfer file.
   void StoreNamed(int task, const std::string& which, const std::string& name) {
     StoreTask(task, which == "gradient" ? TaskSpec() : SingleAnalysis(), kAnalysis);
@@ -34,8 +34,10 @@ protected:
       t.DVTransferFile = name;
     else if (which == "resp")
       t.RespTransferFile = name;
-    else
+    else {
+      t.m_DGOControl.IGRAD = kGradUser;
       t.m_DGOControl.GradOut = name;
+    }
     t.PutObject();
     CloseDatabase();
   }
