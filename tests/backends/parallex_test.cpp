@@ -293,28 +293,46 @@ TEST_F(ParallexDir, PythonScripts) {
   EXPECT_NE(LogOf(m_dir.path(), "plx").find("Environment variable MPYTHON does not exist.\n"), std::string::npos);
 }
 
-// At most -np analyses run at once, and that many do run together: each
-// analysis leaves a mark while it runs, waits until it sees -np marks and
-// records how many it sees then (more when the limit did not hold). It keeps
-// its mark a while after counting, so that a loaded machine's slow starter
-// still finds every mark of its batch.
+// At most -np analyses run at once, and that many do run together. Each
+// analysis leaves a mark in run/ while it runs, takes the next start number
+// in started/, waits until it sees -np marks, says so in counted/ and
+// records the most marks it saw while running (more than -np when the limit
+// did not hold, fewer when Parallex left a slot empty). It stays until the
+// -np - 1 analyses after it have started and every analysis running beside
+// it has counted: then each one has seen its whole batch, however slowly the
+// machine starts them, and none waits longer than its batch takes.
 TEST_F(ParallexDir, ChildrenRunTogether) {
-  TempDir shared(false);
   WriteScript(File("ana.sh"), "#!/bin/sh\n"
-                              "mkdir \"$MARKS/$$\"\n"
-                              "i=0; while [ $(ls \"$MARKS\" | wc -l) -lt $LIMIT ] && [ $i -lt 100 ]; do\n"
-                              "  sleep 0.05; i=$((i+1)); done\n"
-                              "n=$(ls \"$MARKS\" | wc -l); sleep 2\n"
-                              "rmdir \"$MARKS/$$\"\n"
-                              "printf '%s\\n%s\\n' $n $n > out.txt\n");
-  setenv("MARKS", shared.path().c_str(), 1);
+                              "mkdir \"$MARKS/run/$$\"\n"
+                              "s=1; while ! mkdir \"$MARKS/started/$s\" 2>/dev/null; do s=$((s+1)); done\n"
+                              "most=0\n"
+                              "look() { n=$(ls \"$MARKS/run\" | wc -l); [ $n -gt $most ] && most=$n; }\n"
+                              "look; i=0\n"
+                              "while [ $n -lt $LIMIT ] && [ $i -lt 600 ]; do sleep 0.02; look; i=$((i+1)); done\n"
+                              "touch \"$MARKS/counted/$$\"\n"
+                              "last=$((s+LIMIT-1)); [ $last -gt $TOTAL ] && last=$TOTAL\n"
+                              "i=0\n"
+                              "while [ $i -lt 1500 ]; do\n"
+                              "  look; ok=1\n"
+                              "  [ $(ls \"$MARKS/started\" | wc -l) -ge $last ] || ok=0\n"
+                              "  for r in $(ls \"$MARKS/run\"); do [ -e \"$MARKS/counted/$r\" ] || ok=0; done\n"
+                              "  [ $ok = 1 ] && break\n"
+                              "  sleep 0.02; i=$((i+1))\n"
+                              "done\n"
+                              "rmdir \"$MARKS/run/$$\"\n"
+                              "printf '%s\\n%s\\n' $most $most > out.txt\n");
   struct Case {
     const char* np;
     const char* response;
   };
   const Case cases[] = {{"4", "4\t4\t\n"}, {"2", "2\t2\t\n"}};
   for (const Case& c : cases) {
-    setenv("LIMIT", c.np, 1); // each analysis waits (at most 5 s) for that many
+    TempDir marks(false);
+    for (const char* sub : {"run", "started", "counted"})
+      fs::create_directory(marks.path() / sub);
+    setenv("MARKS", marks.path().c_str(), 1);
+    setenv("LIMIT", c.np, 1);
+    setenv("TOTAL", "4", 1);
     Request(1, 2, {"1", "2", "3", "4"});
     const ProgramRun run = Run({"-np", c.np});
     ASSERT_EQ(run.Exit(), 0) << LogOf(m_dir.path(), "plx");
@@ -322,7 +340,9 @@ TEST_F(ParallexDir, ChildrenRunTogether) {
     for (int i = 0; i < 4; ++i)
       expected += c.response;
     EXPECT_EQ(ReadFile(File("resp_par.mef")), expected) << "-np " << c.np;
+    EXPECT_EQ(Entries(marks.path() / "started").size(), 4u) << "-np " << c.np;
   }
   unsetenv("MARKS");
   unsetenv("LIMIT");
+  unsetenv("TOTAL");
 }

@@ -143,13 +143,15 @@ TEST_F(MaintenanceTest, ToolsWaitForTheDatabaseLock) {
     const std::string dataBefore = FileBytes(data), indexBefore = FileBytes(index);
     fs::create_directory(base + ".lck");
     bool untouched = false;
+    // Timed from before the holder starts its hold, so that the wait is never
+    // measured short however the two threads are scheduled.
+    const auto start = std::chrono::steady_clock::now();
     std::thread holder([&] {
       std::this_thread::sleep_for(kHeld);
       untouched = FileBytes(data) == dataBefore && FileBytes(index) == indexBefore &&
                   !fs::exists(data + ".new") && !fs::exists(index + ".old");
       fs::remove(base + ".lck");
     });
-    const auto start = std::chrono::steady_clock::now();
     c.run();
     const auto took = std::chrono::steady_clock::now() - start;
     holder.join();

@@ -93,8 +93,12 @@ TEST_F(LockTest, ChildProcessWaitsForTheParent) {
     m_pod->SetLocked(false);
     CLock::locked = false;
     const auto start = std::chrono::steady_clock::now();
+    // Tells the parent it is about to wait, so that the parent's hold is
+    // timed from here however late a loaded machine runs the child.
+    const long ready = -1;
     int code = 0;
     try {
+      if (write(toParent[1], &ready, sizeof ready) != sizeof ready) _exit(2);
       CLock lock(m_pod, 0);
       const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
                               std::chrono::steady_clock::now() - start)
@@ -108,6 +112,9 @@ TEST_F(LockTest, ChildProcessWaitsForTheParent) {
     _exit(code);
   }
   close(toParent[1]);
+  long ready = 0;
+  ASSERT_EQ(read(toParent[0], &ready, sizeof ready), static_cast<ssize_t>(sizeof ready));
+  EXPECT_EQ(ready, -1);
   usleep(600 * 1000);
   EXPECT_TRUE(fs::is_directory(LockName()));
   delete held; // release: the child proceeds
