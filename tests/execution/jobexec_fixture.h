@@ -58,6 +58,7 @@ struct StoredPoint {
 // database is closed while the program runs.
 class JobexecRun : public ::testing::Test {
 protected:
+  explicit JobexecRun(morvtest::Storage storage = morvtest::Storage::kMemory) : m_dir(false, storage) {}
   void TearDown() override { CloseDatabase(); }
 
   // Stores task as a run finds it and, unless program (a script's text) is
@@ -178,7 +179,7 @@ protected:
   }
 
   morvtest::TempDir m_home; // HOME and MHOME: the preferences file goes there
-  morvtest::TempDir m_dir{false};
+  morvtest::TempDir m_dir;
 };
 
 } // namespace exectest

@@ -38,6 +38,9 @@ inline dirextest::Problem Problem() {
 
 class LockRuns : public JobexecRun {
 protected:
+  // Runs killed and disturbed: on the disk's file system.
+  LockRuns() : JobexecRun(morvtest::Storage::kDisk) {}
+
   // Stores task as the quadratic problem analysed by problem_analysis on
   // dvFile and respFile; with first, through a script in the folder that
   // runs first before the analysis proper, every time.

@@ -113,6 +113,7 @@ inline int RunEndedAt(long n, const std::function<void()>& work) {
 
 class MaintenanceTest : public ::testing::Test {
 protected:
+  explicit MaintenanceTest(morvtest::Storage storage = morvtest::Storage::kMemory) : m_dir(true, storage) {}
   // The study: inputs 1 to 6, responses 1 to 3, an equation and a link
   // auxiliary object, and the three records every database has; inputs 2
   // and 5 are removed again, so free blocks lie among the records in use and

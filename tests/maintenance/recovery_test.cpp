@@ -142,7 +142,13 @@ TEST_F(MaintenanceTest, ToolsRollBackAJournalFirst) {
 // its file changes (every write, rename and removal) as a crash would end
 // it: once what the crash left is rolled back, the study is the old one, both
 // files byte for byte, or the new one, whole.
-TEST_F(MaintenanceTest, RecoveryEndedAtEveryChange) {
+class RecoveryCrash : public MaintenanceTest {
+protected:
+  // Ended as a crash ends it: on the disk's file system.
+  RecoveryCrash() : MaintenanceTest(morvtest::Storage::kDisk) {}
+};
+
+TEST_F(RecoveryCrash, RecoveryEndedAtEveryChange) {
   {
     std::string bytes = FileBytes(Data());
     bytes[static_cast<std::size_t>(AddressOf(registry::CInput, {4, 0, 0})) + 20] ^= 0x10;

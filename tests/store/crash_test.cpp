@@ -22,15 +22,12 @@ namespace {
 namespace fs = std::filesystem;
 using storetest::Content;
 
-// A folder on a memory file system when there is one: a crashed process
-// loses nothing the kernel holds, so syncs are not what is tested, and there
-// they cost nothing.
+// A folder on the disk's file system (never a memory one): the crash tests
+// are about what a real file system keeps of a transaction ended anywhere.
 class CrashDir {
 public:
   CrashDir() {
-    std::string t = (fs::is_directory("/dev/shm") ? std::string("/dev/shm")
-                                                  : fs::temp_directory_path().string()) +
-                    "/morv_crash.XXXXXX";
+    std::string t = (fs::temp_directory_path() / "morv_crash.XXXXXX").string();
     if (!mkdtemp(t.data())) throw std::runtime_error("mkdtemp");
     m_path = t;
   }

@@ -26,8 +26,15 @@ std::vector<std::string> lines(const std::string& text) {
 }
 } // namespace
 
-TempDir::TempDir(bool setHome) : m_setHome(setHome) {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "morvtest.XXXXXX").string();
+TempDir::TempDir(bool setHome, Storage storage) : m_setHome(setHome) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path memory = "/dev/shm";
+  const fs::path root = storage == Storage::kMemory && fs::is_directory(memory, ec) &&
+                                access(memory.c_str(), W_OK | X_OK) == 0
+                            ? memory
+                            : fs::temp_directory_path();
+  std::string tmpl = (root / "morvtest.XXXXXX").string();
   if (!mkdtemp(tmpl.data()))
     throw std::runtime_error("cannot create a temporary folder");
   m_path = tmpl;

@@ -9,12 +9,19 @@
 
 namespace morvtest {
 
-// A folder of its own under the system temporary directory, removed with the
-// object. Sets HOME and MHOME to it unless told not to, so that nothing a test
-// does reaches the real home directory.
+// Where a test's folder lives: a memory file system when the machine has one
+// (studies, run folders: nothing a test checks depends on the disk), or the
+// disk, for the crash and kill tests, which are about what a real file
+// system keeps.
+enum class Storage { kMemory, kDisk };
+
+// A folder of its own, removed with the object: under /dev/shm when it is a
+// writable folder and storage is kMemory, else under the system temporary
+// directory. Sets HOME and MHOME to it unless told not to, so that nothing a
+// test does reaches the real home directory.
 class TempDir {
 public:
-  explicit TempDir(bool setHome = true);
+  explicit TempDir(bool setHome = true, Storage storage = Storage::kMemory);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
