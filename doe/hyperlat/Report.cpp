@@ -7,7 +7,7 @@ using hyperlat::detail::Rule;
 void Report::fprintfReport(const std::string& title, const OptimalLH& initial, const OptimalLH& optimal,
                            int mode) const {
   if (mode == 0 || mode == 1) {
-    const std::string suffix = "_" + std::to_string(mode) + ".rpt";
+    const std::string suffix = std::string("_") + std::to_string(mode) + ".rpt";
     initial.fprintfReport(prefix + "Inital" + suffix, mode);
     optimal.fprintfReport(prefix + "Optimal" + suffix, mode);
   } else if (mode == 2) {

@@ -2,7 +2,6 @@
 // sizes without a search, the seeding, and the space filling of the optimal
 // designs against the exhaustive optimum.
 #include "doe/hyperlat/hyperlat_fixture.h"
-#include "doe/hyperlat/hyperlat_maximin.h"
 #include "hyperlat/OptimalLatinHypercubeDOE.h"
 
 #include <cmath>
@@ -10,15 +9,6 @@
 using namespace morvtest;
 
 namespace {
-
-// Levels 1 ... nPts of the entry's output, point after point.
-std::vector<std::vector<int>> LevelsOf(const std::valarray<double>& out, int nDV, int nPts) {
-  std::vector<std::vector<int>> rows(nPts, std::vector<int>(nDV));
-  for (int i = 0; i < nPts; ++i)
-    for (int j = 0; j < nDV; ++j)
-      rows[i][j] = static_cast<int>(std::lround(out[i * nDV + j] * (nPts - 1))) + 1;
-  return rows;
-}
 
 std::vector<double> Column(const std::vector<std::vector<int>>& rows, int j) {
   std::vector<double> c;

@@ -3,6 +3,7 @@
 // operation writes to standard output or to the log.
 #pragma once
 
+#include "doe/hyperlat/hyperlat_space_filling.h"
 #include "hyperlat/LatinHypercube.h"
 #include "journal/Journal.h"
 #include "morvkit/CRand.h"
@@ -69,19 +70,6 @@ inline std::vector<std::vector<int>> IntRows(const LatinHypercube& d) {
     for (int j = 0; j < d.getNDV(); ++j)
       rows[i][j] = static_cast<int>(d.getElement(i, j));
   return rows;
-}
-
-// phi_p with rectilinear distances, from the definition.
-inline double ReferencePhiP(const std::vector<std::vector<int>>& rows, double p = 50) {
-  double s = 0;
-  for (size_t i = 0; i < rows.size(); ++i)
-    for (size_t j = i + 1; j < rows.size(); ++j) {
-      double d = 0;
-      for (size_t k = 0; k < rows[i].size(); ++k)
-        d += std::abs(rows[i][k] - rows[j][k]);
-      s += std::pow(d, -p);
-    }
-  return std::pow(s, 1 / p);
 }
 
 inline std::string CapturedStdout(const std::function<void()>& body) {

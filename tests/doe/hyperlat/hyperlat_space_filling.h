@@ -1,15 +1,41 @@
-// Exhaustive maximin Latin hypercubes for small designs: the largest
-// smallest rectilinear distance (in levels) that any Latin hypercube of n
-// points in m variables reaches, found by a depth-first search over the rows
-// that prunes every partial design already no better than the best found.
-// Shared by the space-filling tests and the benchmark.
+// Measures of space filling, shared by the tests and the benchmark: the
+// levels of the entry's coordinates, the smallest rectilinear distance, phi_p
+// from its definition, and the exhaustive maximin optimum of small designs
+// (the largest smallest distance that any Latin hypercube of n points in m
+// variables reaches, found by a depth-first search over the rows that prunes
+// every partial design already no better than the best found).
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <valarray>
 #include <vector>
 
 namespace morvtest {
+
+// Levels 1 ... nPts of the entry's coordinates (nDV per point, point after
+// point).
+inline std::vector<std::vector<int>> LevelsOf(const std::valarray<double>& out, int nDV, int nPts) {
+  std::vector<std::vector<int>> rows(nPts, std::vector<int>(nDV));
+  for (int i = 0; i < nPts; ++i)
+    for (int j = 0; j < nDV; ++j)
+      rows[i][j] = static_cast<int>(std::lround(out[i * nDV + j] * (nPts - 1))) + 1;
+  return rows;
+}
+
+// phi_p with rectilinear distances, from the definition.
+inline double ReferencePhiP(const std::vector<std::vector<int>>& rows, double p = 50) {
+  double s = 0;
+  for (size_t i = 0; i < rows.size(); ++i)
+    for (size_t j = i + 1; j < rows.size(); ++j) {
+      double d = 0;
+      for (size_t k = 0; k < rows[i].size(); ++k)
+        d += std::abs(rows[i][k] - rows[j][k]);
+      s += std::pow(d, -p);
+    }
+  return std::pow(s, 1 / p);
+}
 
 // Smallest rectilinear distance between two rows of the design (levels).
 inline int MinRectilinearDistance(const std::vector<std::vector<int>>& rows) {
