@@ -33,6 +33,7 @@ CombinatorialAnalysis<T>::CombinatorialAnalysis()
 
 template <class T> std::vector<T> CombinatorialAnalysis<T>::getRandomPermutation(int n) {
   std::vector<T> pool;
+  pool.reserve(std::max(n, 0));
   for (int i = 1; i <= n; ++i)
     pool.push_back(static_cast<T>(i));
   std::vector<T> order;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -13,6 +14,28 @@ namespace {
 // over all pairs.
 constexpr double kCancellation = 1e-6;
 
+// x^e. Rectilinear distances of levels are whole numbers, and the search
+// raises the same few of them to the same power millions of times, so those
+// powers are computed once and kept (the values are those of std::pow). One
+// thread uses the library.
+double Power(double x, double e) {
+  static double tableExponent = 0;
+  static std::vector<double> table;
+  constexpr double kLargest = 1 << 16;
+  if (e == 1.0)
+    return x;
+  if (!(x >= 0 && x < kLargest && x == std::floor(x)))
+    return std::pow(x, e);
+  if (e != tableExponent) {
+    table.clear();
+    tableExponent = e;
+  }
+  const size_t at = static_cast<size_t>(x);
+  while (table.size() <= at)
+    table.push_back(std::pow(static_cast<double>(table.size()), e));
+  return table[at];
+}
+
 } // namespace
 
 PHIpCriterion::PHIpCriterion() : PHIp(0), p(50.0), t(1.0), n(0), D(1, std::valarray<double>(0.0, 1)), scale(0) {}
@@ -22,15 +45,20 @@ PHIpCriterion::PHIpCriterion(const LatinHypercube& design) : PHIpCriterion() { u
 double PHIpCriterion::normt(const std::valarray<double>& v, double t) const {
   double s = 0;
   for (double x : v)
-    s += std::pow(std::fabs(x), t);
-  return std::pow(s, 1.0 / t);
+    s += Power(std::fabs(x), t);
+  return Power(s, 1.0 / t);
 }
 
-double PHIpCriterion::sumPowers(const Matrix& d) const {
+double PHIpCriterion::sumPowers(int row1, int row2, const std::valarray<double>* d1,
+                                const std::valarray<double>* d2) const {
   double s = 0;
-  for (int i = 0; i < n; ++i)
-    for (int j = i + 1; j < n; ++j)
-      s += std::pow(d[i][j], -p);
+  for (int i = 0; i < n; ++i) {
+    const std::valarray<double>& rowI = d1 && i == row1 ? *d1 : d2 && i == row2 ? *d2 : D[i];
+    for (int j = i + 1; j < n; ++j) {
+      const double d = d1 && j == row1 ? (*d1)[i] : d2 && j == row2 ? (*d2)[i] : rowI[j];
+      s += Power(d, -p);
+    }
+  }
   return s;
 }
 
@@ -40,7 +68,7 @@ void PHIpCriterion::update(const LatinHypercube& design) {
   for (int i = 0; i < n; ++i)
     for (int j = i + 1; j < n; ++j)
       D[i][j] = D[j][i] = normt(design.getRow(i) - design.getRow(j), t);
-  scale = sumPowers(D);
+  scale = sumPowers(-1, -1, nullptr, nullptr);
   PHIp = std::pow(scale, 1.0 / p);
 }
 
@@ -54,18 +82,18 @@ void PHIpCriterion::exchangedRows(const LatinHypercube& design, int col, int row
     if (k == row1 || k == row2)
       continue;
     const double xk = design.getElement(k, col);
-    const double a = std::pow(std::fabs(x2 - xk), t);
-    const double b = std::pow(std::fabs(x1 - xk), t);
-    d1[k] = std::pow(std::pow(D[row1][k], t) + a - b, 1.0 / t);
-    d2[k] = std::pow(std::pow(D[row2][k], t) - a + b, 1.0 / t);
+    const double a = Power(std::fabs(x2 - xk), t);
+    const double b = Power(std::fabs(x1 - xk), t);
+    d1[k] = Power(Power(D[row1][k], t) + a - b, 1.0 / t);
+    d2[k] = Power(Power(D[row2][k], t) - a + b, 1.0 / t);
   }
 }
 
-void PHIpCriterion::setRows(Matrix& d, int row1, int row2, const std::valarray<double>& d1,
-                            const std::valarray<double>& d2) const {
+void PHIpCriterion::setRows(int row1, int row2, const std::valarray<double>& d1,
+                            const std::valarray<double>& d2) {
   for (int k = 0; k < n; ++k) {
-    d[row1][k] = d[k][row1] = d1[k];
-    d[row2][k] = d[k][row2] = d2[k];
+    D[row1][k] = D[k][row1] = d1[k];
+    D[row2][k] = D[k][row2] = d2[k];
   }
 }
 
@@ -78,17 +106,15 @@ PHIpCriterion::Value PHIpCriterion::exchangedValue(int row1, int row2, const std
     for (int k = 0; k < n; ++k) {
       if (k == row1 || k == row2)
         continue;
-      added += std::pow(d1[k], -p) + std::pow(d2[k], -p);
-      removed += std::pow(D[row1][k], -p) + std::pow(D[row2][k], -p);
+      added += Power(d1[k], -p) + Power(d2[k], -p);
+      removed += Power(D[row1][k], -p) + Power(D[row2][k], -p);
     }
     const double sum = std::pow(PHIp, p) + added - removed;
     const double largest = std::max(scale, sum + removed);
     if (sum > kCancellation * largest)
       return {std::pow(sum, 1.0 / p), largest};
   }
-  Matrix after = D;
-  setRows(after, row1, row2, d1, d2);
-  const double sum = sumPowers(after);
+  const double sum = sumPowers(row1, row2, &d1, &d2);
   return {std::pow(sum, 1.0 / p), sum};
 }
 
@@ -101,7 +127,7 @@ double PHIpCriterion::exchangedPHIp(const LatinHypercube& design, int col, int r
 void PHIpCriterion::updateDmatrix(const LatinHypercube& design, int col, int row1, int row2) {
   std::valarray<double> d1, d2;
   exchangedRows(design, col, row1, row2, d1, d2);
-  setRows(D, row1, row2, d1, d2);
+  setRows(row1, row2, d1, d2);
 }
 
 void PHIpCriterion::update(const LatinHypercube& design, int col, int row1, int row2, int mode) {
@@ -110,7 +136,7 @@ void PHIpCriterion::update(const LatinHypercube& design, int col, int row1, int 
   const Value v = exchangedValue(row1, row2, d1, d2, mode);
   PHIp = v.phi;
   scale = v.scale;
-  setRows(D, row1, row2, d1, d2);
+  setRows(row1, row2, d1, d2);
 }
 
 void PHIpCriterion::writeMembers(FILE* out, int mode) const {

@@ -52,10 +52,11 @@ private:
   };
   Value exchangedValue(int row1, int row2, const std::valarray<double>& d1, const std::valarray<double>& d2,
                         int mode) const;
-  // Stores the two rows (and their mirror columns) into d.
-  void setRows(Matrix& d, int row1, int row2, const std::valarray<double>& d1, const std::valarray<double>& d2) const;
-  // Sum over pairs i < j of D(i, j)^-p, in row order.
-  double sumPowers(const Matrix& d) const;
+  // Stores the two rows (and their mirror columns) into D.
+  void setRows(int row1, int row2, const std::valarray<double>& d1, const std::valarray<double>& d2);
+  // Sum over pairs i < j of D(i, j)^-p, in row order; with d1 and d2, of D
+  // as it is after those rows are stored by setRows.
+  double sumPowers(int row1, int row2, const std::valarray<double>* d1, const std::valarray<double>* d2) const;
 
   double PHIp;
   double p;

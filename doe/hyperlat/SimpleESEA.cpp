@@ -87,7 +87,7 @@ void SimpleESEA::innerLoop() {
     trial = current;
     trial.exchangeElements(col, pairs[best][0] - 1, pairs[best][1] - 1);
     if (trial.getPHIp() - current.getPHIp() <= Th * generator.Random()) {
-      current = trial;
+      std::swap(current, trial); // trial is drawn anew before it is read again
       ++acceptedCount;
       if (current.getPHICflag() == 1) {
         // A null exchange under flag 2 sums phi_p again from the stored
