@@ -68,6 +68,31 @@ TEST(HyperLatSearch, ExchangesAndInnerIterationsFollowTheDesignSize) {
   }
 }
 
+// Every inner iteration draws J pairs of rows (each pair from an order of
+// all n rows, one number per place) and one number for the acceptance; the
+// inner counter skips column 0. Two points, two variables: J = 1, M = 20,
+// columns at i = 1, 3, ..., 19 and 21 (11 iterations of 3 numbers); three
+// points, three variables: J = 1, M = 10, i = 1, 2, 4, 5, 7, 8, 10 (7 of 4).
+TEST(HyperLatSearch, NumbersDrawnFollowJAndM) {
+  struct Case {
+    int n, m;
+    StoppingCriteria sc;
+    int outer, perOuter;
+  };
+  const double kNo = StoppingCriteria::kNoLimit;
+  const Case cases[] = {{2, 2, EntryCriteria(), 101, 33}, {3, 3, StoppingCriteria(20, 5, 1000, kNo, kNo, 0.01), 20, 28}};
+  for (const Case& c : cases) {
+    SetSeed(8642);
+    const OptimalLH start(c.n, c.m, 1);
+    ReferenceGenerator g{CRand::lSeed};
+    SimpleESEA search(start, c.sc);
+    CapturedStdout([&] { search.run(); });
+    for (int k = 0; k < c.outer * c.perOuter; ++k)
+      g.Next();
+    EXPECT_EQ(CRand::lSeed, g.seed) << c.n << " x " << c.m;
+  }
+}
+
 // The search lowers phi_p and keeps a Latin hypercube; it changes only the
 // columns its M inner iterations reach (1 ... M, never column 0).
 TEST(HyperLatSearch, LowersPhiPInTheColumnsItReaches) {
