@@ -68,6 +68,7 @@ void vbPager::Close() {
   m_Originals.clear();
   m_Copied.clear();
   m_bWroteBack = false;
+  m_Stamp = vbio::FileStamp();
   vbio::Close(m_nFd);
   m_nFd = -1;
   m_nLength = m_nDiskLength = m_nOriginalLength = 0;
@@ -94,6 +95,7 @@ void vbPager::DropClean() {
 
 void vbPager::DropAll() {
   Forget(false);
+  m_Stamp = vbio::FileStamp();
   m_Originals.clear();
   m_Copied.clear();
   m_bWroteBack = false;
@@ -251,6 +253,15 @@ void vbPager::StartSync() {
 }
 
 bool vbPager::Sync() { return m_nFd < 0 || vbio::Sync(m_nFd); }
+
+void vbPager::Remember() {
+  if (!vbio::Stamp(m_nFd, m_Stamp)) m_Stamp = vbio::FileStamp();
+}
+
+bool vbPager::SameOnDisk() const {
+  vbio::FileStamp now;
+  return m_Stamp.length >= 0 && vbio::Stamp(m_nFd, now) && now == m_Stamp;
+}
 
 void vbPager::EndTransaction() {
   m_Originals.clear();

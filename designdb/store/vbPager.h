@@ -100,6 +100,13 @@ public:
   // the file as it is (after a failed commit: the journal restores it).
   void DropAll();
 
+  // The file's stamp (vbio::Stamp) as the cache last saw it: Remember takes
+  // it, SameOnDisk tells whether the file still has it. A second guard, after
+  // the journal's, before a cache is kept from one lock scope to the next:
+  // it sees a file cut, grown or replaced behind the journal's back.
+  void Remember();
+  bool SameOnDisk() const;
+
   // Transaction bookkeeping for the journal.
   void SetJournaled(bool on) { m_bJournaled = on; }
   // The length of the file at the start of the transaction.
@@ -171,6 +178,7 @@ private:
   // back without being copied twice.
   std::vector<bool> m_Copied;
   std::vector<vbio::Piece> m_Pieces; // consecutive pages written in one call
+  vbio::FileStamp m_Stamp;           // as Remember saw the file
 };
 
 template <class Use> bool vbPager::View(std::size_t n, long long offset, Use&& use) {
