@@ -278,6 +278,17 @@ void vbJournal::Spill() {
   });
 }
 
+void vbJournal::WriteAppended() {
+  morv::Relog(__FILE__, __LINE__, [&] {
+    for (vbDatabase* f : m_Files) f->SettleChecksums();
+    // The live header (and the copies taken so far) must be on disk before
+    // the files grow: the roll-back cuts them back to its lengths.
+    if (!m_bStarted) WriteCopies();
+    for (vbDatabase* f : m_Files)
+      if (!f->Pager().WriteBackAppended()) throw CFileWrite(__FILE__, __LINE__);
+  });
+}
+
 void vbJournal::Commit() {
   morv::Relog(__FILE__, __LINE__, [&] {
     for (vbDatabase* f : m_Files) f->SettleChecksums();

@@ -54,7 +54,9 @@
 //      and syncs nothing.
 // A transaction larger than the cache limit goes through step 1 and 2 early
 // (without the syncs of step 2) and appends its further copies later, over
-// the end mark, with a new end mark after them.
+// the end mark, with a new end mark after them. A transaction that appends
+// much writes the pages it appended early (step 1 first, once), since the
+// roll-back's cut needs no copy of them.
 //
 // Why a crash at any write leaves the files whole: until step 1's sync ends
 // the files are untouched, and a roll-back of what the journal holds then
@@ -125,6 +127,13 @@ public:
   // the changed pages to the files without syncing them: a transaction too
   // large to keep in memory.
   void Spill();
+  // Writes the changed pages that lie wholly above the files' starting
+  // lengths to the files, without syncing them, once the live header is in
+  // the journal and synced: a transaction that appends much keeps only the
+  // pages the journal must copy in memory, and its appended pages reach the
+  // files while they are still in the processor's cache. Nothing is synced
+  // but the journal, once per transaction.
+  void WriteAppended();
   // Forgets every change of the attached files.
   void Discard();
   // Removes the journal file when it is not live (the database closes: an
