@@ -94,11 +94,19 @@ template <class Body> Child InChild(long crashAt, Body&& body) {
 }
 
 // Cache limits small enough that a transaction of this workload sends its
-// changes to the files early, many times over; restored when it goes.
+// changes to the files early, many times over: all of them (spills), or only
+// the pages it appended; restored when it goes.
+struct Limits {
+  std::size_t changed, cached, appended;
+};
+constexpr Limits kSpilling{2, 4, 0};
+constexpr Limits kAppendingEarly{100000, 4, 2};
 class SmallCache {
 public:
-  SmallCache() { vbDatabase::SetCacheLimits(2, 4); }
-  ~SmallCache() { vbDatabase::SetCacheLimits(0, 0); }
+  explicit SmallCache(const Limits& l = kSpilling) {
+    vbDatabase::SetCacheLimits(l.changed, l.cached, l.appended);
+  }
+  ~SmallCache() { vbDatabase::SetCacheLimits(0, 0, 0); }
   SmallCache(const SmallCache&) = delete;
   SmallCache& operator=(const SmallCache&) = delete;
 };
@@ -129,9 +137,9 @@ protected:
   // The first half of the steps a lock each, the rest in one transaction,
   // all with a small cache; report(i) after each step of the first half and
   // report(last step) once the transaction's lock is released.
-  Child RunSpillingWorkload(long crashAt) {
+  Child RunSpillingWorkload(long crashAt, const Limits& limits = kSpilling) {
     return InChild(crashAt, [&](auto report) {
-      SmallCache small;
+      SmallCache small(limits);
       auto pod = storetest::OpenPod(m_base);
       for (std::size_t i = 0; i < Half(); ++i) {
         storetest::RunStep(pod.get(), m_steps[i]);
@@ -291,23 +299,32 @@ TEST_F(CrashLoop, LargeTransactionReachesTheFilesBeforeItsCommit) {
 }
 
 TEST_F(CrashLoop, EveryChangeOfASpillingTransaction) {
-  long inTransaction = 0;
-  const long changes = EveryCrashPoint(
-      [&](long n) { return RunSpillingWorkload(n); },
-      [&](const Child& c, const std::string& what) {
-        if (c.done != static_cast<long>(Half())) {
-          CheckAfterCrash(c.done, what);
-          return;
-        }
-        // Inside the transaction: nothing of it, or all of it once committed.
-        ++inTransaction;
-        CheckAfterCrash(storetest::ContentAfter(m_steps, Half()),
-                        storetest::ContentAfter(m_steps, m_steps.size()), what + ", small cache");
-      });
-  EXPECT_GT(inTransaction, 0);
-  std::printf("crash loop with a small cache: %ld crash points, %ld inside the large "
-              "transaction, %ld records checked, %ld lost\n",
-              changes, inTransaction, m_checked, m_lost);
+  struct Case {
+    const char* what;
+    Limits limits;
+  };
+  const Case cases[] = {{"spilling", kSpilling}, {"appended pages written early", kAppendingEarly}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    m_checked = m_lost = 0;
+    long inTransaction = 0;
+    const long changes = EveryCrashPoint(
+        [&](long n) { return RunSpillingWorkload(n, k.limits); },
+        [&](const Child& c, const std::string& what) {
+          if (c.done != static_cast<long>(Half())) {
+            CheckAfterCrash(c.done, what);
+            return;
+          }
+          // Inside the transaction: nothing of it, or all of it once committed.
+          ++inTransaction;
+          CheckAfterCrash(storetest::ContentAfter(m_steps, Half()),
+                          storetest::ContentAfter(m_steps, m_steps.size()), what + ", small cache");
+        });
+    EXPECT_GT(inTransaction, 0);
+    std::printf("crash loop with a small cache (%s): %ld crash points, %ld inside the large "
+                "transaction, %ld records checked, %ld lost\n",
+                k.what, changes, inTransaction, m_checked, m_lost);
+  }
 }
 
 TEST_F(CrashLoop, EveryChangeAfterALargeTransaction) {
