@@ -6,12 +6,14 @@
 // Files of a database with base name B: B.mrb (data: one block per stored
 // record), B.mrx (index: 25 B-trees, layout in RecordRegistry.h), the
 // directory B.lck, which exists only while a process holds the lock (CLock),
-// and the rollback journal B.mrj (store/vbJournal.h), which exists only while
-// the holder commits a change, or after it crashed doing so.
+// and the rollback journal B.mrj (store/vbJournal.h), kept with an idle header
+// between commits while the database is open, removed when it closes, and
+// live only while the holder commits a change, or after it crashed doing so.
 //
 // Both files are attached to the journal: their changes stay in their page
 // caches until the lock's release commits them (CommitTransaction), and the
-// caches are dropped when the lock is taken (BeginTransaction).
+// caches are dropped when the lock is taken (BeginTransaction) unless no other
+// process committed since this one last held it.
 #pragma once
 
 #include <string>
@@ -93,8 +95,10 @@ public:
   const std::string& JournalName() const { return m_journal.Path(); }
 
   // The lock's two ends. BeginTransaction, right after the lock was taken,
-  // rolls back a journal that a crashed holder left (a database opened
-  // read-only refuses with CReadOnlyFile instead) and drops the page caches.
+  // rolls back a live journal that a crashed holder left (a database opened
+  // read-only refuses with CReadOnlyFile instead) and drops the page caches,
+  // unless the journal is idle with the generation this process saw last and
+  // the files' stamps are unchanged (nobody committed since).
   // CommitTransaction, before the lock is released, commits the changes of
   // both files; on failure the changes are dropped and the journal left for
   // the next holder to roll back.

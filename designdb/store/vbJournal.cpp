@@ -280,6 +280,9 @@ void vbJournal::Spill() {
 
 void vbJournal::WriteAppended() {
   morv::Relog(__FILE__, __LINE__, [&] {
+    bool any = false;
+    for (vbDatabase* f : m_Files) any = any || f->Pager().HasChangedAppended();
+    if (!any) return;
     for (vbDatabase* f : m_Files) f->SettleChecksums();
     // The live header (and the copies taken so far) must be on disk before
     // the files grow: the roll-back cuts them back to its lengths.

@@ -224,8 +224,14 @@ std::vector<vbPager::Original> vbPager::TakeOriginals() {
   return taken;
 }
 
+bool vbPager::HasChangedAppended() const {
+  for (std::size_t i = FirstAppended(); i < m_Pages.size(); ++i)
+    if (m_Pages[i] && m_Pages[i]->changed) return true;
+  return false;
+}
+
 bool vbPager::WriteBackAppended() {
-  const std::size_t first = static_cast<std::size_t>((m_nOriginalLength + kPageSize - 1) / kPageSize);
+  const std::size_t first = FirstAppended();
   if (!WriteBackFrom(first)) return false;
   // Let go at once, for the next appended pages to fill: the memory a large
   // append goes through stays as small as the threshold that sends it out.

@@ -91,6 +91,8 @@ public:
   // at the start of the transaction: they need no copy in the journal, as
   // the roll-back's cut removes them.
   bool WriteBackAppended();
+  // Some changed page lies wholly above the file's starting length.
+  bool HasChangedAppended() const;
   // Pages were written back in this transaction: the file needs its sync.
   bool WroteBack() const { return m_bWroteBack; }
   void StartSync();
@@ -165,6 +167,9 @@ private:
   static void GiveBack(std::vector<std::unique_ptr<Slab>>& slabs);
   void Forget(bool keepChanged);
   bool WriteBackFrom(std::size_t firstPage);
+  std::size_t FirstAppended() const {
+    return static_cast<std::size_t>((m_nOriginalLength + kPageSize - 1) / kPageSize);
+  }
 
   int m_nFd = -1;
   std::string m_sPath;

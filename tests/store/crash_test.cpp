@@ -280,22 +280,25 @@ TEST_F(CrashLoop, EveryChangeOfTheWorkload) {
 }
 
 TEST_F(CrashLoop, LargeTransactionReachesTheFilesBeforeItsCommit) {
-  FreshDatabase();
-  SmallCache small;
-  auto pod = storetest::OpenPod(m_base);
-  const auto dataBefore = fs::file_size(m_base + ".mrb");
-  const auto indexBefore = fs::file_size(m_base + ".mrx");
-  {
-    CLock lock(pod.get(), 0);
-    for (const storetest::Step& s : m_steps) storetest::RunStep(pod.get(), s);
-    // Written early, through the journal that can still undo them.
-    EXPECT_GT(fs::file_size(m_base + ".mrb"), dataBefore);
-    EXPECT_GT(fs::file_size(m_base + ".mrx"), indexBefore);
-    EXPECT_TRUE(vbJournal::IsLive(m_base + ".mrj"));
-    lock.UnLock();
+  for (const Limits& limits : {kSpilling, kAppendingEarly}) {
+    FreshDatabase();
+    SmallCache small(limits);
+    auto pod = storetest::OpenPod(m_base);
+    const auto dataBefore = fs::file_size(m_base + ".mrb");
+    const auto indexBefore = fs::file_size(m_base + ".mrx");
+    {
+      CLock lock(pod.get(), 0);
+      for (const storetest::Step& s : m_steps) storetest::RunStep(pod.get(), s);
+      // Written early, through the journal that can still undo them: every
+      // changed page, or the appended ones.
+      EXPECT_GT(fs::file_size(m_base + ".mrb"), dataBefore);
+      EXPECT_GT(fs::file_size(m_base + ".mrx"), indexBefore);
+      EXPECT_TRUE(vbJournal::IsLive(m_base + ".mrj"));
+      lock.UnLock();
+    }
+    EXPECT_FALSE(vbJournal::IsLive(m_base + ".mrj"));
+    EXPECT_EQ(storetest::ReadContent(pod.get(), kRows), storetest::ContentAfter(m_steps, m_steps.size()));
   }
-  EXPECT_FALSE(vbJournal::IsLive(m_base + ".mrj"));
-  EXPECT_EQ(storetest::ReadContent(pod.get(), kRows), storetest::ContentAfter(m_steps, m_steps.size()));
 }
 
 TEST_F(CrashLoop, EveryChangeOfASpillingTransaction) {
