@@ -43,13 +43,17 @@ int MORV_Put_Discr_Set(int* id, int n, const double* values) {
       return c.Refuse(NonPositive(Arg::Second, "Number of entries in the discrete set", n));
     if (!values)
       return c.Refuse(NullPointer(Arg::Third));
-    return CreateOrReplace(c, id, kKind, [&](CAuxiliary& aux) {
-      aux.SetDiscreteSet(std::vector<double>(values, values + n));
-      if (const int rc = c.Store(aux, PuttingText(kAuxiliaryWord)); rc != MORV_OK)
-        return rc;
-      // Every store names the set after its ID, also one named before.
-      aux.Name = "Set_" + std::to_string(long(aux.DB_ID));
-      return c.Store(aux, PuttingText(kAuxiliaryWord));
+    // The counter and both stores are one commit: a failure stores none of
+    // them (the new ID is still written back).
+    return OnBatch(c, PuttingText(kAuxiliaryWord), [&](POD*) {
+      return CreateOrReplace(c, id, kKind, [&](CAuxiliary& aux) {
+        aux.SetDiscreteSet(std::vector<double>(values, values + n));
+        if (const int rc = c.Store(aux, PuttingText(kAuxiliaryWord)); rc != MORV_OK)
+          return rc;
+        // Every store names the set after its ID, also one named before.
+        aux.Name = "Set_" + std::to_string(long(aux.DB_ID));
+        return c.Store(aux, PuttingText(kAuxiliaryWord));
+      });
     });
   });
 }

@@ -78,13 +78,14 @@ public:
     return MORV_ERR_NO_DB;
   }
 
-  // Stores rec in a block of its own with the given text.
-  // The store is committed inside the block, so a failure to reach the disk
-  // gets the block's text too.
+  // Stores rec in a block of its own with the given text. Outside a batch
+  // the store is committed inside the block, so a failure to reach the disk
+  // gets the block's text too; inside one (OnBatch) the batch commits.
   template <class Rec> int Store(Rec& rec, const std::string& text) const {
     return Region(text, [&] {
       rec.PutObject();
-      CLock::CommitHeld(GetPOD());
+      if (!m_batch)
+        CLock::CommitHeld(GetPOD());
     });
   }
 
@@ -92,8 +93,25 @@ public:
   // without one).
   static void Caught(const std::string& text, const std::source_location& at, const char* what);
 
+  // While it lives, the call's stores are not committed one by one: the
+  // batch (OnBatch) commits them once.
+  class Batch {
+  public:
+    explicit Batch(const Call& call) : m_call(call), m_outer(call.m_batch) {
+      m_call.m_batch = true;
+    }
+    ~Batch() { m_call.m_batch = m_outer; }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+  private:
+    const Call& m_call;
+    const bool m_outer;
+  };
+
 private:
   const char* m_function;
+  mutable bool m_batch = false; // OnBatch runs: stores wait for its commit
 };
 
 // The outer protected block of an entry point named function: body(Call&)
@@ -161,6 +179,50 @@ template <class Body> int OnDatabase(Body&& body) {
   CLock lock(pod, 0);
   const int rc = body(pod);
   lock.UnLock(); // a failed commit goes to the entry point's outer block
+  return rc;
+}
+
+// What a batch whose body gives MORV_ERR_NO_DB leaves stored.
+enum class OnFailure {
+  kStoreNothing, // its changes are rolled back
+  kKeepStored,   // what it stored before the failure is committed
+};
+
+// Steps 2 and 3 for an entry point that stores several records: body(pod)
+// runs in one lock scope, its stores (Call::Store) are not committed one by
+// one, and what it changed is committed once at the end, in a block with
+// commitText. A body that gives MORV_ERR_NO_DB (a block caught a failure)
+// or throws (caught here with the entry point's outer text) is rolled back
+// or committed as onFailure says, and a commit that fails stores nothing.
+// Any other code commits what the body stored before it returned (the
+// elements before a listed record that is missing). Inside a lock this
+// process already held, the holder's scope keeps whatever the body changed.
+template <class Body>
+int OnBatch(const Call& call, const std::string& commitText, Body&& body,
+            OnFailure onFailure = OnFailure::kStoreNothing) {
+  POD* pod = GetPOD();
+  if (!pod)
+    return MORV_ERR_NO_DB;
+  CLock lock(pod, 0);
+  // A failed roll-back released the lock without writing and is in the
+  // log; the failure being reported stands.
+  const auto rollBack = [&] {
+    try {
+      lock.RollBack();
+    } catch (...) {
+    }
+  };
+  const Call::Batch batch(call);
+  int rc = call.Region(FunctionText(call.Function()), [&] { return body(pod); });
+  if (rc != MORV_ERR_NO_DB || onFailure == OnFailure::kKeepStored) {
+    const int commit = call.Region(commitText, [&] { CLock::CommitHeld(pod); });
+    if (commit == MORV_OK) {
+      lock.UnLock(); // a failure to let go goes to the entry point's outer block
+      return rc;
+    }
+    rc = commit;
+  }
+  rollBack();
   return rc;
 }
 

@@ -24,6 +24,11 @@
 #define MORV_ERR_TASK_TYPE (-21)
 /* MORV_Open_DB and MORV_Recover_DB only: the log file cannot be named. */
 #define MORV_ERR_LOG (-38)
+/* MORV_Recover_DB only: the database was rebuilt and opens, but damaged
+ * objects or stretches of the data file were set aside (in the salvage file
+ * <base>.salvage) instead of being carried over; the text gives the counts
+ * and names each one. */
+#define MORV_ERR_SET_ASIDE (-41)
 /* MORV_Set_Resp_Deterministic only: an entry of a random response group
  * does not carry the expected parameter code. */
 #define MORV_ERR_RANDOM_ENTRY (-40)

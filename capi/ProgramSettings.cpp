@@ -1,13 +1,18 @@
 // The analysis program and the gradient program of the current design
 // control: program, arguments, input file and output file of each, read and
-// replaced as texts. Whether a program exists or a file name is usable is
-// checked when a task is defined, not here.
+// replaced as texts. Whether a program exists is checked when a task is
+// defined; a transfer-file name that no run would take (outside the working
+// directory, a line break, white space at either end) or that names one of
+// the study's own files is refused here already, with the same reasons a
+// run gives.
 #include <algorithm>
 #include <string>
 
 #include "ArgText.h"
 #include "DesignControl.h"
 #include "MORV_C_API.h"
+#include "morvkit/CTransferFile.h"
+#include "session/StudyFiles.h"
 
 using namespace capi;
 
@@ -56,12 +61,25 @@ int Get(const char* function, char* text, Field field) {
   });
 }
 
+// "The argument of the function (<label>) cannot be used: <reason>.\n"
+std::string Unusable(const char* label, const std::string& reason) {
+  return LabelLine(Arg::Only, label) + "cannot be used: " + reason + ".\n";
+}
+
 // An empty text is refused: a text can be replaced but never cleared here.
-int Put(const char* function, const char* text, const char* label, Field field) {
+// A transfer-file name is refused as a run would refuse it.
+int Put(const char* function, const char* text, const char* label, Field field,
+        bool transferFile = false) {
   return Entry(function, [&](const Call& c) {
     if (IsEmpty(text))
       return c.Refuse(EmptyText(Arg::Only, label, kStringRule));
+    if (transferFile)
+      if (const char* fault = CTransferFile::NameFault(text, ENameRule::kInWorkDir))
+        return c.Refuse(Unusable(label, fault));
     return OnDesignControl(c, [&](CDesignControl& dc) {
+      if (transferFile)
+        if (const std::string fault = StudyFileFault(GetPOD(), text); !fault.empty())
+          return c.Refuse(Unusable(label, fault));
       field(dc) = text;
       return StoreDesignControl(c, dc);
     });
@@ -96,11 +114,12 @@ int MORV_Put_Analysis_Args(const char* text) {
              kAnalysis[kArgs]);
 }
 int MORV_Put_Analysis_Inp(const char* text) {
-  return Put("MORV_Put_Analysis_Inp", text, "Input file to analysis executable", kAnalysis[kInp]);
+  return Put("MORV_Put_Analysis_Inp", text, "Input file to analysis executable", kAnalysis[kInp],
+             true);
 }
 int MORV_Put_Analysis_Out(const char* text) {
   return Put("MORV_Put_Analysis_Out", text, "Output file from analysis executable",
-             kAnalysis[kOut]);
+             kAnalysis[kOut], true);
 }
 
 int MORV_Get_Grad_Strings_Info(int* sizes) {
@@ -121,11 +140,11 @@ int MORV_Put_Grad_Args(const char* text) {
 }
 int MORV_Put_Grad_Inp(const char* text) {
   return Put("MORV_Put_Grad_Inp", text, "Input file for gradient evaluation executable",
-             kGrad[kInp]);
+             kGrad[kInp], true);
 }
 int MORV_Put_Grad_Out(const char* text) {
   return Put("MORV_Put_Grad_Out", text, "Output file for gradient evaluation executable",
-             kGrad[kOut]);
+             kGrad[kOut], true);
 }
 
 } // extern "C"

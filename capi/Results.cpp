@@ -15,6 +15,7 @@
 #include "results/CDPoint.h"
 #include "results/CIter.h"
 #include "results/CResult.h"
+#include "results/TaskRuns.h"
 #include "tables/CDResp.h"
 #include "tables/CDVar.h"
 
@@ -62,9 +63,15 @@ std::string ResultNotStored(int taskID) {
 }
 
 int LoadResult(const Call& c, CResult& result, int taskID) {
+  const std::string readLine = "Could not get a result object from the database.\n";
+  // A result left running by a process that is gone is reported (and
+  // stored) terminated.
+  if (const int rc = c.Region(Header(c.Function()) + readLine,
+                              [&] { taskruns::SettleAbandoned(result.GetDatabase(), taskID); });
+      rc != MORV_OK)
+    return rc;
   return Load(
-      c, result, [&](CResult& r) { r.TaskID = taskID; },
-      "Could not get a result object from the database.\n", ResultNotStored(taskID));
+      c, result, [&](CResult& r) { r.TaskID = taskID; }, readLine, ResultNotStored(taskID));
 }
 
 // The task, read in the standard block; not stored: MORV_ERR_NOT_FOUND

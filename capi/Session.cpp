@@ -11,8 +11,8 @@
 #include "MORV_C_API.h"
 #include "journal/MorvErr.h"
 #include "maintenance/Maintenance.h"
-#include "morvkit/COSUtil.h"
 #include "runstore/CDB.h"
+#include "session/OpenDatabase.h"
 
 using namespace capi;
 
@@ -67,7 +67,10 @@ int MORV_Open_DB(const char* name, int ignoreLock) {
         return rc;
     }
     const int rc = c.Region(c.Named("Could not open the database.\n"), [&]() -> int {
-      if (ignoreLock == 0 && COSUtil::LockDirExist(name))
+      // Refused: a lock directory no owner can be found for. A live owner's
+      // momentary lock is waited for by the opening like by every lock
+      // user, a gone owner's is taken over (session/LockDir.h).
+      if (ignoreLock == 0 && LockOwnerUnknown(name))
         return c.Fail(MORV_ERR_LOCKED,
                       std::string("Lock directory exists for this database:") + name + "\n" +
                           "Try to remove this directory and open the database again.\n");
@@ -163,15 +166,22 @@ int MORV_Recover_DB(const char* name) {
       return rc;
     if (IsOpen())
       CloseDatabase();
+    MRebuildReport report;
     if (const int rc = c.Region(c.Named("Error when rebuilding the database."),
                                 [&] {
                                   LWarn("Recovering the database: %s\n", data.c_str());
-                                  MFileRebuild(data);
+                                  report = MFileRebuild(data);
                                 });
         rc != MORV_OK)
       return rc;
-    return c.Region(c.Named("Error when rebuilding the index file."),
-                    [&] { MIndexRebuildCheck(base, true); });
+    if (const int rc = c.Region(c.Named("Error when rebuilding the index file."),
+                                [&] { MIndexRebuildCheck(base, true); });
+        rc != MORV_OK)
+      return rc;
+    // Rebuilt, but not whole: the caller learns what the database lacks now.
+    if (!report.Clean())
+      return c.Fail(MORV_ERR_SET_ASIDE, report.Listing());
+    return MORV_OK;
   });
 }
 

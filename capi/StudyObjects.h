@@ -13,7 +13,9 @@
 //
 // Single-record creation (*id < 1) leaves the new record the only one of
 // its kind: a caller that names no record starts a new set. Every record
-// written here keeps the three argument lists equally long.
+// written here keeps the three argument lists equally long. The whole set,
+// the transfer order and the single-record creation store their records in
+// one batch (OnBatch): one commit, nothing stored when they fail with -2.
 #pragma once
 
 #include <algorithm>
@@ -109,7 +111,8 @@ int PutSingle(const Call& c, int* id, const char* newName, Set&& set) {
       set(rec);
       return StoreEntry<Kind>(c, rec);
     });
-  return OnDatabase([&](POD* pod) {
+  const int given = *id;
+  const int rc = OnBatch(c, PuttingText(Kind::kWord), [&](POD* pod) {
     Rec rec(pod);
     rec.DB_ID = Kind::NewID(pod);
     rec.Index = 1ul;
@@ -121,6 +124,9 @@ int PutSingle(const Call& c, int* id, const char* newName, Set&& set) {
     *id = static_cast<int>(long(rec.DB_ID));
     return c.Region(Kind::kSyncText, [&] { Kind::Sync(pod, {*id}); });
   });
+  if (rc == MORV_ERR_NO_DB)
+    *id = given; // nothing was stored
+  return rc;
 }
 
 // The whole set (the first argument n, the second ids in and out): element
@@ -130,11 +136,14 @@ int PutSingle(const Call& c, int* id, const char* newName, Set&& set) {
 // "<prefix><i + 1>" and set(rec, i), is stored and its ID written back. Then
 // every record not in ids is removed. notStored(id) is the text of a listed
 // ID that names no record; readText and putText the block texts of an
-// element.
+// element (putText is the commit's too). One commit for the whole set: a
+// listed ID that names no record keeps the elements before it, any other
+// failure stores nothing and gives the caller's IDs back as they were.
 template <class Kind, class Set>
 int PutAll(const Call& c, int n, int* ids, const char* prefix, std::string (*notStored)(int),
            const std::string& readText, const std::string& putText, Set&& set) {
-  return OnDatabase([&](POD* pod) {
+  const std::vector<int> given(ids, ids + n);
+  const int rc = OnBatch(c, putText, [&](POD* pod) {
     typename Kind::Rec rec(pod);
     for (int i = 0; i < n; ++i) {
       if (ids[i] > 0) {
@@ -156,6 +165,9 @@ int PutAll(const Call& c, int n, int* ids, const char* prefix, std::string (*not
     }
     return c.Region(Kind::kSyncText, [&] { Kind::Sync(pod, std::vector<int>(ids, ids + n)); });
   });
+  if (rc == MORV_ERR_NO_DB)
+    std::copy(given.begin(), given.end(), ids);
+  return rc;
 }
 
 // Every stored record in the order in which the database lists them: *n is
@@ -184,8 +196,9 @@ int GetAll(const Call& c, int* n, const std::string& listText, const std::string
   });
 }
 
-// The IDs of every stored record, in a lock scope of their own and a block
-// whose text is the header line followed by listLine.
+// The IDs of every stored record, in a lock scope of their own (or of the
+// caller, which holds the lock already) and a block whose text is the
+// header line followed by listLine.
 template <class Kind> int ListIDs(const Call& c, const char* listLine, std::vector<int>& all) {
   POD* pod = GetPOD();
   if (!pod)
@@ -230,36 +243,43 @@ template <class Kind> int GetOrder(const char* function, int* ids, const char* l
 }
 
 // Transfer index k for the record ids[k - 1], k = 1 .. the number of stored
-// records, each in a lock scope of its own; an ID below 1 makes a record
-// with the defaults and writes its new ID back. Records not named keep
-// their indexes.
+// records, all in one lock scope and one commit; an ID below 1 makes a
+// record with the defaults and writes its new ID back. Records not named
+// keep their indexes. A listed ID that names no record keeps the records
+// before it; any other failure stores nothing and gives the caller's IDs
+// back as they were.
 template <class Kind> int PutOrder(const char* function, int* ids, const char* listLine) {
   return Entry(function, [&](const Call& c) {
     if (!ids)
       return c.Refuse(NullPointer(Arg::Only));
-    std::vector<int> all;
-    if (const int rc = ListIDs<Kind>(c, listLine, all); rc != MORV_OK)
-      return rc;
-    for (std::size_t k = 1; k <= all.size(); ++k) {
-      const auto setIndex = [&](typename Kind::Rec& rec) {
-        rec.Index = k;
-        return StoreEntry<Kind>(c, rec);
-      };
-      int rc;
-      if (ids[k - 1] > 0) {
-        rc = OnEntryRecord<Kind>(c, ids[k - 1], setIndex);
-      } else {
-        rc = OnDatabase([&](POD* p) {
-          typename Kind::Rec rec(p);
-          rec.DB_ID = Kind::NewID(p);
-          ids[k - 1] = static_cast<int>(long(rec.DB_ID));
-          return setIndex(rec);
-        });
-      }
-      if (rc != MORV_OK)
+    std::vector<int> given;
+    const int rc = OnBatch(c, PuttingText(Kind::kWord), [&](POD* pod) {
+      std::vector<int> all;
+      if (const int rc = ListIDs<Kind>(c, listLine, all); rc != MORV_OK)
         return rc;
-    }
-    return MORV_OK;
+      given.assign(ids, ids + all.size());
+      for (std::size_t k = 1; k <= all.size(); ++k) {
+        const auto setIndex = [&](typename Kind::Rec& rec) {
+          rec.Index = k;
+          return StoreEntry<Kind>(c, rec);
+        };
+        int rc;
+        if (ids[k - 1] > 0) {
+          rc = OnEntryRecord<Kind>(c, ids[k - 1], setIndex);
+        } else {
+          typename Kind::Rec rec(pod);
+          rec.DB_ID = Kind::NewID(pod);
+          ids[k - 1] = static_cast<int>(long(rec.DB_ID));
+          rc = setIndex(rec);
+        }
+        if (rc != MORV_OK)
+          return rc;
+      }
+      return MORV_OK;
+    });
+    if (rc == MORV_ERR_NO_DB)
+      std::copy(given.begin(), given.end(), ids);
+    return rc;
   });
 }
 

@@ -4,6 +4,7 @@
 #include "MORV_C_API.h"
 #include "StoredTask.h"
 #include "results/CResult.h"
+#include "results/TaskRuns.h"
 
 using namespace capi;
 
@@ -48,6 +49,9 @@ int MORV_Get_DTask_Info(int taskID, int* info) {
         Header(c.Function()) + "Could not get the result object from the database.\n";
     if (const int rc = c.Region(resultText,
                                 [&]() -> int {
+                                  // A run whose process is gone is reported
+                                  // (and stored) terminated.
+                                  taskruns::SettleAbandoned(task.GetDatabase(), taskID);
                                   found = result.GetObject();
                                   if (found)
                                     return MORV_OK;

@@ -85,7 +85,10 @@ int MORV_Make_Task(int* taskID) {
   return Entry("MORV_Make_Task", [&](const Call& c) {
     if (!taskID)
       return c.Refuse(NullPointer(Arg::Only));
-    return OnDesignControl(c, [&](CDesignControl& dc) {
+    const std::string defineText =
+        Header(c.Function()) + "Could not creat task using task.DefineTask function.\n";
+    int made = 0;
+    const auto define = [&](CDesignControl& dc) {
       // The sub-problem of the sequential linear and quadratic programming
       // methods runs as long, and converges as strictly, as the optimizer.
       // Stored before the definition, so it stays even when that fails.
@@ -99,10 +102,7 @@ int MORV_Make_Task(int* taskID) {
       }
       *taskID = 0;
       CTask task(dc.GetDatabase());
-      if (const int rc = c.Region(Header(c.Function()) +
-                                      "Could not creat task using task.DefineTask function.\n",
-                                  [&] { task.DefineTask(true, true); });
-          rc != MORV_OK)
+      if (const int rc = c.Region(defineText, [&] { task.DefineTask(true, true); }); rc != MORV_OK)
         return rc;
       // The ID counts only when the task is really stored.
       const int id = static_cast<int>(long(task.TaskID));
@@ -116,9 +116,17 @@ int MORV_Make_Task(int* taskID) {
       }
       if (!stored)
         return c.Fail(MORV_ERR_NO_DB, "Could not generate a task.  See log file for details.\n");
-      *taskID = id;
+      made = id;
       return MORV_OK;
-    });
+    };
+    // The adjusted settings and the task are one commit; a definition that
+    // fails keeps the adjusted settings.
+    const int rc = OnBatch(
+        c, defineText, [&](POD*) { return OnDesignControl(c, define); }, OnFailure::kKeepStored);
+    // The ID counts only once the task is committed.
+    if (rc == MORV_OK)
+      *taskID = made;
+    return rc;
   });
 }
 
@@ -173,9 +181,11 @@ int MORV_Load_Task(int taskID) {
   return Entry("MORV_Load_Task", [&](const Call& c) {
     if (taskID < 1)
       return c.Refuse(IllegalValue(Arg::Function, "Task database ID", taskID, kPositiveRule));
-    return OnDatabase([&](POD* pod) {
-      return c.Region(Header(c.Function()) + "Could not load the task.\n",
-                      [&] { CTask::LoadTask(pod, taskID); });
+    // Every record the load rebuilds is one commit; a load that fails
+    // stores nothing.
+    const std::string loadText = Header(c.Function()) + "Could not load the task.\n";
+    return OnBatch(c, loadText, [&](POD* pod) {
+      return c.Region(loadText, [&] { CTask::LoadTask(pod, taskID); });
     });
   });
 }

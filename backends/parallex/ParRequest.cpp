@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -46,6 +47,43 @@ int Count(const std::string& line) {
 }
 
 const char* const kFrom = " from the multi-processor transfer file";
+
+// The most responses a request may claim: every child holds them and the
+// response file repeats "***FAILED***" that often for a failed point, so a
+// count only a damaged or hostile file would give must not get that far.
+constexpr int kMaxResponses = 1000000;
+
+// A program named by a relative path with a "/" names a file of the folder
+// Parallex was started in, as it does for the serial run there; the children
+// run one or two levels below, so the path is made absolute here. Double
+// quotes around the name go as the analysis would drop them.
+std::string FromStartFolder(const std::string& program) {
+  std::string name = program;
+  const size_t open = name.find('"'), close = name.rfind('"');
+  if (open != std::string::npos && close > open)
+    name = name.substr(open + 1, close - open - 1);
+  if (name.empty() || name[0] == '/' || name.find('/') == std::string::npos)
+    return program;
+  char* cwd = getcwd(nullptr, 0);
+  if (!cwd)
+    return program;
+  const std::string absolute = std::string(cwd) + "/" + name;
+  free(cwd);
+  return absolute;
+}
+
+// Counts the lines left in the stream, up to limit, and puts the stream back
+// where it was.
+int LinesAhead(std::istream& in, int limit) {
+  const std::streampos here = in.tellg();
+  int n = 0;
+  std::string line;
+  while (n < limit && std::getline(in, line))
+    ++n;
+  in.clear();
+  in.seekg(here);
+  return n;
+}
 } // namespace
 
 int ProcessDVars(const std::string& dir, const std::string& requestFile, CParRequest& request, std::string& message) {
@@ -63,7 +101,7 @@ int ProcessDVars(const std::string& dir, const std::string& requestFile, CParReq
   CShortRun& run = request.m_run;
   const CountLine counts[] = {
       {&run.m_nDV, "number of design variables", [](int v) { return v > 0; }},
-      {&run.m_nResp, "number of responses", [](int v) { return v > 0; }},
+      {&run.m_nResp, "number of responses", [](int v) { return v > 0 && v <= kMaxResponses; }},
       {&request.m_nPoints, "number of points", [](int v) { return v != 0; }},
   };
   std::string line;
@@ -96,6 +134,17 @@ int ProcessDVars(const std::string& dir, const std::string& requestFile, CParReq
     // The names come from outside: they must stay inside the work directory.
     if (const char* fault = t.isFile ? CTransferFile::NameFault(*t.value, ENameRule::kInWorkDir) : nullptr) {
       message = std::string("Was  not able to read a valid ") + t.what + kFrom + " (" + *t.value + ": " + fault + ")";
+      return kRequestFailed;
+    }
+  }
+  run.m_sProgram = FromStartFolder(run.m_sProgram);
+  // The points the file claims must all be there before a point file is
+  // written: a count the file cannot hold fails at its first missing line.
+  if (request.m_nPoints > 0) {
+    const int present = LinesAhead(in, request.m_nPoints);
+    if (present < request.m_nPoints) {
+      message = "Was not able to read point # " + std::to_string(present + 1) +
+                " from the design variables multi-processor transfer file";
       return kRequestFailed;
     }
   }

@@ -2,13 +2,18 @@
 //
 // Request file (read only), one item per line:
 //   1 ndv   2 nresp   3 npts   integers, "0x" hexadecimal and "0" octal read
-//                              as such; ndv and nresp > 0, npts != 0 (a
-//                              negative npts is read without point lines)
+//                              as such; ndv > 0, 0 < nresp <= 1000000,
+//                              npts != 0 (a negative npts is read without
+//                              point lines)
 //   4 input file   5 output file   6 program   7 argument text
 //                              white space trimmed at both ends; the file
 //                              names must be relative names inside the
-//                              working directory
-//   8 .. 7+npts                a point's values, its first ndv numbers
+//                              working directory; a relative program path
+//                              with a "/" is taken from the folder Parallex
+//                              starts in
+//   8 .. 7+npts                a point's values, its first ndv numbers; all
+//                              npts lines must be there before any point
+//                              file is written
 // Point files: <dir>/dvar_<n>.mef for n = 1 .. npts, one value per line.
 // Response file: one line per point n, every line of resp_<n>.mef without
 // its line end followed by a tab, then "\n"; a point without resp_<n>.mef

@@ -1,5 +1,7 @@
 #include "parallex/ProcDir.h"
 
+#include "parallex/ShortMORV.h"
+
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -9,11 +11,15 @@
 #include <unistd.h>
 
 namespace {
-// Kept out of every copy, in this order.
-const char* const kFixedPatterns[] = {"~",    ".lck",       "morv_0", "morv_1", "morv_2", "plx0",
-                                      "plx1", "plx2",       "_plx_",  "_Task_", "_DesignPt_", "_MORV",
-                                      ".mrb", ".mrx",       ".gui",   ".mef",   ".xml"};
+// Kept out of every copy, in this order; the study's journal and the run
+// claims files (.mrj, .mrc) last: they belong to the open study, not to an
+// analysis.
+const char* const kFixedPatterns[] = {"~",    ".lck", "morv_0", "morv_1", "morv_2", "plx0",
+                                      "plx1", "plx2", "_plx_",  "_Task_", "_DesignPt_", "_MORV",
+                                      ".mrb", ".mrx", ".gui",   ".mef",   ".xml",   ".mrj",
+                                      ".mrc"};
 constexpr mode_t kNewDirMode = 0777; // before the umask
+const std::string kCopyFailed = "\nERROR: Could not setup a copy of the work directory\n";
 
 struct DirCloser {
   void operator()(DIR* d) const { closedir(d); }
@@ -81,6 +87,40 @@ void CopyEntry(const std::string& from, const std::string& to, std::string& firs
   }
 }
 
+// Copies every entry of the current directory that filter lets through into
+// dir; the failure text, empty on success.
+std::string CopyWorkDir(const std::string& dir, const CNameFilter& filter) {
+  std::vector<std::string> names;
+  std::string firstError;
+  if (!ListDir(".", false, names))
+    firstError = Failure("Could not read directory", ".");
+  for (const std::string& name : names)
+    if (!filter.Excluded(name))
+      CopyEntry(name, dir + "/" + name, firstError);
+  return firstError.empty() ? firstError : "\nERROR: Could not copy the work directory into " + dir + "\n" + firstError;
+}
+
+// Makes the work directory dirName of one point (below taskDir when that is
+// not empty) and fills it; the failure text, empty on success.
+std::string MakeWorkDir(const std::string& taskDir, const std::string& dirName, const CNameFilter& filter) {
+  struct stat st;
+  if (lstat(dirName.c_str(), &st) == 0)
+    return "\nERROR: Could not setup process sub-directory\nFile or directory with same name already "
+           "exists.\nTried to create:\n" +
+           dirName + "\n";
+  if (!taskDir.empty()) {
+    if (lstat(taskDir.c_str(), &st) != 0 && mkdir(taskDir.c_str(), kNewDirMode) != 0)
+      return kCopyFailed + "Could not create directory:\n" + taskDir + "\n";
+    if (mkdir(dirName.c_str(), kNewDirMode) != 0)
+      return kCopyFailed + "Could not create directory:\n" + dirName + "\n";
+  } else if (mkdir(dirName.c_str(), kNewDirMode) != 0) {
+    return "Could not setup process sub-directory\nCould not create directory:\n" + dirName + "\n";
+  }
+  return CopyWorkDir(dirName, filter);
+}
+
+std::string TaskDir(int taskId) { return "_Task_" + std::to_string(taskId) + "_"; }
+
 int RemoveOne(const char* path, const struct stat*, int, struct FTW*) { return remove(path) == 0 ? 0 : -1; }
 } // namespace
 
@@ -91,6 +131,11 @@ void CNameFilter::RegexFree::operator()(regex_t* r) const {
 
 CNameFilter::CNameFilter() {
   for (const char* p : kFixedPatterns)
+    Add(p);
+}
+
+CNameFilter::CNameFilter(std::initializer_list<const char*> patterns) {
+  for (const char* p : patterns)
     Add(p);
 }
 
@@ -162,30 +207,43 @@ bool RemoveTree(const std::string& path) {
 
 std::string InitiateProcDirSeq(int taskId, bool keep, long long pointId, std::string& dirName,
                                const CNameFilter& filter) {
-  const std::string taskDir = "_Task_" + std::to_string(taskId) + "_";
+  const std::string taskDir = TaskDir(taskId);
   const std::string point = "_DesignPt_" + std::to_string(pointId) + "_";
   dirName = keep ? taskDir + "/" + point : taskDir + point.substr(1);
+  return MakeWorkDir(keep ? taskDir : "", dirName, filter);
+}
+
+std::string InitiateProcDir(int taskId, bool keep, long long pointId, std::string& dirName) {
+  static const CNameFilter filter{".lck", "_wrkdir_", "_plx_", "_Task_", "_PID_", "_MORV", ".mrb",
+                                  ".mrx", ".gui",     ".mef",  ".log",   ".xml",  ".mrj",  ".mrc"};
+  const std::string taskDir = TaskDir(taskId);
+  const std::string point = "_PID_" + std::to_string(getpid()) + "_" + std::to_string(pointId) + "_";
+  dirName = keep ? taskDir + "/" + point : point;
+  struct stat st;
+  const bool existed = lstat(dirName.c_str(), &st) == 0;
+  const std::string message = MakeWorkDir(keep ? taskDir : "", dirName, filter);
+  // Never into a directory that was there before, nor one not made.
+  if (existed || lstat(dirName.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return message;
+  const std::string moved = changeDir(dirName);
+  return moved.empty() ? message : moved;
+}
+
+std::string BackupWorkDir(int, std::string& dirName) {
+  static const CNameFilter filter{".lck", "_wrkdir_", "_plx_", "_Task_", "_MORV", ".mrb",
+                                  ".mrx", ".gui",     ".mef",  ".log",   ".xml",  ".mrj", ".mrc"};
+  dirName = "_wrkdir_backup_" + std::to_string(getpid()) + "_";
   struct stat st;
   if (lstat(dirName.c_str(), &st) == 0)
-    return "\nERROR: Could not setup process sub-directory\nFile or directory with same name already "
-           "exists.\nTried to create:\n" +
-           dirName + "\n";
-  if (keep) {
-    if (lstat(taskDir.c_str(), &st) != 0 && mkdir(taskDir.c_str(), kNewDirMode) != 0)
-      return "\nERROR: Could not setup a copy of the work directory\nCould not create directory:\n" + taskDir + "\n";
-    if (mkdir(dirName.c_str(), kNewDirMode) != 0)
-      return "\nERROR: Could not setup a copy of the work directory\nCould not create directory:\n" + dirName + "\n";
-  } else if (mkdir(dirName.c_str(), kNewDirMode) != 0) {
-    return "Could not setup process sub-directory\nCould not create directory:\n" + dirName + "\n";
-  }
-  std::vector<std::string> names;
-  std::string firstError;
-  if (!ListDir(".", false, names))
-    firstError = Failure("Could not read directory", ".");
-  for (const std::string& name : names)
-    if (!filter.Excluded(name))
-      CopyEntry(name, dirName + "/" + name, firstError);
-  return firstError.empty() ? firstError : "\nERROR: Could not copy the work directory into " + dirName + "\n" + firstError;
+    return kCopyFailed + "File or directory with same name already exists.\nTried to create:\n" + dirName + "\n";
+  if (mkdir(dirName.c_str(), kNewDirMode) != 0)
+    return kCopyFailed + "Could not create directory:\n" + dirName + "\n";
+  return CopyWorkDir(dirName, filter);
+}
+
+void CleanWorkDir(const std::string& dir) {
+  if (!dir.empty())
+    RemoveTree(dir);
 }
 
 void FinalizeProcDir(const std::string& dir) {

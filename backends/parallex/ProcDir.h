@@ -12,6 +12,7 @@
 
 #include <regex.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@
 class CNameFilter {
 public:
   CNameFilter();
+  // Only these patterns, in this order.
+  explicit CNameFilter(std::initializer_list<const char*> patterns);
   ~CNameFilter();
   CNameFilter(const CNameFilter&) = delete;
   CNameFilter& operator=(const CNameFilter&) = delete;
@@ -49,6 +52,22 @@ std::vector<std::string> separate_string(const std::string& text, char separator
 // some entries still copies the others and names the first failure.
 std::string InitiateProcDirSeq(int taskId, bool keep, long long pointId, std::string& dirName,
                                const CNameFilter& filter);
+
+// The work directory of one point named by this process: "_PID_<pid>_<point>_",
+// or with keep "_Task_<task>_/_PID_<pid>_<point>_", filled as
+// InitiateProcDirSeq fills its own but keeping out only the patterns ".lck",
+// "_wrkdir_", "_plx_", "_Task_", "_PID_", "_MORV", ".mrb", ".mrx", ".gui",
+// ".mef", ".log" and ".xml"; then the current directory becomes the new one.
+// Returns the failure text, empty on success.
+std::string InitiateProcDir(int taskId, bool keep, long long pointId, std::string& dirName);
+
+// A copy of the current directory in the new "_wrkdir_backup_<pid>_" (its
+// name out), keeping out the patterns of InitiateProcDir but "_PID_". The
+// first argument is not used. Returns the failure text, empty on success.
+std::string BackupWorkDir(int unused, std::string& dirName);
+
+// Removes dir with everything in it, when a name is given.
+void CleanWorkDir(const std::string& dir);
 
 // From the current directory, a work directory one level down: goes up and
 // removes it with everything in it.

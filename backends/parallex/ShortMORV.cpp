@@ -117,6 +117,9 @@ std::string ConversionMessage(int lineNo, const std::string& file, const CTransf
   case EReason::kTrailing:
     reason = "     Unsupported format of the number.  Not everything was converted...\n";
     break;
+  case EReason::kNotFinite:
+    reason = "     The number is not finite (an infinity, not a number or out of range)...\n";
+    break;
   case EReason::kNone:
     break;
   }
@@ -133,6 +136,8 @@ int SetPythonEnv(const std::string& dir) {
   setenv("PYTHONPATH", path.c_str(), 1);
   return 1;
 }
+
+int IsWin9xShort() { return 0; }
 
 std::string changeDir(const std::string& dir) {
   return chdir(dir.c_str()) == 0 ? std::string() : "Could not change into the process work directory\n";

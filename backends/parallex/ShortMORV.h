@@ -37,5 +37,9 @@ std::string ConversionMessage(int lineNo, const std::string& file, const CTransf
 // one. Returns 1.
 int SetPythonEnv(const std::string& dir);
 
+// Whether the host is an old Windows of the 9x line: never here (0). Kept
+// for the callers that ask.
+int IsWin9xShort();
+
 // Changes into dir; the failure text otherwise.
 std::string changeDir(const std::string& dir);

@@ -23,6 +23,13 @@ std::string EngineErr() {
   return err ? err : "";
 }
 
+// A body too long to be looked at is refused in the words of the check.
+void RefuseLongBody(const std::string& name, const std::string& body) {
+  if (body.size() > kMaxSynthBody)
+    Throw(__LINE__, "Synthetic function (" + name + ") is not a plain expression: a body longer than " +
+                        std::to_string(kMaxSynthBody) + " characters is not allowed\n");
+}
+
 // A piece continues into the next physical line when it ends with a
 // backslash outside a comment.
 bool Continues(const std::string& piece) {
@@ -138,6 +145,8 @@ void EvalFunc(const std::string& module, const std::string& function, std::vecto
 }
 
 void LoadSynthModule(const std::string& module, const std::vector<CSynthDef>& defs) {
+  for (const CSynthDef& d : defs)
+    RefuseLongBody(d.m_sName, d.m_sBody);
   std::vector<GuardedDef> guarded;
   for (const CSynthDef& d : defs) {
     std::vector<std::string> lines;
@@ -153,6 +162,7 @@ void LoadSynthModule(const std::string& module, const std::vector<CSynthDef>& de
 
 void TestFunc(const std::string& name, const std::string& args, const std::string& body,
               std::vector<double>& results, const SynthArgs& values) {
+  RefuseLongBody(name, body);
   TempModule file;
   std::vector<std::string> lines;
   Synth2Python(name, args, body, lines, 0);

@@ -1,7 +1,8 @@
 // Synthetic functions: a name, an argument list and a body that the user
 // writes ("name(args) = body"), turned into the source of a Python function
-// and evaluated by the embedded interpreter as a plain expression (see
-// SynthGuard.h for what a body may hold).
+// and evaluated by the embedded interpreter once its statements have been
+// checked (see SynthGuard.h for what a body may hold). A body longer than
+// kMaxSynthBody characters is refused before it is looked at.
 //
 // Synth tests one definition with TestFunc. The evaluation library loads the
 // synthetic functions of a task once with LoadSynthModule into an open
@@ -13,12 +14,16 @@
 // the log.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 // Test values or call arguments: one list per argument, in argument order;
 // one value is passed as a float, more as a tuple of floats.
 using SynthArgs = std::vector<std::vector<double>>;
+
+// The longest body taken: 64 KiB.
+inline constexpr std::size_t kMaxSynthBody = 64 * 1024;
 
 struct CSynthDef {
   std::string m_sName;

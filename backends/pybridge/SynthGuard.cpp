@@ -26,11 +26,21 @@ ARITHMETIC = (ast.Add, ast.Sub, ast.Mult, ast.Div, ast.FloorDiv, ast.Mod, ast.Po
 SIGNS = (ast.UAdd, ast.USub)
 COMPARISONS = (ast.Eq, ast.NotEq, ast.Lt, ast.LtE, ast.Gt, ast.GtE)
 KINDS = ((ast.Import, 'an import'), (ast.ImportFrom, 'an import'), (ast.Attribute, 'an attribute access'),
-         (ast.Lambda, 'a lambda'), (ast.Assign, 'an assignment'), (ast.AugAssign, 'an assignment'),
-         (ast.AnnAssign, 'an assignment'), (ast.NamedExpr, 'an assignment'),
-         (ast.FunctionDef, 'a function definition'), (ast.ClassDef, 'a class definition'),
-         (ast.BoolOp, 'a logical operator'), (ast.IfExp, 'a conditional expression'),
+         (ast.Lambda, 'a lambda'), (ast.NamedExpr, 'an assignment inside an expression'),
+         (ast.AnnAssign, 'an annotated assignment'),
+         (ast.FunctionDef, 'a function definition'), (ast.AsyncFunctionDef, 'a function definition'),
+         (ast.ClassDef, 'a class definition'),
+         (ast.For, 'a loop'), (ast.AsyncFor, 'a loop'), (ast.While, 'a loop'),
+         (ast.ListComp, 'a comprehension'), (ast.SetComp, 'a comprehension'), (ast.DictComp, 'a comprehension'),
+         (ast.GeneratorExp, 'a comprehension'), (ast.If, 'an if statement'),
+         (ast.Expr, 'an expression before the last statement'), (ast.Return, 'a return before the last statement'),
          (ast.Subscript, 'an index other than a whole number on an argument'))
+# Every value a body computes is a float (or an argument's tuple): whole
+# numbers, comparisons, "not" and the functions that answer whole numbers
+# (ceil, floor, trunc) are turned into floats, so that no power or product
+# can build a huge integer, and a result of "+" or "*" that is not a number
+# (a tuple argument doubled) fails at once instead of growing.
+NUMBER = '_morv_number'
 
 
 class Refused(Exception):
@@ -44,9 +54,14 @@ def kind(node):
     return 'a %s' % type(node).__name__
 
 
-class Expression(ast.NodeTransformer):
+def number(node):
+    call = ast.Call(func=ast.Name(id=NUMBER, ctx=ast.Load()), args=[node], keywords=[])
+    return ast.copy_location(call, node)
+
+
+class Body:
     def __init__(self, name, args):
-        self.name, self.args = name, args
+        self.name, self.args, self.locals = name, args, set()
 
     def refuse(self, what):
         raise Refused('Synthetic function (%s) is not a plain expression: %s is not allowed' % (self.name, what))
@@ -56,6 +71,32 @@ class Expression(ast.NodeTransformer):
             node = node.operand
         return isinstance(node, ast.Constant) and type(node.value) is int
 
+    def plain(self, target):
+        if isinstance(target, ast.Name):
+            if target.id.startswith('_'):
+                self.refuse('the name %s' % target.id)
+            return target.id
+        if isinstance(target, (ast.Attribute, ast.Subscript)):
+            self.refuse('an assignment to %s' % ast.unparse(target))
+        self.refuse('an assignment to more than one name')
+
+    # A statement before the last: an assignment to plain local names.
+    def statement(self, node):
+        if isinstance(node, ast.Assign):
+            names = [self.plain(t) for t in node.targets]
+            node.value = self.visit(node.value)
+            self.locals.update(names)
+            return node
+        if isinstance(node, ast.AugAssign) and isinstance(node.op, ARITHMETIC):
+            target = self.plain(node.target)
+            if target in self.args:
+                self.refuse('an augmented assignment to the argument %s' % target)
+            value = ast.BinOp(left=ast.Name(id=target, ctx=ast.Load()), op=node.op, right=self.visit(node.value))
+            self.locals.add(target)
+            assign = ast.Assign(targets=[ast.Name(id=target, ctx=ast.Store())], value=number(value))
+            return ast.copy_location(assign, node)
+        self.refuse(kind(node))
+
     def visit(self, node):
         if isinstance(node, ast.Constant):
             if type(node.value) is int:
@@ -64,26 +105,36 @@ class Expression(ast.NodeTransformer):
                 return node
             self.refuse('the constant %r' % (node.value,))
         if isinstance(node, ast.Name):
-            if node.id in self.args or node.id in CONSTANTS:
+            if not node.id.startswith('_') and (node.id in self.args or node.id in self.locals
+                                                or node.id in CONSTANTS):
                 return node
             self.refuse('the name %s' % node.id)
         if isinstance(node, ast.BinOp) and isinstance(node.op, ARITHMETIC):
             node.left, node.right = self.visit(node.left), self.visit(node.right)
-            return node
+            return number(node)
         if isinstance(node, ast.UnaryOp) and isinstance(node.op, SIGNS):
             node.operand = self.visit(node.operand)
+            return node
+        if isinstance(node, ast.UnaryOp) and isinstance(node.op, ast.Not):
+            node.operand = self.visit(node.operand)
+            return number(node)
+        if isinstance(node, ast.BoolOp):
+            node.values = [self.visit(v) for v in node.values]
+            return node
+        if isinstance(node, ast.IfExp):
+            node.test, node.body, node.orelse = self.visit(node.test), self.visit(node.body), self.visit(node.orelse)
             return node
         if isinstance(node, ast.Compare) and all(isinstance(op, COMPARISONS) for op in node.ops):
             node.left = self.visit(node.left)
             node.comparators = [self.visit(c) for c in node.comparators]
-            return node
+            return number(node)
         if isinstance(node, ast.Call):
             if not (isinstance(node.func, ast.Name) and node.func.id in FUNCTIONS):
                 self.refuse('a call of %s' % ast.unparse(node.func))
             if node.keywords or any(isinstance(a, ast.Starred) for a in node.args):
                 self.refuse('a call with named or unpacked arguments')
             node.args = [self.visit(a) for a in node.args]
-            return node
+            return number(node)
         if (isinstance(node, ast.Subscript) and isinstance(node.value, ast.Name) and node.value.id in self.args
                 and self.index(node.slice)):
             return node
@@ -94,7 +145,9 @@ def function(name, args, source, filename):
     if not source:
         with open(filename, encoding='utf-8') as f:
             source = f.read()
-    guard = Expression(name, [])
+    guard = Body(name, [])
+    if name.startswith('_'):
+        guard.refuse('the name %s' % name)
     names = [a.strip() for a in args.split(',')] if args.strip() else []
     tree = ast.parse(source, filename)
     body = list(tree.body)
@@ -108,11 +161,15 @@ def function(name, args, source, filename):
     if (a.posonlyargs or a.vararg or a.kwonlyargs or a.kwarg or a.defaults or f.decorator_list or f.returns
             or any(p.annotation for p in a.args) or [p.arg for p in a.args] != names):
         guard.refuse('a parameter list other than the declared argument names')
-    if len(f.body) != 1:
-        guard.refuse('a body of more than one statement')
-    if not isinstance(f.body[0], ast.Return) or f.body[0].value is None:
-        guard.refuse(kind(f.body[0]))
-    f.body[0].value = Expression(name, names).visit(f.body[0].value)
+    check = Body(name, names)
+    *before, last = f.body
+    f.body = [check.statement(s) for s in before]
+    if not isinstance(last, ast.Return):
+        check.refuse(kind(last))
+    if last.value is None:
+        check.refuse('a return without a value')
+    last.value = check.visit(last.value)
+    f.body.append(last)
     return f
 
 
@@ -123,6 +180,7 @@ def load(module, defs):
     m = types.ModuleType(module)
     m.__dict__.update(FUNCTIONS)
     m.__dict__.update(CONSTANTS)
+    m.__dict__[NUMBER] = float
     m.__dict__['__builtins__'] = {}
     exec(code, m.__dict__)
     sys.modules[module] = m

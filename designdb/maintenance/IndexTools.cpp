@@ -8,76 +8,13 @@
 #include <iterator>
 
 #include "maintenance/Maintenance.h"
+#include "maintenance/RebuildParts.h"
 #include "maintenance/ToolFrame.h"
-#include "results/CApproxModels.h"
-#include "results/CDPoint.h"
-#include "results/CGPoint.h"
-#include "results/CIter.h"
-#include "results/CRApproxMod.h"
-#include "results/CRDOE.h"
-#include "results/CResidual.h"
-#include "results/CResult.h"
-#include "session/CAuxiliary.h"
-#include "session/CDBCtrl.h"
-#include "session/CInput.h"
-#include "session/CMessage.h"
-#include "session/CResp.h"
-#include "tables/CDCons.h"
-#include "tables/CDEqn.h"
-#include "tables/CDLink.h"
-#include "tables/CDObj.h"
-#include "tables/CDResp.h"
-#include "tables/CDSet.h"
-#include "tables/CDVar.h"
-#include "tasks/CDesignControl.h"
-#include "tasks/CTask.h"
+#include "store/vbFileIO.h"
 
 namespace {
 
 using namespace maintdetail;
-
-// The record classes of the index, in the order in which it is checked or
-// rebuilt: the slot order.
-struct IndexClass {
-  const vbRecordClass* cls;
-  int (*rebuild)(POD*, bool);
-};
-
-constexpr IndexClass kIndexClasses[] = {
-    {&registry::CInput, &CInput::RebuildIndex},
-    {&registry::CAuxiliary, &CAuxiliary::RebuildIndex},
-    {&registry::CTask, &CTask::RebuildIndex},
-    {&registry::CDVar, &CDVar::RebuildIndex},
-    {&registry::CDResp, &CDResp::RebuildIndex},
-    {&registry::CDCons, &CDCons::RebuildIndex},
-    {&registry::CDObj, &CDObj::RebuildIndex},
-    {&registry::CDLink, &CDLink::RebuildIndex},
-    {&registry::CDEqn, &CDEqn::RebuildIndex},
-    {&registry::CApproxModels, &CApproxModels::RebuildIndex},
-    {&registry::CResult, &CResult::RebuildIndex},
-    {&registry::CDPoint, &CDPoint::RebuildIndex},
-    {&registry::CIter, &CIter::RebuildIndex},
-    {&registry::CDSet, &CDSet::RebuildIndex},
-    {&registry::CGPoint, &CGPoint::RebuildIndex},
-    {&registry::CDBCtrl, &CDBCtrl::RebuildIndex},
-    {&registry::CRDOE, &CRDOE::RebuildIndex},
-    {&registry::CDesignControl, &CDesignControl::RebuildIndex},
-    {&registry::CResp, &CResp::RebuildIndex},
-    {&registry::CResidual, &CResidual::RebuildIndex},
-    {&registry::CMessage, &CMessage::RebuildIndex},
-    {&registry::CRApproxMod, &CRApproxMod::RebuildIndex},
-};
-
-// Every registered class is rebuilt, and in the registry's (slot) order.
-constexpr bool InRegistryOrder() {
-  if (std::size(kIndexClasses) != std::size(registry::kAll))
-    return false;
-  for (std::size_t i = 0; i < std::size(kIndexClasses); ++i)
-    if (kIndexClasses[i].cls != registry::kAll[i] || kIndexClasses[i].cls->slot != int(i))
-      return false;
-  return true;
-}
-static_assert(InRegistryOrder(), "one index class per registry row, in slot order");
 
 struct DatabaseFiles {
   explicit DatabaseFiles(const std::string& base)
@@ -91,19 +28,35 @@ std::string SourceName(const char* file) {
   return (p.parent_path().filename() / p.filename()).string();
 }
 
-// Moves the index out of the way under the backup name, replacing an older
-// backup; true when it did. Any failure of the family here is reported and
-// passed over: the rebuild goes on and creates a new index beside whatever
-// is left.
-bool BackUpIndex(const DatabaseFiles& f) {
+// Reports a failure of the family in the backup step and passes it over:
+// the rebuild goes on without a backup.
+void PassOver(const CMorvErr& e, int line) {
+  LPrint("Recovering from exception %s in %s (%d)\n", e.what(), SourceName(__FILE__).c_str(), line);
+  LPrint("Original index file does not exist.\n");
+}
+
+// Whether there is an index to keep as the backup while the new one takes
+// its place, an older backup being out of the way; a failure here is passed
+// over, and the new index then simply replaces whatever stands in its place.
+bool IndexToBackUp(const DatabaseFiles& f) {
   try {
     MStatus(f.index);
-    if (vbDatabase::Exists(f.backup) && remove(f.backup.c_str()) != 0) {
+    if (vbDatabase::Exists(f.backup) && !vbio::Remove(f.backup)) {
       LError("%s already exists and could not be deleted. Backup could not be made.\n",
              f.backup.c_str());
       throw CFileExists(__FILE__, __LINE__);
     }
-    if (rename(f.index.c_str(), f.backup.c_str()) != 0) {
+    return true;
+  } catch (const CMorvErr& e) {
+    PassOver(e, __LINE__);
+    return false;
+  }
+}
+
+// Moves the index out of the way under the backup name; true when it did.
+bool BackUpIndex(const DatabaseFiles& f) {
+  try {
+    if (!vbio::Rename(f.index, f.backup)) {
       const int err = errno;
       LError("Could not rename %s to %s\n", f.index.c_str(), f.backup.c_str());
       if (err == EACCES || err == EPERM) {
@@ -119,23 +72,47 @@ bool BackUpIndex(const DatabaseFiles& f) {
     LPrint("Renamed original index file (%s) to %s\n", f.index.c_str(), f.backup.c_str());
     return true;
   } catch (const CMorvErr& e) {
-    LPrint("Recovering from exception %s in %s (%d)\n", e.what(), SourceName(__FILE__).c_str(),
-           __LINE__);
-    LPrint("Original index file does not exist.\n");
+    PassOver(e, __LINE__);
     return false;
+  }
+}
+
+// Puts the checked new index in place of the old one: the old one to the
+// backup name, the new one to the index's name, the backup removed. Between
+// the two renames the database has no index, which its next opening builds
+// from the data file (the one the new index was just built from). backedUp
+// tells the caller's failure handler where the old index is.
+void PutNewIndexInPlace(const DatabaseFiles& f, const std::string& newIndex, bool hadIndex,
+                        bool& backedUp) {
+  backedUp = hadIndex && BackUpIndex(f);
+  if (!vbio::Rename(newIndex, f.index)) {
+    LError("Could not rename new file (%s) to %s\n", newIndex.c_str(), f.index.c_str());
+    if (backedUp && vbio::Rename(f.backup, f.index))
+      backedUp = false;
+    throw CAccessViolation(__FILE__, __LINE__);
+  }
+  if (!vbio::SyncFolder(f.index))
+    throw CFileWrite(__FILE__, __LINE__);
+  if (backedUp) {
+    vbio::Remove(f.backup);
+    backedUp = false;
   }
 }
 
 // Files of revision A are refused before the database is opened on them:
 // the trees of an index of that revision are not where this program looks
 // for them, and closing the database would write their headers there.
-void RefuseOldRevisions(const DatabaseFiles& f) {
+// A rebuild replaces the index whatever its revision: only the data file
+// counts then.
+void RefuseOldRevisions(const DatabaseFiles& f, bool indexToo) {
   const struct {
     const std::string& file;
     const char* which;
     const char* advice;
   } files[] = {{f.data, "Data file", kRebuildBoth}, {f.index, "Index file", kRebuildIndex}};
   for (const auto& file : files) {
+    if (&file.file == &f.index && !indexToo)
+      continue;
     if (!vbDatabase::Exists(file.file))
       continue; // an index that the rebuild is about to create
     vbDatabase probe;
@@ -160,23 +137,15 @@ void ReportTree(POD& pod, int slot) {
   LPrint("------------------------------\n");
 }
 
-// Runs every class's RebuildIndex on the open database, with the
+// Runs every class's index check on the open database, with the
 // operating-system lock on the index file (the caller holds the data file's).
-void RebuildOrCompare(POD& pod, const DatabaseFiles& f, bool rebuild) {
+void Compare(POD& pod, const DatabaseFiles& f) {
   OSFileLock indexLock(f.index);
-  // The headers as this run has them (an index just created has its trees'
-  // nodes already); the lock's release would write them only at the end.
-  for (vbDatabase* file : {pod.DataFile(), pod.IndexFile()}) {
-    file->WriteFileHdr();
+  for (vbDatabase* file : {pod.DataFile(), pod.IndexFile()})
     PreCheck(file, false);
-  }
-  for (const IndexClass& c : kIndexClasses) {
-    const int n = c.rebuild(&pod, rebuild);
-    if (rebuild)
-      LPrint("\t%d %s objects indexed\n", n, pszIndexDesc[c.cls->slot]);
-    else
-      LPrint("%d %s objects are OK\n", n, pszIndexDesc[c.cls->slot]);
-  }
+  EachIndexClass(pod, false, [](const vbRecordClass& cls, int n) {
+    LPrint("%d %s objects are OK\n", n, pszIndexDesc[cls.slot]);
+  });
   indexLock.Release();
 }
 
@@ -188,7 +157,7 @@ void MIndexStats(const std::string& base, bool) {
     MStatus(f.data);
     MStatus(f.index);
     HeldDatabase held(f.data);
-    RefuseOldRevisions(f);
+    RefuseOldRevisions(f, true);
     POD& pod = held.Open(f.data, f.index);
     OSFileLock dataLock(f.data), indexLock(f.index);
     for (int slot = 0; slot < pod.Slots()->Count(); ++slot)
@@ -208,35 +177,24 @@ void MIndexRebuildCheck(const std::string& base, const bool rebuild) {
         MStatus(f.data);
         if (!rebuild)
           MStatus(f.index);
-        // Both locks come before the index is moved: neither another
-        // process nor another maintenance run may use the database between
-        // the move and the new index.
         HeldDatabase held(f.data);
         OSFileLock dataLock(f.data);
-        if (rebuild)
-          backedUp = BackUpIndex(f);
-        const bool fresh = !vbDatabase::Exists(f.index);
-        try {
-          RefuseOldRevisions(f);
-          RebuildOrCompare(held.Open(f.data, f.index), f, rebuild);
+        if (!rebuild) {
+          RefuseOldRevisions(f, true);
+          Compare(held.Open(f.data, f.index), f);
           dataLock.Release();
           held.Close();
-        } catch (...) {
-          // A partial index would pass for a whole one at the next opening
-          // and hide the records it lacks; without it the next opening
-          // rebuilds again.
-          if (rebuild && fresh) {
-            try {
-              held.Close();
-            } catch (...) {
-              // In the log; the partial index goes all the same.
-            }
-            remove(f.index.c_str());
-          }
-          throw;
+          return;
         }
-        if (rebuild && backedUp)
-          remove(f.backup.c_str());
+        // The new index is built and checked beside the old one, which stays
+        // in place until the new one is whole.
+        const bool hadIndex = IndexToBackUp(f);
+        RefuseOldRevisions(f, false);
+        const StudyFiles work(f.data);
+        work.ClearWork();
+        BuildIndexBeside(work, f.data, work.newIndex, true);
+        PutNewIndexInPlace(f, work.newIndex, hadIndex, backedUp);
+        dataLock.Release();
       },
       [&] {
         if (backedUp)

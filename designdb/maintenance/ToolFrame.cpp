@@ -72,9 +72,10 @@ HeldDatabase::~HeldDatabase() {
   }
 }
 
-POD& HeldDatabase::Open(const std::string& data, const std::string& index) {
+POD& HeldDatabase::Open(const std::string& data, const std::string& index,
+                        vbDatabaseAccessMode mode) {
   MorvBaseKey key;
-  m_pod.Open(data, index, key, vbINT32(registry::kTreeOrder), vbDBReadWrite, 1, vbINT32(0),
+  m_pod.Open(data, index, key, vbINT32(registry::kTreeOrder), mode, 1, vbINT32(0),
              registry::kTreeSlots);
   return m_pod;
 }
@@ -98,7 +99,11 @@ void HeldStore::Release() {
 }
 
 bool ReadWholeBlock(vbDatabase& db, long long pos, long long size, vbBlockHeader& h) {
-  const long long end = std::min(size, static_cast<long long>(db.GetEOF().PackBits()));
+  return ReadBlockBefore(db, pos, std::min(size, static_cast<long long>(db.GetEOF().PackBits())),
+                         h);
+}
+
+bool ReadBlockBefore(vbDatabase& db, long long pos, long long end, vbBlockHeader& h) {
   if (pos < db.GetHeapStart().PackBits() || pos + static_cast<long long>(sizeof h) > end)
     return false;
   db.Read(&h, sizeof h, static_cast<long>(pos));

@@ -92,9 +92,10 @@ public:
   HeldDatabase& operator=(const HeldDatabase&) = delete;
 
   // Opens the files with the parameters of the open database: MorvBaseKey,
-  // order 32, read/write, index in use, no static area, 25 tree slots. A
-  // missing index is created with every tree empty.
-  POD& Open(const std::string& data, const std::string& index);
+  // order 32, read/write (unless told otherwise), index in use, no static
+  // area, 25 tree slots. A missing index is created with every tree empty.
+  POD& Open(const std::string& data, const std::string& index,
+            vbDatabaseAccessMode mode = vbDBReadWrite);
   void Close() { m_pod.Close(); }
 
 private:
@@ -126,6 +127,9 @@ private:
 // the checksum, and an end within the header's end of file and the size
 // bytes the file has. Anything else is not stepped over but resynchronised.
 bool ReadWholeBlock(vbDatabase& db, long long pos, long long size, vbBlockHeader& h);
+// The same up to end whatever the header's end of file says (a damaged one
+// may claim less than the file holds).
+bool ReadBlockBefore(vbDatabase& db, long long pos, long long end, vbBlockHeader& h);
 
 // Walks the blocks of db from first up to size bytes: block(pos, header) for
 // every whole block, bad(pos) where none starts, after which the walk goes on

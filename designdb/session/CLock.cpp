@@ -6,13 +6,13 @@
 #include <cstring>
 #include <ctime>
 #include <sys/select.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "morvkit/CInitFile.h"
 #include "morvkit/COSUtil.h"
 #include "journal/Journal.h"
 #include "journal/MorvErr.h"
+#include "session/LockDir.h"
 #include "session/POD.h"
 #include "store/vBtree.h"
 #include "store/vbDatabase.h"
@@ -24,22 +24,21 @@ namespace {
 constexpr unsigned kDefaultUnit = 150; // milliseconds
 constexpr int kLockTries = 2000;
 constexpr int kRenameTries = 2000;
-constexpr int kRemoveTries = 50;
 
 long s_nHolder = 0;     // owner token of the current holder
 unsigned s_uTime = 0;   // wait unit, ms
-// Last wait of each retry loop (take, move aside, remove); kept for
-// diagnosis only.
-int s_nLastWait[3] = {0, 0, 0};
+// Last wait of each retry loop (take, give back); kept for diagnosis only.
+int s_nLastWait[2] = {0, 0};
 // The lock's own generator, so that the process-wide rand() sequence is
-// untouched by waiting.
+// untouched by waiting; seeded again in a forked child, whose waits must not
+// keep step with its parent's.
 unsigned s_uSeed = 0;
-bool s_bSeeded = false;
+pid_t s_nSeededBy = 0;
 
 int Random() {
-  if (!s_bSeeded) {
-    s_uSeed = static_cast<unsigned>(time(nullptr)) ^ (static_cast<unsigned>(getpid()) << 16);
-    s_bSeeded = true;
+  if (s_nSeededBy != getpid()) {
+    s_nSeededBy = getpid();
+    s_uSeed = static_cast<unsigned>(time(nullptr)) ^ (static_cast<unsigned>(s_nSeededBy) * 2654435761u);
   }
   return rand_r(&s_uSeed);
 }
@@ -89,9 +88,11 @@ void HintLines() {
   LPrint("lock time-out in the Morvanite preferences dialog\n");
 }
 
-// Rolls back what a crashed holder left, drops the page caches (another
-// process may have written since) and reads the file and tree headers.
+// Makes sure the files are still the database's, rolls back what a crashed
+// holder left, drops the page caches (another process may have written
+// since) and reads the file and tree headers.
 void ReadHeaders(POD* db) {
+  db->CheckFilesInPlace();
   db->BeginTransaction();
   vbDatabase* data = db->DataFile();
   if (data && data->IsOpen())
@@ -122,6 +123,13 @@ void WriteHeaders(POD* db) {
       f->WriteFileHdr();
   db->CommitTransaction();
 }
+
+// Forgets what the scope changed and not yet committed, rolls back what of
+// it reached the files early, and reads the headers again.
+void DropChanges(POD* db) {
+  db->DiscardTransaction();
+  ReadHeaders(db);
+}
 } // namespace
 
 unsigned CLock::WaitUnit() { return s_uTime; }
@@ -136,11 +144,13 @@ CLock::CLock(POD* db, long owner) {
   if (db->IsLocked() && (owner == 0 || owner == s_nHolder))
     return;
   morv::Relog(__FILE__, __LINE__, [&] {
-    const std::string& name = db->LockName();
+    LockDir& dir = db->LockDirectory();
+    int err = EEXIST;
     for (int attempt = 0; attempt < kLockTries; ++attempt) {
-      if (mkdir(name.c_str(), 0777) == 0) {
+      err = dir.TryTake();
+      if (err == 0) {
         m_pDatabase = db;
-        m_strName = name;
+        m_strName = dir.Name();
         db->SetLocked(true);
         s_nHolder = owner;
         try {
@@ -148,7 +158,7 @@ CLock::CLock(POD* db, long owner) {
         } catch (...) {
           // A failure right after taking the lock must not leave the
           // directory behind: no guard would ever release it.
-          rmdir(name.c_str());
+          dir.Release();
           db->SetLocked(false);
           s_nHolder = 0;
           m_pDatabase = nullptr;
@@ -158,11 +168,15 @@ CLock::CLock(POD* db, long owner) {
         locked = true;
         return;
       }
+      // Anything but a holder (no folder, no permission, a name too long)
+      // fails at once: waiting mends none of them.
+      if (err != EEXIST)
+        break;
       RandomWait(0);
     }
-    const int err = errno;
-    LError("Error creating lock directory (%s): %s\n", name.c_str(), strerror(err));
-    HintLines();
+    LError("Error creating lock directory (%s): %s\n", dir.Name().c_str(), strerror(err));
+    if (err == EEXIST)
+      HintLines();
     throw CFileLock(__FILE__, __LINE__);
   });
 }
@@ -175,10 +189,35 @@ CLock::~CLock() {
   }
 }
 
+bool CLock::RollBack() {
+  if (!m_pDatabase)
+    return false;
+  morv::Relog(__FILE__, __LINE__, [&] {
+    try {
+      DropChanges(m_pDatabase);
+    } catch (...) {
+      // The headers in memory may hold the dropped changes: the lock goes
+      // without writing them.
+      Release();
+      throw;
+    }
+  });
+  return true;
+}
+
 void CLock::CommitHeld(POD* db) {
   morv::Relog(__FILE__, __LINE__, [&] {
-    if (db && db->IsLocked())
+    if (!db || !db->IsLocked())
+      return;
+    try {
       WriteHeaders(db);
+    } catch (...) {
+      // The headers in memory still describe the changes the failed commit
+      // dropped (a grown file, a block freed, a tree's new root); written by
+      // the next commit they would point into what was never stored.
+      DropChanges(db);
+      throw;
+    }
   });
 }
 
@@ -199,28 +238,30 @@ void CLock::UnLock() {
 }
 
 void CLock::Release() {
+  LockDir& dir = m_pDatabase->LockDirectory();
+  int err = 0;
   for (int attempt = 0; attempt < kRenameTries; ++attempt) {
-    char moved[4096];
-    snprintf(moved, sizeof moved, "%s_%d", m_strName.c_str(), Random());
-    if (rename(m_strName.c_str(), moved) == 0) {
-      for (int i = 0; i < kRemoveTries; ++i) {
-        if (rmdir(moved) == 0)
-          break;
-        RandomWait(2);
-      }
-      m_pDatabase->SetLocked(false);
-      s_nHolder = 0;
-      m_pDatabase = nullptr;
-      m_strName.clear();
-      locked = false;
-      return;
-    }
+    err = dir.Release();
+    if (err == 0 || err == ENOENT)
+      break;
     RandomWait(1);
   }
-  const int err = errno;
+  if (err == 0 || err == ENOENT) {
+    // ENOENT: somebody removed the lock directory; this process holds
+    // nothing any more and must not go on as if it did.
+    m_pDatabase->SetLocked(false);
+    s_nHolder = 0;
+    m_pDatabase = nullptr;
+    locked = false;
+    if (err == 0) {
+      m_strName.clear();
+      return;
+    }
+  }
   LPrint("Lock removal conflict by process (%d)\n", static_cast<int>(getpid()));
   LError("Error removing lock directory (%s): %s\n", m_strName.c_str(), strerror(err));
   HintLines();
+  m_strName.clear();
   throw CFileUnlock(__FILE__, __LINE__);
 }
 
@@ -231,6 +272,8 @@ void CLock::ForceUnlock() {
     return;
   for (int i = 0; i < 10; ++i) {
     if (rename(m_strLockNameSta.c_str(), moved) == 0) {
+      // The owner file goes first, or the directory would not.
+      unlink((std::string(moved) + "/owner").c_str());
       rmdir(moved);
       return;
     }

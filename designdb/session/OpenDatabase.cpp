@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "maintenance/Maintenance.h"
 #include "session/CAuxiliary.h"
@@ -13,6 +14,7 @@
 #include "tasks/CDesignControl.h"
 #include "results/CGPoint.h"
 #include "session/CLock.h"
+#include "session/LockDir.h"
 #include "morvkit/CMUtil.h"
 #include "journal/Journal.h"
 #include "store/MorvBaseKey.h"
@@ -124,6 +126,20 @@ DatabaseNames MakeDatabaseNames(const std::string& name) {
   return n;
 }
 
+bool LockOwnerUnknown(const std::string& name) {
+  const std::string lock = MakeDatabaseNames(name).base + ".lck";
+  // Where the lock directory is made before its owner file is moved in
+  // (LockDir.h), a live owner's directory is without owner for a moment:
+  // a few more looks before it counts as unknown.
+  for (int look = 0;; ++look) {
+    if (LockDir::Inspect(lock).state != LockDir::EOwner::kUnknown)
+      return false;
+    if (look == 3)
+      return true;
+    usleep(10000);
+  }
+}
+
 void CloseDatabase() {
   POD* pod = pPOD;
   pPOD = nullptr;
@@ -198,6 +214,11 @@ void OpenDatabase(const std::string& name) {
       LPrint("Will attempt to create a new index file (%s) from the specified data file (%s).\n",
              n.index.c_str(), n.data.c_str());
       CloseDatabase();
+      // The index the opening just made has every tree empty: it goes
+      // first, so that a rebuild that fails (and leaves the index it found in
+      // place) leaves none to pass for a whole one at the next opening.
+      if (remove(n.index.c_str()) == -1)
+        throw CFileRemove(__FILE__, __LINE__);
       pPOD = new POD(n.data);
       MIndexRebuildCheck(n.base, true);
       lock.emplace(pPOD, 0);

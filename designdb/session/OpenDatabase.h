@@ -32,3 +32,11 @@ struct DatabaseNames {
   std::string base, data, index;
 };
 DatabaseNames MakeDatabaseNames(const std::string& name);
+
+// For programs that refuse a locked database before they open it: true when
+// the database's lock directory is there and no owner can be found for it
+// (session/LockDir.h: made by hand, left by a program that records no owner,
+// or held from another machine). A live owner's lock is momentary and is
+// waited for by the opening itself, a gone owner's is taken over; neither is
+// a reason to refuse.
+bool LockOwnerUnknown(const std::string& name);

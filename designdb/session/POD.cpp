@@ -2,7 +2,9 @@
 
 #include <new>
 
+#include "session/CFileReplaced.h"
 #include "session/CLock.h"
+#include "session/RunClaims.h"
 #include "journal/Journal.h"
 #include "store/MorvBaseKey.h"
 #include "journal/MorvErr.h"
@@ -53,7 +55,19 @@ std::string BaseOf(const std::string& dataFileName) {
 } // namespace
 
 POD::POD(const std::string& dataFileName)
-    : m_strLockName(BaseOf(dataFileName) + ".lck"), m_journal(BaseOf(dataFileName) + ".mrj") {}
+    : m_strLockName(BaseOf(dataFileName) + ".lck"), m_strClaimsName(BaseOf(dataFileName) + ".mrc"),
+      m_journal(BaseOf(dataFileName) + ".mrj"), m_lockDir(m_strLockName) {}
+
+void POD::CheckFilesInPlace() const {
+  for (const vbDatabase* f : {m_pDataFile, m_pIndexFile}) {
+    if (!f || !f->Pager().IsOpen() || m_lockDir.IsInPlace(f->GetFileName(), f->Pager()))
+      continue;
+    LError("The database file (%s) is no longer the file the database has open: it was removed "
+           "or replaced while the database was open.\n",
+           f->GetFileName().c_str());
+    throw CFileReplaced(__FILE__, __LINE__, f->GetFileName());
+  }
+}
 
 void POD::BeginTransaction() {
   morv::Relog(__FILE__, __LINE__, [&] {
@@ -102,6 +116,8 @@ void POD::CommitTransaction() {
   });
 }
 
+void POD::DiscardTransaction() { m_journal.Discard(); }
+
 void POD::RecoverJournal() {
   morv::Relog(__FILE__, __LINE__, [&] {
     CLock lock(this, 0);
@@ -115,6 +131,7 @@ POD::~POD() {
   } catch (...) {
     // A destructor lets nothing pass: the failure is in the log.
   }
+  runclaims::ReleaseAll(m_strClaimsName);
   // Whatever Close could not finish is let go without writing.
   delete m_pSlots;
   delete m_pIndexFile;

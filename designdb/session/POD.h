@@ -9,6 +9,9 @@
 // and the rollback journal B.mrj (store/vbJournal.h), kept with an idle header
 // between commits while the database is open, removed when it closes, and
 // live only while the holder commits a change, or after it crashed doing so.
+// Beside them lie the run claims file B.mrc (RunClaims.h) and, while a
+// process has the database open, its prepared lock directory B.lck_<8 hex
+// digits> (LockDir.h).
 //
 // Both files are attached to the journal: their changes stay in their page
 // caches until the lock's release commits them (CommitTransaction), and the
@@ -22,6 +25,7 @@
 #include "store/vbDatabase.h"
 #include "store/vbTypes.h"
 
+#include "session/LockDir.h"
 #include "store/vBtree.h"
 #include "store/vbJournal.h"
 
@@ -92,7 +96,12 @@ public:
   bool IsLocked() const { return m_bLocked; }
   void SetLocked(bool locked) { m_bLocked = locked; }
   const std::string& LockName() const { return m_strLockName; }
+  // The lock directory on the file system (CLock takes and releases it).
+  LockDir& LockDirectory() { return m_lockDir; }
   const std::string& JournalName() const { return m_journal.Path(); }
+  // The study's run claims file, <base>.mrc (session/RunClaims.h); the
+  // claims this process holds in it are given back when the database closes.
+  const std::string& ClaimsName() const { return m_strClaimsName; }
 
   // The lock's two ends. BeginTransaction, right after the lock was taken,
   // rolls back a live journal that a crashed holder left (a database opened
@@ -104,6 +113,15 @@ public:
   // the next holder to roll back.
   void BeginTransaction();
   void CommitTransaction();
+  // Forgets the changes of both files that are not committed; a part of them
+  // that a large transaction already wrote to the files stays in the journal
+  // on disk, for BeginTransaction to roll back.
+  void DiscardTransaction();
+  // Throws CFileReplaced (after an error line naming the file) when the
+  // data or the index file at the database's name is no longer the file that
+  // is open: the lock checks it each time it is taken, before anything is
+  // read or rolled back.
+  void CheckFilesInPlace() const;
   // Takes the lock once, so that a journal left by a crash is rolled back
   // before anything reads the files without the lock.
   void RecoverJournal();
@@ -120,5 +138,7 @@ private:
   bool m_bLocked = false;
   bool m_bReadOnly = false;
   std::string m_strLockName;
+  std::string m_strClaimsName;
   vbJournal m_journal;
+  LockDir m_lockDir;
 };

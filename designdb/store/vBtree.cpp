@@ -121,7 +121,12 @@ void vBtree::ReadBtreeHeader() {
 }
 
 void vBtree::Close() {
-  morv::Relog(__FILE__, __LINE__, [&] { WriteBtreeHeader(); });
+  morv::Relog(__FILE__, __LINE__, [&] {
+    // A tree of a file opened read-only has nothing to write back.
+    if (m_pFile && m_pFile->IsOpen() && !m_pFile->IsWriteable())
+      return;
+    WriteBtreeHeader();
+  });
 }
 
 void vBtree::Flush() {

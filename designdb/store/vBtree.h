@@ -64,6 +64,7 @@ public:
 
   void WriteBtreeHeader();
   void ReadBtreeHeader();
+  // Writes the header back; a tree of a file opened read-only writes nothing.
   void Close();
   void Flush();
   // Forgets the file without writing.

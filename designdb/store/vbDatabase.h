@@ -224,6 +224,7 @@ public:
 
   // The page cache and the journal (the open database and its lock).
   vbPager& Pager() { return m_pager; }
+  const vbPager& Pager() const { return m_pager; }
   // Attaches the store to a journal (null: none); the journal then commits
   // its changes.
   void SetJournal(vbJournal* journal);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <fcntl.h>
 #include <libgen.h>
 #include <sys/stat.h>
@@ -171,6 +172,11 @@ bool Truncate(int fd, long long length) {
 bool Remove(const std::string& path) {
   if (CrashHere()) _exit(kCrashStatus);
   return unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+bool Rename(const std::string& from, const std::string& to) {
+  if (CrashHere()) _exit(kCrashStatus);
+  return rename(from.c_str(), to.c_str()) == 0;
 }
 
 bool Sync(int fd) { return fdatasync(fd) == 0; }

@@ -1,6 +1,7 @@
-// The system calls through which the page cache and the journal reach their
-// files. Every call that changes a file (a write, a truncation, a removal)
-// goes through here, so that one counter sees them all: the crash tests arm
+// The system calls through which the page cache, the journal and the
+// maintenance tools' rebuilds reach their files. Every call that changes a
+// file (a write, a truncation, a removal, a rename) goes through here, so
+// that one counter sees them all: the crash tests arm
 // it to end the process in the middle of its N-th change and check what the
 // files hold afterwards. Reads and syncs change nothing and are not counted.
 //
@@ -46,6 +47,9 @@ bool WriteAt(int fd, const Piece* pieces, std::size_t count, long long offset);
 bool Truncate(int fd, long long length);
 // Removes a file (counted); true when it is gone, also when it never existed.
 bool Remove(const std::string& path);
+// Renames from to to, replacing a file of that name in one step (counted; a
+// crash in it ends the process before the rename).
+bool Rename(const std::string& from, const std::string& to);
 // Makes the file's bytes and its length durable. Its times are not: nothing
 // reads them, and leaving them out saves a write of the file's metadata on
 // every commit (what fdatasync promises).

@@ -1,6 +1,7 @@
 #include "store/vbJournal.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -24,6 +25,8 @@ constexpr std::uint32_t kEndMark = 0xFFFFFFFFu; // the file number of the end ma
 // A journal longer than this after its commit is cut back to its idle
 // header, so that one large transaction does not leave its copies on disk.
 constexpr long long kKeptBytes = 1 << 20;
+
+std::atomic<long> s_nCommits{0};
 
 void Put32(std::string& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
@@ -134,6 +137,32 @@ std::size_t ParseHeader(const std::string& j, std::uint32_t& nonce, std::vector<
   return at + 4;
 }
 
+// The header of a journal for files of the given names and lengths.
+std::string Header(std::uint32_t nonce, const std::vector<std::pair<std::string, long long>>& files) {
+  std::string out(kMagic, kMagicSize);
+  Put32(out, static_cast<std::uint32_t>(vbPager::kPageSize));
+  Put32(out, nonce);
+  Put32(out, static_cast<std::uint32_t>(files.size()));
+  for (const auto& [name, length] : files) {
+    Put32(out, static_cast<std::uint32_t>(length));
+    Put32(out, static_cast<std::uint32_t>(name.size()));
+    out += name;
+  }
+  Put32(out, vbCRC32(out.data(), out.size()));
+  return out;
+}
+
+// Appends the record of one page copy.
+void PutRecord(std::string& out, std::uint32_t nonce, std::uint32_t file, long long offset,
+               const char* bytes, std::size_t n) {
+  const std::size_t start = out.size();
+  Put32(out, file);
+  Put32(out, static_cast<std::uint32_t>(offset));
+  Put32(out, static_cast<std::uint32_t>(n));
+  out.append(bytes, n);
+  Put32(out, RecordCheck(nonce, out.data() + start, out.size() - start));
+}
+
 } // namespace
 
 vbJournal::~vbJournal() { CloseFile(); }
@@ -218,29 +247,24 @@ void vbJournal::WriteCopies() {
   std::string out;
   if (!m_bStarted) {
     m_nNonce = Drawn<std::uint32_t>();
-    out.append(kMagic, kMagicSize);
-    Put32(out, static_cast<std::uint32_t>(vbPager::kPageSize));
-    Put32(out, m_nNonce);
-    Put32(out, static_cast<std::uint32_t>(m_Files.size()));
-    for (vbDatabase* f : m_Files) {
-      const std::string name = BaseName(f->GetFileName());
-      Put32(out, static_cast<std::uint32_t>(f->Pager().OriginalLength()));
-      Put32(out, static_cast<std::uint32_t>(name.size()));
-      out += name;
-    }
-    Put32(out, vbCRC32(out.data(), out.size()));
+    std::vector<std::pair<std::string, long long>> files;
+    for (vbDatabase* f : m_Files)
+      files.emplace_back(BaseName(f->GetFileName()), f->Pager().OriginalLength());
+    out = Header(m_nNonce, files);
   }
-  for (std::size_t i = 0; i < m_Files.size(); ++i) {
-    for (const vbPager::Original& o : m_Files[i]->Pager().TakeOriginals()) {
-      const std::size_t start = out.size();
-      Put32(out, static_cast<std::uint32_t>(i));
-      Put32(out, static_cast<std::uint32_t>(o.offset));
-      Put32(out, static_cast<std::uint32_t>(o.bytes.size()));
-      out.append(reinterpret_cast<const char*>(o.bytes.data()), o.bytes.size());
-      Put32(out, RecordCheck(m_nNonce, out.data() + start, out.size() - start));
-    }
-  }
+  for (std::size_t i = 0; i < m_Files.size(); ++i)
+    for (const vbPager::Original& o : m_Files[i]->Pager().TakeOriginals())
+      PutRecord(out, m_nNonce, static_cast<std::uint32_t>(i), o.offset,
+                reinterpret_cast<const char*>(o.bytes.data()), o.bytes.size());
   if (out.empty()) return;
+  // A transaction starts in the file at the journal's name: one this process
+  // still holds open may have been removed since (a roll-back, a rebuild or
+  // another opening of the database closing), and copies written there
+  // would be lost to a crash.
+  if (!m_bStarted && m_nFd >= 0) {
+    vbio::FileId id;
+    if (!vbio::Identify(m_sPath, id) || !(id == m_Id)) CloseFile();
+  }
   const std::size_t records = out.size();
   Put32(out, kEndMark);
   Put32(out, 0);
@@ -267,7 +291,10 @@ void vbJournal::Seal() {
     throw CFileWrite(__FILE__, __LINE__);
   m_bKnown = true;
   m_nGeneration = generation;
+  ++s_nCommits;
 }
+
+long vbJournal::Commits() { return s_nCommits; }
 
 void vbJournal::Spill() {
   morv::Relog(__FILE__, __LINE__, [&] {
@@ -383,5 +410,34 @@ bool vbJournal::RollBack(const std::string& path) {
         throw CFileWrite(__FILE__, __LINE__);
     if (!vbio::Remove(path) || !vbio::SyncFolder(path)) throw CFileRemove(__FILE__, __LINE__);
     return true;
+  });
+}
+
+void vbJournal::Preserve(const std::string& path, const std::vector<std::string>& files) {
+  morv::Relog(__FILE__, __LINE__, [&] {
+    if (files.empty() || files.size() > kMaxFiles) throw CInvalidArgument(__FILE__, __LINE__);
+    std::vector<std::string> contents(files.size());
+    std::vector<std::pair<std::string, long long>> names;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      if (!Slurp(files[i], contents[i])) throw CFileRead(__FILE__, __LINE__);
+      names.emplace_back(BaseName(files[i]), static_cast<long long>(contents[i].size()));
+    }
+    const std::uint32_t nonce = Drawn<std::uint32_t>();
+    std::string out = Header(nonce, names);
+    for (std::size_t i = 0; i < files.size(); ++i)
+      for (std::size_t at = 0; at < contents[i].size(); at += vbPager::kPageSize)
+        PutRecord(out, nonce, static_cast<std::uint32_t>(i), static_cast<long long>(at),
+                  contents[i].data() + at,
+                  std::min<std::size_t>(vbPager::kPageSize, contents[i].size() - at));
+    const int fd = vbio::Open(path, true, true);
+    if (fd < 0) throw CFileCreation(__FILE__, __LINE__);
+    bool ok = vbio::WriteAt(fd, out.data(), out.size(), 0);
+    if (ok) vbio::StartSync(fd);
+    ok = ok && vbio::SyncFolder(path) && vbio::Sync(fd);
+    vbio::Close(fd);
+    if (!ok) {
+      vbio::Remove(path);
+      throw CFileWrite(__FILE__, __LINE__);
+    }
   });
 }

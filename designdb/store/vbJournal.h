@@ -83,6 +83,11 @@
 // other process changed the files (every writer commits through the journal,
 // an older build removes it, a crash leaves it live and its roll-back
 // removes it), and the page caches are still good.
+//
+// The same journal keeps files whole while a rebuild puts new files in their
+// place by renaming (Preserve): it then holds a copy of every page of each
+// file, so that a roll-back restores them byte for byte, whatever file stands
+// under their names by then.
 #pragma once
 
 #include <cstdint>
@@ -148,6 +153,16 @@ public:
   // True when the file at path is a live journal: the next holder of the
   // lock rolls it back.
   static bool IsLive(const std::string& path);
+  // The commits (idle headers written) this process has made so far.
+  static long Commits();
+
+  // Writes a journal at path that holds the named files whole (one to two,
+  // beside the journal; every page and each file's length), synced with its
+  // folder: until the journal is removed, a roll-back gives back exactly the
+  // files as they are now. The caller replaces them, syncs their folder and
+  // removes the journal (the commit). Throws CFileRead, CFileCreation or
+  // CFileWrite; nothing is left of a journal that failed.
+  static void Preserve(const std::string& path, const std::vector<std::string>& files);
 
 private:
   void WriteCopies();

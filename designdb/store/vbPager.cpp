@@ -6,6 +6,7 @@
 #include <mutex>
 #include <new>
 #include <sys/mman.h>
+#include <sys/stat.h>
 
 #include "store/vbFileIO.h"
 
@@ -70,6 +71,11 @@ bool vbPager::Open(const std::string& path, bool writable, bool create) {
   m_nFd = vbio::Open(path, writable, create);
   if (m_nFd < 0) return false;
   m_sPath = path;
+  struct stat st;
+  if (fstat(m_nFd, &st) == 0) {
+    m_nDevice = static_cast<unsigned long long>(st.st_dev);
+    m_nInode = static_cast<unsigned long long>(st.st_ino);
+  }
   DropAll();
   return true;
 }

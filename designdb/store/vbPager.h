@@ -66,6 +66,11 @@ public:
   // Forgets every page, changed or not, and closes the file.
   void Close();
   bool IsOpen() const { return m_nFd >= 0; }
+  // The open file is the one with this device and inode number (taken when
+  // it was opened): a file removed or replaced under its name is not.
+  bool IsFile(unsigned long long device, unsigned long long inode) const {
+    return IsOpen() && device == m_nDevice && inode == m_nInode;
+  }
 
   // False when the n bytes at offset are not all within Length(), or the
   // file cannot be read (nothing is copied then).
@@ -173,6 +178,7 @@ private:
 
   int m_nFd = -1;
   std::string m_sPath;
+  unsigned long long m_nDevice = 0, m_nInode = 0; // of the open file
   bool m_bJournaled = false;
   bool m_bWroteBack = false; // since the transaction began
   std::vector<std::unique_ptr<Slab>> m_Slabs;

@@ -76,8 +76,12 @@ public:
   // The stored design control against the study's counts (Make Task's
   // element counts) and the program and block checks of its task type. A
   // response-surface task whose independent responses all come from random
-  // responses is switched to gradient optimization and stored. CNullPtr or
-  // CNoIndex for the database, CObjectNotFound without a design control.
+  // responses is switched to gradient optimization and stored. Whatever
+  // skipProgramChecks says, the transfer names a run writes and removes (and
+  // a gradient task's gradient files) must be names every run takes as they
+  // stand and must not reach the study's own files (session/StudyFiles.h).
+  // CNullPtr or CNoIndex for the database, CObjectNotFound without a design
+  // control.
   static bool CheckDesignControl(POD* pod, bool warnOnly, bool skipProgramChecks, int nIndDV,
                                  int nDiscreteDV, int nCombDV, int nIndResp, int nObj,
                                  int nUsedAnalyzePoints, int nUsedPoints, int nLockedPoints,

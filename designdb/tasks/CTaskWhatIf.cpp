@@ -44,16 +44,49 @@ std::vector<std::size_t> IndependentPositions(const CDVar& vars) {
   return positions;
 }
 
+// The random variables of a design-variable table less the one whose value
+// variable (the mean or first parameter, RBOParams) sits at transfer
+// position k: every member of it stops being random, the numbers of the
+// later ones move down by one and its distribution goes. When no random
+// variable is left, RBOParams is emptied, as in a task made without any.
+// Returns the number of random variables removed (0 or 1).
+unsigned RemoveRandomVariable(std::vector<int>& indices, std::vector<int>& params,
+                              std::vector<int>& dists, std::size_t k) {
+  const int r = k < indices.size() ? indices[k] : -1;
+  const int param = k < params.size() ? params[k] : kRandParam1;
+  if (r < 0 || (param != kRandMean && param != kRandParam1))
+    return 0;
+  for (std::size_t t = 0; t < indices.size(); ++t) {
+    if (indices[t] == r) {
+      indices[t] = -1;
+      if (t < params.size())
+        params[t] = 0;
+    } else if (indices[t] > r) {
+      --indices[t];
+    }
+  }
+  EraseAt(dists, r);
+  if (dists.empty())
+    params.clear();
+  return 1;
+}
+
+struct Fixed {
+  unsigned variables = 0; // independent variables made constants
+  unsigned random = 0;    // random variables removed with them
+};
+
 // A design-variable table in which every flagged independent variable has
 // become a constant: its entry leaves every per-variable list of the
 // independent kind (so that the lists stay parallel and a neighbour keeps
 // its own bounds, scale and discrete reference), and the new constant is
 // appended to the constant lists with the fixed value as both its bounds and
-// a reference of 0 (no discrete set). The transfer order keeps every
-// variable's position. Returns the number of variables fixed.
-unsigned FixVariables(CDVar& vars, const std::valarray<bool>& isFixed,
-                      const std::valarray<double>& values) {
-  std::vector<int> seq, type, indIDs, constIDs, discrete;
+// a reference of 0 (no discrete set). A fixed variable that carried a random
+// variable takes that random variable with it. The transfer order keeps
+// every variable's position.
+Fixed FixVariables(CDVar& vars, const std::valarray<bool>& isFixed,
+                   const std::valarray<double>& values) {
+  std::vector<int> seq, type, indIDs, constIDs, discrete, rboIndices, rboParams, rboDists;
   std::vector<double> lower, upper, lowerUser, upperUser, scale;
   std::vector<std::string> indName, constName;
   std::valarray<int> constRefArr;
@@ -73,11 +106,14 @@ unsigned FixVariables(CDVar& vars, const std::valarray<bool>& isFixed,
   vars.GetConstRef(constRefArr);
   vars.GetConstLower(constLowerArr);
   vars.GetConstUpper(constUpperArr);
+  vars.GetRBOIndices(rboIndices);
+  vars.GetRBOParams(rboParams);
+  vars.GetRBODists(rboDists);
   std::vector<int> constRef = Vec(constRefArr);
   std::vector<double> constLower = Vec(constLowerArr), constUpper = Vec(constUpperArr);
 
   const std::vector<std::size_t> positions = IndependentPositions(vars);
-  unsigned fixed = 0;
+  Fixed fixed;
   for (std::size_t i = 0; i < positions.size(); ++i) {
     if (!isFixed[i])
       continue;
@@ -111,7 +147,8 @@ unsigned FixVariables(CDVar& vars, const std::valarray<bool>& isFixed,
     for (std::size_t m = 0; m < type.size() && m < seq.size(); ++m)
       if (type[m] == kIndDVar && seq[m] > j)
         --seq[m];
-    ++fixed;
+    fixed.random += RemoveRandomVariable(rboIndices, rboParams, rboDists, k);
+    ++fixed.variables;
   }
 
   vars.SetSeq(seq);
@@ -129,6 +166,9 @@ unsigned FixVariables(CDVar& vars, const std::valarray<bool>& isFixed,
   vars.SetConstRef(Arr(constRef));
   vars.SetConstLower(Arr(constLower));
   vars.SetConstUpper(Arr(constUpper));
+  vars.SetRBOIndices(rboIndices);
+  vars.SetRBOParams(rboParams);
+  vars.SetRBODists(rboDists);
   return fixed;
 }
 
@@ -207,7 +247,7 @@ void CTask::CreateModifiedGPostTask(std::string title, const std::valarray<bool>
     if (isFixed.size() != nInd || dvarValues.size() != nInd ||
         respLower.size() != respSeq.size() || respUpper.size() != respSeq.size())
       throw CInvalidArgument(__FILE__, __LINE__);
-    const unsigned fixed = FixVariables(vars, isFixed, dvarValues);
+    const Fixed fixed = FixVariables(vars, isFixed, dvarValues);
     const int n = static_cast<int>(static_cast<unsigned long>(source.NumUserPoints));
     const bool keepsUserPoints = type == kRSATask && n > 0;
     const int points = keepsUserPoints ? n + 1 : 1;
@@ -215,8 +255,10 @@ void CTask::CreateModifiedGPostTask(std::string title, const std::valarray<bool>
     taskcopy::WithNewTask(pod, [&](int id) {
       CTask task = NewTaskFrom(source, id, title);
       const unsigned long ind = source.NumIndDV;
-      task.NumIndDV = ind > fixed ? ind - fixed : 0ul;
-      task.NumConstDV = static_cast<unsigned long>(source.NumConstDV) + fixed;
+      task.NumIndDV = ind > fixed.variables ? ind - fixed.variables : 0ul;
+      task.NumConstDV = static_cast<unsigned long>(source.NumConstDV) + fixed.variables;
+      const unsigned long random = source.NumRandomDV;
+      task.NumRandomDV = random > fixed.random ? random - fixed.random : 0ul;
       vars.TaskID = id;
       vars.PutObject();
       resps.TaskID = id;

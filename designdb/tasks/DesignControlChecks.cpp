@@ -7,12 +7,15 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #include "MorvCodes.h"
 #include "morvkit/CMUtil.h"
 #include "morvkit/COSUtil.h"
+#include "morvkit/CTransferFile.h"
 #include "results/CGPoint.h"
 #include "session/CLock.h"
+#include "session/StudyFiles.h"
 #include "tasks/CControlCheck.h"
 #include "tasks/CDesignControl.h"
 
@@ -107,6 +110,42 @@ void CheckASCII(CControlCheck& check, const char* first, const char* kind,
     return;
   check.Error(first, kind, name.c_str());
   check.Print("     invalid characters.  Use ASCII characters only.\n\n");
+}
+
+// The transfer names a run of the task writes and removes (the analysis's,
+// and a gradient task's gradient files): refused, whether the program
+// checks run or not, when no run would take them as they stand or when they
+// reach one of the study's own files, so that a task that is defined also
+// runs and never destroys its study. A name that is not a plain relative
+// one is the program checks' to report; without them it is reported here.
+void CheckRunNames(CControlCheck& check, const POD* pod, const CDesignControl& dc,
+                   bool skipProgramChecks) {
+  struct Name {
+    const char* kind;
+    const char* which;
+    std::string name;
+    const char* indent;
+  };
+  std::vector<Name> names = {{"Analysis", "variable", dc.ExeInFile, "     "},
+                             {"Analysis", "response", dc.ExeOutFile, "      "}};
+  if (long(dc.TaskType) == kDGOTask) {
+    names.push_back({"Gradient", "variable", dc.m_DGOControl.GradIn, "     "});
+    names.push_back({"Gradient", "response", dc.m_DGOControl.GradOut, "      "});
+  }
+  for (Name& n : names) {
+    Unquote(n.name);
+    if (n.name.empty() || (!skipProgramChecks && !PlainRelative(n.name)))
+      continue;
+    std::string refused;
+    if (const char* fault = CTransferFile::NameFault(n.name, ENameRule::kInWorkDir))
+      refused = fault;
+    else
+      refused = StudyFileFault(pod, n.name);
+    if (refused.empty())
+      continue;
+    check.Error("(Design Control): %s %s transfer file (%s)", n.kind, n.which, n.name.c_str());
+    check.Print("%scannot be used: %s.\n\n", n.indent, refused.c_str());
+  }
 }
 
 // The database's design control; CObjectNotFound when none is stored.
@@ -250,6 +289,7 @@ bool CDesignControl::CheckDesignControl(POD* pod, bool warnOnly, bool skipProgra
       check.Error("(Design Control):  Invalid task type (%d).\n", static_cast<int>(type));
       break;
     }
+    CheckRunNames(check, pod, dc, skipProgramChecks);
     return check.Ok();
   });
 }

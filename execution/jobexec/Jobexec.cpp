@@ -4,18 +4,26 @@
 //
 // Exit codes: 0 the task ran to its end (also after the usage text for -h,
 // -? or -v); 1 a command-line fault, no installation directory, MINSTALL or
-// PATH not set, or the database's lock directory exists without -w; 2 no
-// log file can be written; 666 anything that failed during the run, or a
-// run that ended with the fatal code (its result is then marked terminated).
+// PATH not set, a lock directory without an owner that can be found (without
+// -w), the task or one of its transfer files claimed by another run
+// (jobexec/RunClaim.h), or the database does not exist; 2 no log file can be
+// written (a log named after one of the study's files included); 666
+// anything that failed during the run, or a run that ended with the fatal
+// code (its result is then marked terminated). A failed run says on
+// standard error why it failed.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "MorvCodes.h"
 #include "jobexec/JobexecSwitches.h"
 #include "jobexec/ModuleName.h"
+#include "jobexec/RunClaim.h"
 #include "jobexec/RunEnvironment.h"
 #include "journal/Journal.h"
 #include "journal/MorvErr.h"
@@ -27,8 +35,14 @@
 #include "morvkit/COSUtil.h"
 #include "results/CResult.h"
 #include "results/FetchRecord.h"
+#include "results/TaskRuns.h"
 #include "runstore/CDB.h"
+#include "session/CFileReplaced.h"
+#include "session/LockSignals.h"
 #include "session/OpenDatabase.h"
+#include "session/StudyFiles.h"
+#include "session/POD.h"
+#include "session/RunClaims.h"
 #include "tasks/CTask.h"
 
 namespace {
@@ -40,36 +54,71 @@ const char* const kBoxLine = "==================================================
 // failure like any thrown one.
 struct FatalRun {};
 
+// Why the run failed, when a step knows it better than the exception it
+// throws says it (the task that does not exist).
+std::string sFailure;
+
+// The reason as one line: line breaks become blanks, nothing trails.
+std::string OneLine(std::string text) {
+  std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  const auto end = text.find_last_not_of(' ');
+  text.erase(end == std::string::npos ? 0 : end + 1);
+  const auto begin = text.find_first_not_of(' ');
+  return begin == std::string::npos ? std::string() : text.substr(begin);
+}
+
 // The end of a failed run: the result, when it exists, is marked
-// terminated; the log is kept for the user.
-int FailedRun(const std::string& logName, int taskId) {
-  std::fputs("\nERROR: Running functional module\n", stderr);
-  if (!logName.empty())
-    std::fprintf(stderr, "     - check the log file (%s) for details\n", logName.c_str());
-  else
-    std::fputs("\n", stderr);
+// terminated, with the reason as its last message unless the run left one;
+// the reason goes to standard error, and the log is kept for the user.
+// reason is the exception's text; a fatal end takes the result's message.
+// A study whose files were removed or replaced under the run gets no mark
+// (nothing the run could write would reach it): that is the reason then.
+int FailedRun(const std::string& logName, int taskId, std::string reason, bool fatalEnd) {
+  if (!sFailure.empty())
+    reason = sFailure;
   try {
-    if (POD* pod = GetPOD()) {
+    POD* pod = GetPOD();
+    // Never the result of a run that another process is making.
+    const long holder = pod ? runclaims::Holder(pod->ClaimsName(), taskId) : 0;
+    if (pod && (holder == 0 || holder == static_cast<long>(getpid()))) {
       if (auto result = results::Find<CResult>(pod, {taskId, 0, 0})) {
+        if (fatalEnd && !result->LastMessage.empty())
+          reason = result->LastMessage;
+        else
+          result->LastMessage = OneLine(reason);
         result->RunStatus = kRunTerminated;
         result->PutObject();
       }
     }
-    CloseDatabase();
+  } catch (const CFileReplaced& e) {
+    LException(__FILE__, __LINE__, e.what());
+    reason = std::string(e.what()) + ".";
   } catch (const std::exception& e) {
     LException(__FILE__, __LINE__, e.what());
   }
+  CloseDatabase();
   journal.Close();
+  std::fputs("\nERROR: Running functional module\n", stderr);
+  std::fprintf(stderr, "     - %s\n", OneLine(reason).c_str());
+  if (!logName.empty())
+    std::fprintf(stderr, "     - check the log file (%s) for details\n", logName.c_str());
+  else
+    std::fputs("\n", stderr);
   return kExitFailed;
 }
 
 // A clean log (no warning, error or exception line) is removed; otherwise
 // standard error tells how many of each it holds.
 void ReportLog(const std::string& logName) {
+  // A log that could not be opened (a FIFO, a device) was never written:
+  // there is nothing to count, and reading it might not even return.
+  if (journal.GetName().empty())
+    return;
   const int counts[] = {LCount(logName.c_str(), "WARN:"), LCount(logName.c_str(), "ERROR:"),
                         LCount(logName.c_str(), "EXCEPTION:")};
   if (counts[0] == 0 && counts[1] == 0 && counts[2] == 0) {
-    std::remove(logName.c_str());
+    // Only a log this run made: never a file the -N name found there.
+    journal.RemoveCreatedFile();
     return;
   }
   if (std::max({counts[0], counts[1], counts[2]}) <= 0)
@@ -85,8 +134,9 @@ void ReportLog(const std::string& logName) {
   std::fputs(kBoxLine, stderr);
 }
 
-// Steps from opening the database to storing the completed run.
-void RunTask(JobexecSettings& s, int module, int& taskId) {
+// Steps from opening the database to storing the completed run; kGoOn, or
+// the exit code of a run refused because another one holds its claims.
+int RunTask(JobexecSettings& s, int module, int& taskId) {
   OpenDatabase(s.database);
   POD* pod = GetPOD();
   if (!pod)
@@ -95,7 +145,9 @@ void RunTask(JobexecSettings& s, int module, int& taskId) {
   CTask task(pod);
   task.TaskID = taskId;
   if (!task.GetObject()) {
-    LError("Specific task ID (%d) does not exist in database (%s).\n", taskId, s.database.c_str());
+    sFailure = "Specific task ID (" + std::to_string(taskId) + ") does not exist in database (" +
+               s.database + ").";
+    LError("%s\n", sFailure.c_str());
     throw CGetObject(__FILE__, __LINE__);
   }
   std::string title = task.Title;
@@ -103,13 +155,22 @@ void RunTask(JobexecSettings& s, int module, int& taskId) {
   if (module != -1)
     TaskMatchModule(taskId, task.TaskType, module, s.database.c_str());
 
+  // A result left running by a run whose process is gone is marked
+  // terminated before this run claims the task.
+  taskruns::SettleAbandoned(pod, taskId);
+  if (const int exit = ClaimRun(pod, task, taskId, s); exit != kGoOn) {
+    CloseDatabase();
+    return exit;
+  }
+
   CResult result = results::Require<CResult>(pod, {taskId, 0, 0});
   result.RunStatus = kRunRunning;
   result.PutObject();
 
   if (task.m_DGOControl.MultiPoint != 0 || LargestConstRef(taskId) >= 1) {
-    CallMultiStartModules(task, taskId, task.TaskType, s.debugLevel, s.parallel, s.multipoint,
-                          s.processes, s.keepFiles, s.excludedFiles);
+    if (CallMultiStartModules(task, taskId, task.TaskType, s.debugLevel, s.parallel, s.multipoint,
+                              s.processes, s.keepFiles, s.excludedFiles) == kReqFatal)
+      throw FatalRun();
   } else if (MethodHub(task, taskId, task.TaskType, s.debugLevel, s.parallel, s.multipoint,
                        s.processes, s.keepFiles, s.excludedFiles) == kReqFatal) {
     throw FatalRun();
@@ -119,6 +180,7 @@ void RunTask(JobexecSettings& s, int module, int& taskId) {
   result.RunStatus = kRunCompleted;
   result.PutObject();
   CloseDatabase();
+  return kGoOn;
 }
 
 int Run(int argc, char** argv, std::string& logName, int& taskId) {
@@ -142,6 +204,14 @@ int Run(int argc, char** argv, std::string& logName, int& taskId) {
   JobexecSettings s;
   if (const int exit = CheckRunSwitches(line, s); exit != kGoOn)
     return exit;
+  // The log is appended to: one named after a file of the study would be
+  // written into it.
+  if (const std::string fault = StudyFileFault(MakeDatabaseNames(s.database).base, logName, false);
+      !fault.empty()) {
+    std::fprintf(stderr, "\nERROR: The log file (%s) cannot be used: %s.\n", logName.c_str(),
+                 fault.c_str());
+    return 2;
+  }
 
   if (fMLog == stdout) {
     if (line.HasSwitch("-N"))
@@ -158,7 +228,10 @@ int Run(int argc, char** argv, std::string& logName, int& taskId) {
   if (const int exit = PrepareRunEnvironment(program); exit != kGoOn)
     return exit;
 
-  if (!s.wait && COSUtil::LockDirExist(s.database)) {
+  // Refused without -w: a lock directory nobody can be found for. A live
+  // run's momentary lock is waited for by the opening, a gone one's taken
+  // over (session/LockDir.h).
+  if (!s.wait && LockOwnerUnknown(s.database)) {
     std::fprintf(stderr,
                  "\nERROR: There exist a lock directory (<db_name>.lck) for the specified database:\n"
                  "       %s\n"
@@ -167,8 +240,19 @@ int Run(int argc, char** argv, std::string& logName, int& taskId) {
                  s.database.c_str());
     return 1;
   }
+  // Opening a database that is not there would make an empty one.
+  struct stat st;
+  const std::string data = MakeDatabaseNames(s.database).data;
+  if (stat(data.c_str(), &st) != 0 && errno == ENOENT) {
+    std::fprintf(stderr,
+                 "\nERROR: The database (%s) does not exist:\n"
+                 "       there is no data file %s.\n",
+                 s.database.c_str(), data.c_str());
+    return 1;
+  }
 
-  RunTask(s, module, taskId);
+  if (const int exit = RunTask(s, module, taskId); exit != kGoOn)
+    return exit;
   journal.Close();
   ReportLog(logName);
   return 0;
@@ -177,16 +261,21 @@ int Run(int argc, char** argv, std::string& logName, int& taskId) {
 } // namespace
 
 int main(int argc, char** argv) {
+  ReleaseLockOnSignals();
   std::string logName;
   int taskId = -1;
   try {
     return Run(argc, argv, logName, taskId);
   } catch (const FatalRun&) {
-    LError("The task (ID=%d) ended with a fatal error.\n", taskId);
+    const std::string reason = "The task (ID=" + std::to_string(taskId) + ") ended with a fatal error.";
+    LError("%s\n", reason.c_str());
+    return FailedRun(logName, taskId, reason, true);
   } catch (const std::exception& e) {
     LException(__FILE__, __LINE__, e.what());
+    return FailedRun(logName, taskId, e.what(), false);
   } catch (...) {
     LGenException(__FILE__, __LINE__);
   }
-  return FailedRun(logName, taskId);
+  return FailedRun(logName, taskId, "The run ended on an exception outside the system's family.",
+                   false);
 }

@@ -9,6 +9,7 @@
 #include <cstddef>
 
 #include "MorvCodes.h"
+#include "evalkit/Analysis.h"
 #include "evalkit/RunCounts.h"
 #include "journal/MorvErr.h"
 #include "methodhub/AnalysisGeneralPass.h"
@@ -115,6 +116,9 @@ int Out(int* counter, std::valarray<int>& indexMap, CMatrix<double>& designs,
     }
   }
   nNumAnalyses += int(inputs.cols());
+  // A value that is not finite fails its analysis, as a response file
+  // holding one does.
+  FailNonFinite(outputs);
   methodhub::detail::AdjustRespsMatrices(db, inputs, analysedDesigns, outputs,
                                          analysedResponses, -1);
   if (CDB::m_bIsRestartForDGOMeanValue && !s.restartDone) {

@@ -1,5 +1,6 @@
 #include "methodhub/MethodHub.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <valarray>
 #include <vector>
@@ -15,7 +16,10 @@
 #include "methodhub/AnalysisGeneral.h"
 #include "methodhub/Module.h"
 #include "morvkit/CMUtil.h"
+#include "morvkit/CTransferFile.h"
 #include "runstore/CDB.h"
+#include "session/OpenDatabase.h"
+#include "session/StudyFiles.h"
 #include "tasks/CTask.h"
 
 namespace {
@@ -24,14 +28,18 @@ namespace {
 const std::string kParDVarFile = "dvar_par.mef";
 const std::string kParRespFile = "resp_par.mef";
 
-// Spreadsheet analysis programs run on PC installations only. The analysis
-// responses count here as the evaluation sees them: with random responses,
-// one more than the independent ones less two per random response.
-void RefuseSpreadsheet(const CTask& task) {
-  int n = int(task.NumIndResp);
+// The analysis responses as the evaluation sees them: with random
+// responses, one more than the independent ones less two per random
+// response.
+int AnalysisResponses(const CTask& task) {
   if (task.NumRandomResp > 0)
-    n = int(task.NumIndResp) + 1 - 2 * int(task.NumRandomResp);
-  if (n <= 0 || !CMUtil::IsExcel(task.AnalysisProgram))
+    return int(task.NumIndResp) + 1 - 2 * int(task.NumRandomResp);
+  return int(task.NumIndResp);
+}
+
+// Spreadsheet analysis programs run on PC installations only.
+void RefuseSpreadsheet(const CTask& task) {
+  if (AnalysisResponses(task) <= 0 || !CMUtil::IsExcel(task.AnalysisProgram))
     return;
   LError(" Excel analysis is supported on PC only.\n");
   LPrint("       Your analysis program is an Excel file:\n");
@@ -39,7 +47,56 @@ void RefuseSpreadsheet(const CTask& task) {
   throw CWrongFileType(__FILE__, __LINE__);
 }
 
+// A transfer file of the run is written and removed before every design and
+// removed again at the end of the run: refused before anything runs when
+// no run could take the name as it stands, or when it would reach one of the
+// study's own files (session/StudyFiles.h). An empty name is left to the
+// analysis, which refuses it when it needs it.
+void RefuseTransferName(const std::string& name) {
+  if (name.empty())
+    return;
+  if (const char* fault = CTransferFile::NameFault(name, ENameRule::kInWorkDir))
+    throw CTransferNameErr(__FILE__, __LINE__, name, fault);
+  if (const std::string fault = StudyFileFault(GetPOD(), name); !fault.empty())
+    throw CTransferNameErr(__FILE__, __LINE__, name, fault.c_str());
+}
+
+// The programs the run will start here, checked before the first design is
+// analysed so that a missing one ends the run with its name rather than
+// failing every design. Not checked: a task that never runs its analysis
+// program (no independent responses, analysed on approximations, experiment
+// points only), a MATLAB function (the engine's) and a remote run (the
+// host's).
+void RefuseMissingPrograms(const CTask& task, int taskType) {
+  if (long(task.RunRemoteFlag) != 0)
+    return;
+  const bool analysed = AnalysisResponses(task) > 0 && long(task.UseApproximations) != 1 &&
+                        !(taskType == kDOETask && long(task.m_DOEControl.Action) == kDOEPointsOnly);
+  if (analysed && !CMUtil::IsMATLAB(task.AnalysisProgram))
+    CheckProgramExists(task.AnalysisProgram, false);
+  if (taskType == kDGOTask && long(task.m_DGOControl.IGRAD) == kGradUser &&
+      !CMUtil::IsMATLAB(task.m_DGOControl.GradExe))
+    CheckProgramExists(task.m_DGOControl.GradExe, true);
+}
+
+// The user's gradient program answers the gradient requests of a direct
+// gradient task that asks for user gradients; no other run touches its
+// files.
+bool UsesGradientProgram(const CTask& task, int taskType) {
+  return taskType == kDGOTask && task.m_DGOControl.IGRAD == kGradUser;
+}
+
 } // namespace
+
+std::vector<std::string> RunTransferFiles(const CTask& task, int taskType, bool parallel) {
+  std::vector<std::string> files = {task.DVTransferFile, task.RespTransferFile};
+  if (UsesGradientProgram(task, taskType))
+    files.insert(files.end(), {task.m_DGOControl.GradIn, task.m_DGOControl.GradOut});
+  if (parallel)
+    files.insert(files.end(), {kParDVarFile, kParRespFile});
+  files.erase(std::remove(files.begin(), files.end(), std::string()), files.end());
+  return files;
+}
 
 int MethodHub(CTask& task, int taskId, int taskType, int debugLevel, bool parallel,
               bool allAtOnce, int processes, bool keepWorkFiles, std::string& excludedFiles) {
@@ -51,15 +108,17 @@ int MethodHub(CTask& task, int taskId, int taskType, int debugLevel, bool parall
 
     RefuseSpreadsheet(task);
     std::string gradExe, gradArgs, gradDVFile, gradRespFile;
-    if (taskType == kDGOTask) {
+    if (UsesGradientProgram(task, taskType)) {
       gradExe = task.m_DGOControl.GradExe;
       gradArgs = task.m_DGOControl.GradCmd;
       gradDVFile = task.m_DGOControl.GradIn;
       gradRespFile = task.m_DGOControl.GradOut;
     }
+    for (const std::string& name : {dvFile, respFile, gradDVFile, gradRespFile})
+      RefuseTransferName(name);
 
     int code = kReqStart;
-    bool restarted = false;
+    bool restarted = false, programsChecked = false;
     for (;;) {
       // 1 only on the first call of a run (and of each branch-and-bound
       // sub-task) before the mean-value pass.
@@ -69,6 +128,12 @@ int MethodHub(CTask& task, int taskId, int taskType, int debugLevel, bool parall
       if (code == kReqFinished || code == kReqFatal)
         break;
       if (code == kReqEvalMatrix || (code == kReqEvalDesign && taskType == kDGOTask)) {
+        // Once the module asks for its first designs (so a task it cannot
+        // run is refused as such first).
+        if (!programsChecked) {
+          RefuseMissingPrograms(task, taskType);
+          programsChecked = true;
+        }
         if (nNumAnalyses < 1)
           InitLocalTypeOrder();
         AnalysisGeneral(designs, parallel, allAtOnce, processes, debugLevel, kParDVarFile,
@@ -87,16 +152,9 @@ int MethodHub(CTask& task, int taskId, int taskType, int debugLevel, bool parall
     if (taskType != kDOETask && taskType != kANLTask)
       WriteBestPoint(taskId, dvFile, respFile);
 
-    if (code != kReqFatal && debugLevel < 1) {
-      std::vector<std::string> files = {dvFile, respFile};
-      if (taskType == kDGOTask)
-        files.insert(files.end(), {gradDVFile, gradRespFile});
-      if (parallel)
-        files.insert(files.end(), {kParDVarFile, kParRespFile});
-      for (const std::string& f : files)
-        if (!f.empty())
-          std::remove(f.c_str());
-    }
+    if (code != kReqFatal && debugLevel < 1)
+      for (const std::string& f : RunTransferFiles(task, taskType, parallel))
+        std::remove(f.c_str());
     return code;
   });
 }

@@ -19,6 +19,7 @@
 #include "results/CDPoint.h"
 #include "results/CResult.h"
 #include "results/FetchRecord.h"
+#include "results/TaskRuns.h"
 #include "runstore/CDB.h"
 #include "runstore/RunContext.h"
 #include "runstore/Timed.h"
@@ -103,6 +104,9 @@ private:
 
   bool Prepare(int task) {
     POD* pod = RunDatabase();
+    // The run (a sub-task's too) holds its task's claim before it marks the
+    // task running: a report finds it running only while the run lives.
+    taskruns::ClaimOrThrow(pod, task);
     CLock lock(pod, 0);
     // A copy that a caller left behind mid-run belongs to another run unless
     // it is of this task (the mean-value pass restarts on its own copy).
@@ -123,9 +127,11 @@ private:
     }
     const std::string missing = MissingModule(*pDB);
     if (!missing.empty()) {
-      LError("The %s module is not built into this installation: task (ID=%d) cannot be run.\n",
-             missing.c_str(), task);
-      return Refuse(lock, task, -1);
+      const std::string reason = "The " + missing +
+                                 " module is not built into this installation: task (ID=" +
+                                 std::to_string(task) + ") cannot be run.";
+      LError("%s\n", reason.c_str());
+      return Refuse(lock, task, -1, reason);
     }
     // A sub-task runs with the continuous run's functions and engine.
     if (!CDB::m_bIsRestartForDGOMeanValue && !subTask) {
@@ -134,7 +140,7 @@ private:
           LoadPython(pDB->m_vstrEqnName, pDB->m_vstrEqnArgs, pDB->m_vstrEqnExpr);
         } catch (const CSyntheticFuncErr& e) {
           LException(__FILE__, __LINE__, e.what());
-          return Refuse(lock, task, kStopSynthetic);
+          return Refuse(lock, task, kStopSynthetic, e.what());
         }
       }
       m_bEngineOpened = false;
@@ -144,7 +150,7 @@ private:
           CMatBridge::OpenMATLAB();
         } catch (const std::exception&) {
           LError("Could not open MATLAB engine.\n");
-          return Refuse(lock, task, kStopMATLAB);
+          return Refuse(lock, task, kStopMATLAB, "Could not open MATLAB engine.");
         }
         m_bEngineOpened = true;
         std::string directory, output;
@@ -161,10 +167,12 @@ private:
   }
 
   // The result is marked terminated (with the stop code when it is not
-  // negative) and the run ends fatally; the caller stores its messages.
-  bool Refuse(CLock& lock, int task, int stopCode) {
+  // negative, and the reason as its last message) and the run ends fatally;
+  // the caller stores its messages.
+  bool Refuse(CLock& lock, int task, int stopCode, const std::string& reason) {
     CResult result = results::Require<CResult>(RunDatabase(), {task, 0, 0});
     result.RunStatus = kRunTerminated;
+    result.LastMessage = reason;
     if (stopCode >= 0)
       result.StopCode = stopCode;
     result.PutObject();
@@ -185,10 +193,10 @@ private:
       }
     } catch (const std::exception& e) {
       LException(__FILE__, __LINE__, e.what());
-      Fail(task);
+      Fail(task, e.what());
     } catch (...) {
       LGenException(__FILE__, __LINE__);
-      Fail(task);
+      Fail(task, "The run ended on an exception outside the system's family.");
     }
   }
 
@@ -245,8 +253,12 @@ private:
     CJournal::Debug_3(m_nCode == kReqFinished ? "DGO Finished\n" : "DGO Finished - Error Detected\n");
     // A sub-task's fatal end ends the whole branch and bound: the
     // continuous task is not completed either.
-    if (m_nCode == kReqFatal && m_nRunTask != task)
-      UpdateResult(task, kRunTerminated, -1, "");
+    if (m_nCode == kReqFatal && m_nRunTask != task) {
+      const CResult sub = results::Require<CResult>(RunDatabase(), {m_nRunTask, 0, 0});
+      UpdateResult(task, kRunTerminated, -1,
+                   "The branch-and-bound sub-task (ID=" + std::to_string(m_nRunTask) +
+                       ") failed" + (sub.LastMessage.empty() ? "" : ": " + sub.LastMessage));
+    }
     Finish();
   }
 
@@ -259,17 +271,18 @@ private:
   // bound ends the run fatally; the result (and the continuous task's,
   // during the branch and bound) is marked terminated even when the task's
   // end had marked it completed before the failure.
-  void Fail(int task) {
+  void Fail(int task, const std::string& reason) {
     const int runTask = m_nRunTask;
     Abandon();
-    MarkTerminated(runTask);
+    MarkTerminated(runTask, reason);
     if (task != runTask)
-      MarkTerminated(task);
+      MarkTerminated(task, reason);
   }
 
-  static void MarkTerminated(int task) {
+  // reason, when not empty, becomes the result's last message.
+  static void MarkTerminated(int task, const std::string& reason = "") {
     try {
-      UpdateResult(task, kRunTerminated, -1, "");
+      UpdateResult(task, kRunTerminated, -1, reason);
     } catch (const std::exception& e) {
       LException(__FILE__, __LINE__, e.what());
     }

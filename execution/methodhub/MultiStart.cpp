@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "MorvCodes.h"
 #include "evalkit/Measures.h"
@@ -17,6 +18,7 @@
 #include "results/CIter.h"
 #include "results/CResult.h"
 #include "results/FetchRecord.h"
+#include "results/TaskRuns.h"
 #include "runstore/CDB.h"
 #include "runstore/RunContext.h"
 #include "session/CLock.h"
@@ -112,8 +114,9 @@ public:
       : m_pod(pod), m_task(task), m_nTask(taskId), m_nType(taskType), m_cmp(cmp),
         m_bConstRefs(constRefs) {}
 
-  // One starting design: its child task is made, run, and taken back.
-  void RunChild(int i, int debugLevel, bool parallel, bool allAtOnce, int processes,
+  // One starting design: its child task is made, run, and taken back. False
+  // when the child's run ended fatally.
+  bool RunChild(int i, int debugLevel, bool parallel, bool allAtOnce, int processes,
                 bool keepWorkFiles, std::string& excludedFiles) {
     ResetTiming();
     char number[32];
@@ -122,6 +125,7 @@ public:
     const bool clearMultiStart = !m_bConstRefs && m_nType == kDGOTask;
     const int child = CTask(m_pod).RestartTask(m_nTask, i, title, m_bConstRefs, clearMultiStart);
 
+    taskruns::ClaimOrThrow(m_pod, child);
     SetRunStatus(child, kRunRunning);
     CTask childTask = results::Require<CTask>(m_pod, {child, 0, 0});
     const int code = MethodHub(childTask, child, m_nType, debugLevel, parallel, allAtOnce,
@@ -129,7 +133,7 @@ public:
     if (code == kReqFatal) {
       SetRunStatus(child, kRunTerminated);
       LError("The run from starting point # %d (task ID=%d) ended with a fatal error.\n", i, child);
-      return;
+      return false;
     }
     const CResult childResult = SetRunStatus(child, kRunCompleted);
     Totals& t = m_totals;
@@ -156,6 +160,7 @@ public:
     parent.PutObject();
 
     TakeStartingDesign(i, child);
+    return true;
   }
 
   // The sums of all children, for the caller to see.
@@ -227,25 +232,25 @@ private:
 
 } // namespace
 
-void CallMultiStartModules(CTask& task, int taskId, int taskType, int debugLevel, bool parallel,
-                           bool allAtOnce, int processes, bool keepWorkFiles,
-                           std::string& excludedFiles) {
-  morv::Relog(__FILE__, __LINE__, [&] {
+int CallMultiStartModules(CTask& task, int taskId, int taskType, int debugLevel, bool parallel,
+                          bool allAtOnce, int processes, bool keepWorkFiles,
+                          std::string& excludedFiles) {
+  return morv::Relog(__FILE__, __LINE__, [&] {
     POD* pod = RunDatabase();
     const Comparison cmp = Prepare(pod, taskId);
     const int n = CountStartingDesigns(pod, taskId);
-    if (n == 1) {
-      MethodHub(task, taskId, taskType, debugLevel, parallel, allAtOnce, processes, keepWorkFiles,
-                excludedFiles);
-      return;
-    }
+    if (n == 1)
+      return MethodHub(task, taskId, taskType, debugLevel, parallel, allAtOnce, processes,
+                       keepWorkFiles, excludedFiles);
     WriteStartingIters(pod, taskId, n);
     const bool constRefs = LargestConstRef(taskId) > 0;
 
     CMultiStart run(pod, task, taskId, taskType, cmp, constRefs);
+    int done = 0;
     for (int i = 0; i < n; ++i) {
       try {
-        run.RunChild(i, debugLevel, parallel, allAtOnce, processes, keepWorkFiles, excludedFiles);
+        if (run.RunChild(i, debugLevel, parallel, allAtOnce, processes, keepWorkFiles, excludedFiles))
+          ++done;
       } catch (const std::exception& e) {
         LException(__FILE__, __LINE__, e.what());
       } catch (...) {
@@ -256,5 +261,13 @@ void CallMultiStartModules(CTask& task, int taskId, int taskType, int debugLevel
     nNumGradCalc = run.totals().gradients;
     if (taskType != kANLTask)
       AdjustBestPointInIters(taskId, cmp.nCon, cmp.minimize, cmp.tolerance);
+    if (done > 0)
+      return int(kReqFinished);
+    // Not one starting design gave a result: the run failed.
+    CResult parent = results::Require<CResult>(pod, {taskId, 0, 0});
+    parent.LastMessage = "The runs from all " + std::to_string(n) + " starting points failed.";
+    parent.PutObject();
+    LError("%s\n", parent.LastMessage.c_str());
+    return int(kReqFatal);
   });
 }

@@ -18,9 +18,11 @@ class CTask;
 // counts and times. A single starting design is run as the task itself. A
 // child that fails, or whose run ends fatally, is logged and marked
 // terminated, and the next one runs. The child tasks stay in the database.
-// CNullPtr without an open database; CGetObject for a missing parent
-// record; exceptions outside a child's pass are logged once more and passed
-// on.
-void CallMultiStartModules(CTask& task, int taskId, int taskType, int debugLevel, bool parallel,
-                           bool allAtOnce, int processes, bool keepWorkFiles,
-                           std::string& excludedFiles);
+// Returns MethodHub's last code: the fatal code when the single run ended
+// fatally or when every child failed (the parent's last message then says
+// so), else the finished code. CNullPtr without an open database;
+// CGetObject for a missing parent record; exceptions outside a child's pass
+// are logged once more and passed on.
+int CallMultiStartModules(CTask& task, int taskId, int taskType, int debugLevel, bool parallel,
+                          bool allAtOnce, int processes, bool keepWorkFiles,
+                          std::string& excludedFiles);

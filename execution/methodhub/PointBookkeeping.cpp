@@ -4,9 +4,8 @@
 #include <cstddef>
 
 #include "MorvCodes.h"
-#include "evalkit/Links.h"
+#include "evalkit/CurrentDesign.h"
 #include "evalkit/Measures.h"
-#include "evalkit/Synthetic.h"
 #include "evalkit/Vectors.h"
 #include "journal/MorvErr.h"
 #include "morvkit/CDebugUtil.h"
@@ -54,14 +53,6 @@ void CheckSlot(std::size_t slot, std::size_t width, const std::valarray<double>&
     throw CInvalidArgument(__FILE__, __LINE__);
 }
 
-// The worst constraint of the current design; every constraint value lands
-// in the problem copy.
-double WorstConstraint(CDB& db) {
-  return EvalConstr(db.m_valdIDVar, db.m_valdLDVar, db.m_valdSDVar, db.m_valdIResp, db.m_valdLResp,
-                    db.m_valdSResp, db.m_valdConsBound, db.m_valdConsScale, db.m_valnConsMult,
-                    db.m_valdConsValue, db.m_valnConsSubj, db.m_valnConsSubjType);
-}
-
 // Steps 1 to 3 shared by ProcessPoint and ProcessPointMultiObj.
 void TakeAndStore(CMatrix<double>& designs, CMatrix<double>& responses, int column, int flag,
                   int* counter, std::valarray<int>& ids, int slot) {
@@ -84,17 +75,8 @@ void TakeAndStore(CMatrix<double>& designs, CMatrix<double>& responses, int colu
 void SavePoint(int number, int flag) {
   morv::Relog(__FILE__, __LINE__, [&] {
     CDB& db = RunCopy();
-    CDPoint point(RunDatabase());
-    point.TaskID = db.m_Task.TaskID;
-    point.PointID = number;
+    CDPoint point = CurrentPoint(db, db.m_Task.TaskID, number);
     point.SamplePointFlag = flag;
-    point.SetIndDV(db.m_valdIDVar);
-    point.SetLinkDV(db.m_valdLDVar);
-    point.SetSynDV(db.m_valdSDVar);
-    point.SetConstDV(db.m_valdCDVar);
-    point.SetIndResp(db.m_valdIResp);
-    point.SetLinkResp(db.m_valdLResp);
-    point.SetSynResp(db.m_valdSResp);
     {
       CTimedStretch writing(dbWriteTime);
       point.PutObject();
@@ -116,12 +98,7 @@ void ProcessArrResps(int number, int flag, std::valarray<double>& responses, boo
     ExtractAllTypeResp(responses, db.m_valnRespSeq, db.m_valnRespType, db.m_valdIResp,
                        db.m_valdLResp, db.m_valdSResp);
     if (!complete) {
-      EvalLinks(db.m_valdIDVar, db.m_valdLDVar, db.m_valdSDVar, db.m_valdCDVar, db.m_valdIResp,
-                db.m_valnRespLinkRef, db.m_mnRespLinkSubj, db.m_mnRespLinkType, db.m_vnLinkIDs,
-                db.m_mdLinkCoef, db.m_valdLResp);
-      EvalSynth(db.m_valdIDVar, db.m_valdLDVar, db.m_valdSDVar, db.m_valdCDVar, db.m_valdIResp,
-                db.m_valdLResp, db.m_valnRespSynRef, db.m_mnRespSynSubj, db.m_mnRespSynType,
-                db.m_mnRespSynLen, db.m_vnEqnIDs, db.m_vstrEqnName, db.m_valdSResp);
+      EvalDependentResps(db);
       SetRVector(db.m_valdIResp, db.m_valdLResp, db.m_valdSResp, db.m_valnRespSeq,
                  db.m_valnRespType, responses);
     }
@@ -174,7 +151,7 @@ int IsCurrentBestPoint(int slot, std::valarray<double>& objectives,
     CheckSlot(std::size_t(slot), 1, constraints);
     if (reset)
       best.first = true;
-    const double con = WorstConstraint(db);
+    const double con = EvalCurrentConstr(db);
     if (best.first) {
       best.worst.resize(db.m_valdObjWorst.size());
       best.worst = db.m_valdObjWorst;
@@ -182,10 +159,7 @@ int IsCurrentBestPoint(int slot, std::valarray<double>& objectives,
                   db.m_valdSResp, db.m_valnObjWorstDefined, db.m_valnObjSubj,
                   db.m_valnObjSubjType, best.worst);
     }
-    const double obj = EvalObj(db.m_valdIDVar, db.m_valdLDVar, db.m_valdSDVar, db.m_valdIResp,
-                               db.m_valdLResp, db.m_valdSResp, db.m_valnObjWorstDefined,
-                               db.m_valnObjSubj, db.m_valnObjSubjType, best.worst,
-                               db.m_valnObjGoal, db.m_valdObjTarget, db.m_valdObjWeight);
+    const double obj = EvalCurrentObj(db, best.worst);
     if (journal.GetDebugLevel() > 0) {
       if (db.m_valdConsBound.size())
         CDebugUtil::DumpDoubleArray("Constraints", fMLog, db.m_valdConsValue);
@@ -219,7 +193,7 @@ void PointForMultiObj(int slot, std::valarray<double>& objectives,
     CheckSlot(s, 1, constraints);
     CheckSlot(s, nObj, objectives);
     CheckSlot(s, nCon, table);
-    const double con = WorstConstraint(db);
+    const double con = EvalCurrentConstr(db);
     std::valarray<double> values;
     EvalMultiObj(db.m_valdIDVar, db.m_valdLDVar, db.m_valdSDVar, db.m_valdIResp, db.m_valdLResp,
                  db.m_valdSResp, db.m_valnObjSubj, db.m_valnObjSubjType, db.m_valnObjGoal,

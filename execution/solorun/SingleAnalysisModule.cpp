@@ -4,9 +4,9 @@
 #include <valarray>
 
 #include "MorvCodes.h"
-#include "evalkit/Links.h"
+#include "evalkit/Analysis.h"
+#include "evalkit/CurrentDesign.h"
 #include "evalkit/ResultRecords.h"
-#include "evalkit/Synthetic.h"
 #include "evalkit/Vectors.h"
 #include "journal/Journal.h"
 #include "journal/MorvErr.h"
@@ -40,12 +40,7 @@ int Start(int task, CMatrix<double>& designs, CMatrix<double>& responses) {
   start.GetIndDV(db.m_valdIDVar);
   start.GetConstDV(db.m_valdCDVar);
 
-  EvalLinks(db.m_valdIDVar, db.m_valdLDVar, db.m_valdSDVar, db.m_valdCDVar, db.m_valdIResp,
-            db.m_valnDVarLinkRef, db.m_mnDVarLinkSubj, db.m_mnDVarLinkType, db.m_vnLinkIDs,
-            db.m_mdLinkCoef, db.m_valdLDVar);
-  EvalSynth(db.m_valdIDVar, db.m_valdLDVar, db.m_valdSDVar, db.m_valdCDVar, db.m_valdIResp,
-            db.m_valdLResp, db.m_valnDVarSynRef, db.m_mnDVarSynSubj, db.m_mnDVarSynType,
-            db.m_mnDVarSynLen, db.m_vnEqnIDs, db.m_vstrEqnName, db.m_valdSDVar);
+  EvalDependentDVs(db);
 
   {
     CTimedStretch building(dmodelTime);
@@ -64,9 +59,18 @@ int Start(int task, CMatrix<double>& designs, CMatrix<double>& responses) {
 }
 
 // The evaluated design (its point stored by the evaluation as point 0 of
-// the run) becomes the task's result.
+// the run) becomes the task's result. A design whose analysis failed has no
+// responses to give: the run fails with the reason, never stored as
+// completed.
 int Store(int task, CMatrix<double>& responses) {
-  const CTask& t = RunCopy().m_Task;
+  const CDB& db = RunCopy();
+  if (db.m_valbFailed.size() > 0 && db.m_valbFailed[0]) {
+    const std::string reason = "The analysis of the task's design failed: " + LastAnalysisFailure();
+    LError("%s\n", reason.c_str());
+    UpdateResult(task, kRunTerminated, kKeepDOEStatus, reason);
+    return kReqFatal;
+  }
+  const CTask& t = db.m_Task;
   CMatrix<double> designRow(1, t.NumIndDV), responseRow(1, t.NumIndResp);
   std::valarray<double> objectives(0.0, 1), constraints(0.0, 1);
   std::valarray<int> ids, more;

@@ -106,7 +106,7 @@ CJournal::~CJournal() {
     fclose(m_fLog);
     m_fLog = nullptr;
     if (clean)
-      unlink(m_sPath.c_str());
+      RemoveCreatedFile();
   }
   fMLog = stdout;
 }
@@ -126,9 +126,17 @@ bool CJournal::Open(const char* file, const char* mode) {
   m_sName.clear();
   m_sPath.clear();
   m_nSavedFd = -1;
-  FILE* f = morv::OpenCreatedFile(file, mode);
+  m_bCreated = false;
+  bool created = false;
+  FILE* f = morv::OpenCreatedFile(file, mode, &created);
   if (!f)
     return false;
+  struct stat st;
+  if (created && fstat(fileno(f), &st) == 0) {
+    m_bCreated = true;
+    m_nDevice = st.st_dev;
+    m_nInode = st.st_ino;
+  }
   m_fLog = f;
   m_sName = file;
   std::string dir;
@@ -150,6 +158,17 @@ bool CJournal::Close() {
   }
   fMLog = stdout;
   return true;
+}
+
+bool CJournal::RemoveCreatedFile() {
+  if (!m_bCreated || m_sPath.empty())
+    return false;
+  struct stat st;
+  if (lstat(m_sPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != m_nDevice ||
+      st.st_ino != m_nInode)
+    return false;
+  m_bCreated = false;
+  return unlink(m_sPath.c_str()) == 0;
 }
 
 std::string CJournal::LogName(const std::string& base) {

@@ -30,22 +30,32 @@ FILE* Stream(int fd, const char* mode) {
 }
 } // namespace
 
-FILE* OpenCreatedFile(const char* path, const char* mode) {
+FILE* OpenCreatedFile(const char* path, const char* mode, bool* created) {
+  bool madeHere = false;
+  if (created)
+    *created = false;
   if (!path || !*path || !mode) {
     errno = EINVAL;
     return nullptr;
   }
   if (std::strcmp(mode, "a") == 0) {
     // O_NONBLOCK keeps a planted FIFO from blocking the open; it is refused
-    // right after as not a regular file.
-    const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                        kNewFileMode);
+    // right after as not a regular file. A new file is made exclusively, so
+    // that whether this open made it is known for certain.
+    const int flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = open(path, flags | O_CREAT | O_EXCL, kNewFileMode);
+    madeHere = fd >= 0;
+    if (fd < 0 && errno == EEXIST)
+      fd = open(path, flags);
     if (fd >= 0) {
       const int fl = fcntl(fd, F_GETFL);
       if (fl >= 0)
         fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
     }
-    return Stream(fd, "a");
+    FILE* f = Stream(fd, "a");
+    if (f && created)
+      *created = madeHere;
+    return f;
   }
   if (std::strcmp(mode, "w") != 0) {
     errno = EINVAL;
@@ -63,7 +73,10 @@ FILE* OpenCreatedFile(const char* path, const char* mode) {
       return nullptr;
     fd = open(path, flags, kNewFileMode);
   }
-  return Stream(fd, "w");
+  FILE* f = Stream(fd, "w");
+  if (f && created)
+    *created = true;
+  return f;
 }
 
 } // namespace morv

@@ -17,7 +17,9 @@ namespace morv {
 //        gone as with truncation but nothing it pointed to is touched.
 //   "a": appends to an existing regular file or creates it; a symbolic link
 //        or anything other than a regular file is refused.
-// Any other mode returns null.
-FILE* OpenCreatedFile(const char* path, const char* mode);
+// Any other mode returns null. When created is given it tells whether the
+// open made a new file (always for "w"; for "a" only when no entry of that
+// name existed), so that a caller removes only a file it made itself.
+FILE* OpenCreatedFile(const char* path, const char* mode, bool* created = nullptr);
 
 } // namespace morv

@@ -81,6 +81,11 @@ public:
   // Writes the trailer box, closes the file and makes stdout the log stream
   // again; the file is kept. False when no log file is the log stream.
   bool Close();
+  // Removes the file of the last Open, only when that open made it as a new
+  // regular file and its name still leads to that very file: a log named
+  // after something that already existed (a device, a user's file, a study's
+  // data file) is never removed. True when it was removed.
+  bool RemoveCreatedFile();
 
   // base + the first free "%03d" number from 000 to 999 + ".log" in the
   // working directory; empty when the directory lacks owner rwx or all names
@@ -130,4 +135,7 @@ private:
   int m_nSavedFd = -1;
   int m_nAttachedFd = -1;
   int m_nDebugLevel = 0;
+  // The file the last Open made, if it made one (device and inode).
+  bool m_bCreated = false;
+  unsigned long long m_nDevice = 0, m_nInode = 0;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +44,10 @@ CTransferResult::EReason Convert(const std::string& line, size_t& pos, double& v
   const double v = std::strtod(piece.c_str(), &end);
   if (end == piece.c_str())
     return EReason::kNoNumber;
+  // "-inf", "-nan" and a number too large for a double (strtod answers its
+  // overflow with an infinity) are no values an analysis can hand back.
+  if (!std::isfinite(v))
+    return EReason::kNotFinite;
   value = v;
   return *end == '\0' ? EReason::kNone : EReason::kTrailing;
 }
@@ -131,6 +136,13 @@ const char* CTransferFile::NameFault(const std::string& name, ENameRule rule) {
     return "the name is empty";
   if (name[0] == '/')
     return "the name is absolute";
+  // The parallel request file holds each name on a line of its own, trimmed;
+  // a name it would break or change must not run differently serially.
+  if (name.find_first_of("\r\n") != std::string::npos)
+    return "the name has a line break";
+  if (std::isspace(static_cast<unsigned char>(name.front())) ||
+      std::isspace(static_cast<unsigned char>(name.back())))
+    return "the name begins or ends with white space";
   for (size_t begin = 0; begin <= name.size();) {
     size_t end = name.find('/', begin);
     if (end == std::string::npos)

@@ -5,9 +5,10 @@
 // Layout: plain text, one value per line, written as "%24.16e\n": right-
 // aligned in 24 characters, 16 digits after the decimal point. That is 17
 // significant digits, so every finite double reads back bit for bit.
-// Infinities and NaNs are written as the C library spells them; a piece
-// that begins with a letter is refused, so "inf" and "nan" do not read back
-// (a signed "-inf" does).
+// Infinities and NaNs are written as the C library spells them, but never
+// read back: a piece that begins with a letter ("inf", "nan") is refused,
+// and so is a number that is not finite ("-inf", "+nan", "1e999", whose
+// overflow strtod answers with an infinity).
 //
 // Reading a line: the separators are blank, tab, form feed, carriage return,
 // line end, comma and semicolon. The first piece of the line (after any
@@ -45,7 +46,8 @@ struct CTransferResult {
     kNothing,  // the line holds no piece at all (empty, or separators only)
     kLetter,   // the piece begins with a letter ("nan", "abc")
     kNoNumber, // the piece does not begin with a number ("-x", ".")
-    kTrailing  // the number ends before the piece does ("2.0abc")
+    kTrailing, // the number ends before the piece does ("2.0abc")
+    kNotFinite // the piece is a number that is not finite ("-inf", "-nan", "1e999")
   };
 
   EStatus m_eStatus = EStatus::kOk;
@@ -62,7 +64,8 @@ struct CTransferResult {
 
 // What a transfer-file name must satisfy.
 enum class ENameRule {
-  kInWorkDir, // relative, not empty, no ".." component
+  kInWorkDir, // relative, not empty, no ".." component, no line break, no
+              // white space at either end
   kPlainFile  // as kInWorkDir, and no "/" at all and no leading "-": the name
               // is handed to copy programs, which would take it as an option
 };
@@ -91,7 +94,8 @@ public:
   static CTransferResult ReadLine(const std::string& line, std::span<double> values);
 
   // Why name is refused under rule ("the name is empty", "the name is
-  // absolute", "the name has a \"..\" component", "the name has a \"/\"",
+  // absolute", "the name has a line break", "the name begins or ends with
+  // white space", "the name has a \"..\" component", "the name has a \"/\"",
   // "the name begins with \"-\""), or null when it is accepted.
   static const char* NameFault(const std::string& name, ENameRule rule);
   // Throws CTransferNameErr when NameFault refuses the name.

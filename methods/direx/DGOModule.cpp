@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "MorvCodes.h"
 #include "direx/DGOState.h"
@@ -253,7 +254,8 @@ long IWKAt(const CDB& db, long i) {
 }
 
 // The stop code, the result's multipliers and last iteration, the summary.
-void KEPDone(int task, CDB& db) {
+// Returns the stop code stored.
+int KEPDone(int task, CDB& db) {
   State& s = S();
   const int method = db.GetKEPMethod();
   const bool constrained = s.NCON > 0;
@@ -312,6 +314,15 @@ void KEPDone(int task, CDB& db) {
     LPrint("Number of gradient requests = %d\n", nNumGradCalc);
     LPrint("Number of design points = %d\n", int(result.TotalPoints));
   }
+  return result.StopCode;
+}
+
+// The optimizer's own errors that leave no result to trust: storage too
+// small (10), bounds that contradict each other (11), any other failure
+// status (13). Code 12 is not among them: the engine also reports with it
+// that it cut its list of retained constraints and went on.
+bool OptimizerFailed(int stop) {
+  return stop == kStopOptimizerFirst || stop == kStopOptimizerFirst + 1 || stop == kStopOptimizerLast;
 }
 
 void Reshape(CMatrix<double>& m, std::size_t rows, std::size_t cols) {
@@ -392,7 +403,16 @@ Next OptimizerStep(int task, CDB& db, CMatrix<double>& X, CMatrix<double>& R,
   MaintainBest(task, &s.iteration, false);
   if (s.INFO == 0) {
     UpdateResult(task, kRunCompleted, kKeepDOEStatus, "");
-    KEPDone(task, db);
+    const int stop = KEPDone(task, db);
+    if (OptimizerFailed(stop)) {
+      // A run that stopped on an error is never stored as completed.
+      const std::string reason = "The gradient optimizer stopped on an error (its status " +
+                                 std::to_string(db.m_vnIPRM[kIprmStatus]) + ", stop code " +
+                                 std::to_string(stop) + ")";
+      LError("%s\n", reason.c_str());
+      UpdateResult(task, kRunTerminated, kKeepDOEStatus, reason);
+      return {kReqFatal};
+    }
     return {kReqFinished};
   }
   if (db.m_vnIPRM[kIprmIterEnd] >= 0) {

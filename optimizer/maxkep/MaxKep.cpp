@@ -297,7 +297,8 @@ void firstCall(Run& R, int* INFO, int* IPRINT) {
                          : !allFinite(R.ndv, R.XL) ? "XL"
                          : !allFinite(R.ndv, R.XU) ? "XU"
                          : !allFinite(9, R.RPRM)   ? "RPRM"
-                                                   : nullptr) {
+                         : !mkpSetsFinite(R.ndv, R.IDSCRT, R.DSCRT) ? "DSCRT"
+                                                                    : nullptr) {
     printNonFinite(R.iwrite, what);
     *INFO = 0;
     R.IPRM(18) = kStatusNonFinite;

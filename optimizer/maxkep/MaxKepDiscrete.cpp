@@ -33,6 +33,17 @@ real near(real v) { return std::round(v); } // halves away from zero
 
 } // namespace
 
+bool mkpSetsFinite(int NDV, IVec IDSCRT, RVec DSCRT) {
+  for (int I = 1; I <= NDV; ++I) {
+    const Kind kind = kindOf(I, NDV, IDSCRT);
+    if (kind != Kind::List && kind != Kind::Progression) continue;
+    const int k = IDSCRT(I), m = kind == Kind::List ? listEnd(I, NDV, IDSCRT) : k + 2;
+    for (int j = k; j <= m; ++j)
+      if (!std::isfinite(DSCRT(j))) return false;
+  }
+  return true;
+}
+
 void mkpTightBounds(int I, int NDV, IVec IDSCRT, RVec DSCRT, real XLI, real XUI, real& DL,
                     real& DU) {
   DL = XLI;

@@ -142,6 +142,9 @@ void mkp506_(int I, real x, int NDV, IVec IDSCRT, RVec DSCRT, real& XN, real& XB
 void mkpTightBounds(int I, int NDV, IVec IDSCRT, RVec DSCRT, real XLI, real XUI, real& DL,
                     real& DU);
 void mkpRound(const Run& R);
+// True when every admissible value the set variables name in DSCRT is
+// finite (list members, or a progression's minimum, maximum and increment).
+bool mkpSetsFinite(int NDV, IVec IDSCRT, RVec DSCRT);
 void mkp007_(const Run& R, RVec A, RVec DF, real GMAX);
 
 // ---- One-dimensional search and vectors (MaxKepSearch.cpp) ----

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "evalkit/ProgramRun.h"
@@ -45,6 +46,11 @@ void WriteRequest(const std::string& name, CMatrix<double>& designs, std::size_t
 // Parallex's exit statuses as its entry returned them.
 int ParallexStatus(int exitCode) { return exitCode > 127 ? exitCode - 256 : exitCode; }
 
+// Parallex's own statuses for a request it ran: every point done, or some
+// point failed (its line in the response file says so).
+constexpr int kParallexDone = 0;
+constexpr int kParallexPointFailed = 1;
+
 } // namespace
 
 void AnalysePar(CMatrix<double>& designs, CMatrix<double>& responses,
@@ -56,6 +62,10 @@ void AnalysePar(CMatrix<double>& designs, CMatrix<double>& responses,
     CDB& db = RunCopy();
     if (designs.cols() != responses.cols())
       throw CInvalidArgument(__FILE__, __LINE__);
+    if (processes < 1)
+      throw CAnalysisErr(__FILE__, __LINE__,
+                         "The parallel evaluation needs at least 1 process (" +
+                             std::to_string(processes) + " were asked for)");
     CTransferFile::CheckName(parDVarFile, ENameRule::kInWorkDir);
     CTransferFile::CheckName(parRespFile, ENameRule::kInWorkDir);
     evalkit::CheckProgramRun({dvFile, respFile, program, args, false});
@@ -79,12 +89,18 @@ void AnalysePar(CMatrix<double>& designs, CMatrix<double>& responses,
     }
     if (!ran.Started())
       throw CAnalysisErr(__FILE__, __LINE__, "The parallel evaluation program Parallex could not be started");
-    // 0: every point ran; 1: some point failed, and its line says so.
+    // 0: every point ran; 1: some point failed, and its line says so. A 1
+    // without a response file is Parallex refusing its command line: it
+    // could not run, like any other status.
     const int status = ran.m_eOutcome == CRunResult::EOutcome::kExited ? ParallexStatus(ran.m_nExitCode) : -1;
-    if (status != 0 && status != 1)
+    struct stat written;
+    const bool answered = stat(parRespFile.c_str(), &written) == 0;
+    if (status != kParallexDone && !(status == kParallexPointFailed && answered))
       throw CAnalysisErr(__FILE__, __LINE__,
                          "The parallel evaluation program Parallex ended with status " +
-                             std::to_string(status) + " (see its plx log)");
+                             std::to_string(status) +
+                             (answered ? "" : " without writing the response file \"" + parRespFile + "\"") +
+                             " (see its plx log)");
 
     CTimedStretch reading(mefReadTime);
     std::ifstream in(parRespFile);
@@ -97,8 +113,11 @@ void AnalysePar(CMatrix<double>& designs, CMatrix<double>& responses,
       std::valarray<double> got(nR);
       const CTransferResult read = CTransferFile::ReadLine(line, {std::begin(got), got.size()});
       if (!read.Ok()) {
+        const bool notFinite = read.m_eReason == CTransferResult::EReason::kNotFinite;
         evalkit::MarkFailed(c, "line " + std::to_string(c + 1) + " of \"" + parRespFile +
-                                   "\" holds no responses: \"" + line + "\"");
+                                   (notFinite ? "\" holds a response that is not finite: \""
+                                              : "\" holds no responses: \"") +
+                                   line + "\"");
         continue;
       }
       responses.ReplaceCol(c, got);

@@ -1,6 +1,11 @@
 #include "evalkit/Analysis.h"
 
+#include <cerrno>
+#include <cmath>
 #include <cstddef>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "evalkit/ProgramRun.h"
@@ -40,7 +45,75 @@ void AllAtOnce(const ProgramRun& run, CMatrix<double>& designs, CMatrix<double>&
   }
 }
 
+// Whether path is a file this process may run: 0, or ENOENT when there is
+// no such file, EACCES when there is one it may not run.
+int Runnable(const std::string& path, bool scriptOnly) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0)
+    return ENOENT;
+  if (scriptOnly)
+    return S_ISREG(st.st_mode) ? 0 : EACCES;
+  return S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0 ? 0 : EACCES;
+}
+
 } // namespace
+
+const std::string& LastAnalysisFailure() { return evalkit::LastFault(); }
+
+void FailNonFinite(const CMatrix<double>& outputs) {
+  std::valarray<double> column;
+  for (uint32_t c = 0; c < outputs.cols(); ++c) {
+    outputs.column(c, column);
+    for (std::size_t i = 0; i < column.size(); ++i) {
+      if (std::isfinite(column[i]))
+        continue;
+      evalkit::MarkFailed(c, "response " + std::to_string(i + 1) + " of the analysis is not finite (" +
+                                 std::to_string(column[i]) + ")");
+      break;
+    }
+  }
+}
+
+void CheckProgramExists(const std::string& program, bool gradient) {
+  morv::Relog(__FILE__, __LINE__, [&] {
+    std::string name = program;
+    const std::size_t open = name.find('"'), close = name.rfind('"');
+    if (open != std::string::npos && close > open) {
+      name.erase(close, 1);
+      name.erase(open, 1);
+    }
+    const bool script = CMUtil::IsPython(name);
+    int fault = ENOENT;
+    if (name.find('/') != std::string::npos || script) {
+      fault = Runnable(name, script);
+    } else if (!name.empty()) {
+      // As execvp looks: each PATH entry in turn, an empty one the working
+      // directory; a file found but not runnable counts when nothing else is.
+      const char* path = std::getenv("PATH");
+      const std::string dirs = path ? path : "";
+      for (std::size_t begin = 0; begin <= dirs.size() && fault != 0;) {
+        std::size_t end = dirs.find(':', begin);
+        if (end == std::string::npos)
+          end = dirs.size();
+        const std::string dir = end > begin ? dirs.substr(begin, end - begin) : ".";
+        const int here = Runnable(dir + "/" + name, false);
+        if (here == 0 || here == EACCES)
+          fault = here;
+        begin = end + 1;
+      }
+    }
+    if (fault == 0)
+      return;
+    const std::string what = std::string(gradient ? "The gradient program (" : "The analysis program (") +
+                             program + ")";
+    if (fault == EACCES)
+      throw CAnalysisErr(__FILE__, __LINE__, what + " is not executable");
+    throw CAnalysisErr(__FILE__, __LINE__,
+                       what + (name.find('/') != std::string::npos || script
+                                   ? " does not exist"
+                                   : " was not found on the search path"));
+  });
+}
 
 void Analysis(CMatrix<double>& designs, CMatrix<double>& responses, const std::string& dvFile,
               const std::string& respFile, const std::string& program, const std::string& args,

@@ -52,15 +52,39 @@ void Analysis(CMatrix<double>& designs, CMatrix<double>& responses, const std::s
 // the installation's programs): writes the request file parDVarFile, starts
 // "Parallex -np <processes> -id <task> -nc <analysesSoFar> [-ef <excluded>]
 // [-b]" in the working directory, waits for it and reads parRespFile: a
-// point whose line reads "***FAILED***" or does not hold every response is a
-// failed analysis. Does not count the analyses (the caller does). Throws
-// CAnalysisErr when Parallex cannot be started or ends without a response
-// file of one line per design.
+// point whose line reads "***FAILED***" or does not hold every response (or
+// one that is not finite) is a failed analysis. Parallex ends with 0 when
+// every point ran and with 1 when some point failed, the response file
+// written in both cases; anything else, or 1 without a response file, is a
+// Parallex that could not do its work. Does not count the analyses (the
+// caller does). Throws CAnalysisErr for a process count below 1 (before
+// anything is written or started), when Parallex cannot be started, could
+// not do its work, or leaves a response file without one line per design.
 void AnalysePar(CMatrix<double>& designs, CMatrix<double>& responses,
                 const std::string& parDVarFile, const std::string& parRespFile,
                 const std::string& dvFile, const std::string& respFile, const std::string& program,
                 const std::string& args, int processes, bool keepWorkFiles,
                 const std::string& excludedFiles, int analysesSoFar);
+
+// The text of the last analysis of this process that was marked failed (in
+// the problem copy's failed flags): what went wrong, naming the program or
+// the file ("the response file \"resp.txt\" holds 1 of 3 values"); empty
+// before the first.
+const std::string& LastAnalysisFailure();
+
+// Marks as failed every analysis column of outputs that holds a value that
+// is not finite, as the readers of response files refuse such a value; for
+// the responses a caller analysed itself (the split evaluation).
+void FailNonFinite(const CMatrix<double>& outputs);
+
+// Refuses, before the first design, a program that the run could not start:
+// CAnalysisErr naming it ("The analysis program (x) was not found on the
+// search path", "... does not exist", "... is not executable"). A name with
+// a "/" is taken from the working directory, any other looked up on PATH as
+// the run does; double quotes around the name are dropped. gradient: the
+// texts say "gradient program". A Python script (".py") only has to exist,
+// since it is run by the interpreter.
+void CheckProgramExists(const std::string& program, bool gradient);
 
 // Runs the user's gradient program on the design designs (one full design
 // column). The program reads the design from gradDVFile and writes to

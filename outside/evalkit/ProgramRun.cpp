@@ -1,5 +1,6 @@
 #include "evalkit/ProgramRun.h"
 
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <unistd.h>
@@ -21,11 +22,18 @@ namespace evalkit {
 
 namespace {
 
-std::string StartFault(const CRunResult& ran) {
+// What the texts call the program: "the analysis program" or "the gradient
+// program", with its name.
+std::string ProgramName(const ProgramRun& run) {
+  return std::string(run.m_bGradients ? "the gradient program" : "the analysis program") + " \"" +
+         run.m_sProgram + "\"";
+}
+
+std::string StartFault(const ProgramRun& run, const CRunResult& ran) {
   using EOutcome = CRunResult::EOutcome;
   switch (ran.m_eOutcome) {
   case EOutcome::kNotStarted:
-    return std::string("the program could not be started: ") + std::strerror(ran.m_nErrno);
+    return ProgramName(run) + " could not be started: " + std::strerror(ran.m_nErrno);
   case EOutcome::kSignalled:
   case EOutcome::kTimedOut:
     return "the program was ended by signal " + std::to_string(ran.m_nSignal) + " (" +
@@ -50,7 +58,9 @@ std::string ReadFault(const std::string& file, const CTransferResult& read) {
            std::to_string(read.m_nExpected) + " values";
   case EStatus::kNotANumber:
     return "line " + std::to_string(read.m_nLine) + " of the response file \"" + file +
-           "\" is not a number: \"" + read.m_sLine + "\"";
+           (read.m_eReason == CTransferResult::EReason::kNotFinite ? "\" is not a finite number: \""
+                                                                  : "\" is not a number: \"") +
+           read.m_sLine + "\"";
   case EStatus::kCannotWrite:
   case EStatus::kReadError:
     break;
@@ -88,6 +98,11 @@ ProgramOutcome RunMATLAB(const ProgramRun& run, std::span<const double> x, std::
     return {"the MATLAB function \"" + function + "\" failed", 0};
   }
   const std::size_t n = std::min(out.size(), r.size());
+  for (std::size_t i = 0; i < n; ++i)
+    if (!std::isfinite(out[i]))
+      return {"the MATLAB function \"" + function + "\" returned a value that is not finite (value " +
+                  std::to_string(i + 1) + ")",
+              int(i)};
   for (std::size_t i = 0; i < n; ++i)
     r[i] = out[i];
   if (out.size() < r.size())
@@ -136,12 +151,15 @@ ProgramOutcome RunLocal(const ProgramRun& run, std::span<const double> x, std::s
     CTimedStretch analysing(analyTime);
     ran = CProcess::Run(request);
   }
-  if (std::string fault = StartFault(ran); !fault.empty())
+  if (std::string fault = StartFault(run, ran); !fault.empty())
     return {fault, 0};
   return ReadResponses(run, r);
 }
 
 bool Remote() { return pDB && pDB->m_Task.RunRemoteFlag != 0; }
+
+// The text of the last analysis marked failed in this process.
+std::string sLastFault;
 
 } // namespace
 
@@ -174,7 +192,10 @@ void MarkFailed(std::size_t slot, const std::string& fault) {
     db.m_valbFailed = grown;
   }
   db.m_valbFailed[slot] = true;
+  sLastFault = fault;
   LError("Analysis %d failed: %s\n", int(slot), fault.c_str());
 }
+
+const std::string& LastFault() { return sLastFault; }
 
 } // namespace evalkit

@@ -15,8 +15,9 @@
 // an earlier design can never be read as this one's.
 //
 // A run fails (a result, never an exception) when the program cannot be
-// started, exits with a non-zero status or by a signal, or leaves fewer
-// values than asked for or a line that is not a number. Exceptions are kept
+// started (the text names it), exits with a non-zero status or by a signal,
+// or leaves fewer values than asked for or a line that is not a number or a
+// number that is not finite (a MATLAB function: a value that is not finite). Exceptions are kept
 // for what is wrong with the task itself: a transfer-file name outside the
 // working directory, an argument text with an open quote, no engine session
 // for a ".m" program.
@@ -55,5 +56,7 @@ ProgramOutcome RunProgram(const ProgramRun& run, std::span<const double> x, std:
 // copy, growing its flags (new ones false) when they are too short, and logs
 // the fault.
 void MarkFailed(std::size_t slot, const std::string& fault);
+// The fault of the last analysis MarkFailed marked (LastAnalysisFailure).
+const std::string& LastFault();
 
 } // namespace evalkit

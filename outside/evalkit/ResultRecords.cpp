@@ -156,13 +156,13 @@ void SetStopCode(int task, int status, double ctmin, int constraint, int subject
   });
 }
 
-void CheckBestDesign(int task, int iteration, int* checked, int pointId, int minmax, double obj,
-                     int nCon, double ctmin, double con, int updateResult, bool valid) {
-  morv::Relog(__FILE__, __LINE__, [&] {
+int CheckBestDesign(int task, int iteration, int* checked, int pointId, int minmax, double obj,
+                    int nCon, double ctmin, double con, int updateResult, bool valid) {
+  return morv::Relog(__FILE__, __LINE__, [&] {
     if (!checked || iteration < 0)
       throw CInvalidArgument(__FILE__, __LINE__);
     if (!valid || pointId < 0)
-      return;
+      return 0;
     POD* pod = RunDatabase();
     CLock lock(pod, 0);
     CResult result = LoadResult(pod, task);
@@ -192,7 +192,8 @@ void CheckBestDesign(int task, int iteration, int* checked, int pointId, int min
       }
     }
     const bool hadBest = existed || previous;
-    if (firstOfIteration || better(record->ThisObjective, record->ThisWorstConstraint)) {
+    const bool newThis = firstOfIteration || better(record->ThisObjective, record->ThisWorstConstraint);
+    if (newThis) {
       record->ThisPoint = pointId;
       record->ThisObjective = obj;
       record->ThisWorstConstraint = con;
@@ -219,6 +220,7 @@ void CheckBestDesign(int task, int iteration, int* checked, int pointId, int min
       result.WorstConstraint = con;
     }
     Write(result);
+    return newThis || newBest ? 1 : 0;
   });
 }
 

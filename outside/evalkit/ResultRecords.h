@@ -56,8 +56,10 @@ void SetStopCode(int task, int status, double ctmin, int constraint, int subject
 // valid (its analysis failed) or not stored (pointId < 0) changes nothing.
 // With updateResult the result's LastIter, and its best design when it
 // changed, follow. Records of earlier iterations that are missing are written
-// first, carrying the best design forward.
-void CheckBestDesign(int task, int iteration, int* checked, int pointId, int minmax, double obj,
+// first, carrying the best design forward. Returns 1 when the design became
+// its iteration's This or the run's Best (the records now name pointId), else
+// 0.
+int CheckBestDesign(int task, int iteration, int* checked, int pointId, int minmax, double obj,
                      int nCon, double ctmin, double con, int updateResult, bool valid);
 
 // Keeps the history complete up to *iteration: once the run has a checked

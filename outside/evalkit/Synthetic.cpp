@@ -1,6 +1,7 @@
 #include "evalkit/Synthetic.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "evalkit/DesignValues.h"
@@ -74,6 +75,12 @@ void EvalSynth(std::valarray<double>& ind, std::valarray<double>& link,
       if (result.size() != 1)
         throw CSyntheticFuncErr(__FILE__, __LINE__,
                                 ("The synthetic function " + eqnNames[e] + " did not return one value").c_str());
+      // A value that is not finite would pass every comparison of the
+      // bookkeeping and could become the best design: it fails like an
+      // error raised inside the function.
+      if (!std::isfinite(result[0]))
+        throw CSyntheticFuncErr(__FILE__, __LINE__,
+                                ("The synthetic function " + eqnNames[e] + " gave a value that is not finite").c_str());
       out[i] = result[0];
     }
   });

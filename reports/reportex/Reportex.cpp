@@ -19,6 +19,7 @@
 
 #include "journal/Journal.h"
 #include "morvkit/CCmdLine.h"
+#include "session/LockSignals.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -120,6 +121,8 @@ void RunReports(Request& r, FILE* out) {
 } // namespace
 
 int main(int argc, char** argv) {
+  // A report piped into head, or interrupted, gives the database lock back.
+  ReleaseLockOnSignals();
   const char* program = argv[0];
   CCmdLine cmd;
   const int switches = cmd.SplitLine(argc, argv);

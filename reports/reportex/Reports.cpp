@@ -5,6 +5,7 @@
 #include "reportex/ReportGuard.h"
 
 #include "journal/MorvErr.h"
+#include "results/TaskRuns.h"
 #include "session/CLock.h"
 #include "session/OpenDatabase.h"
 #include "session/POD.h"
@@ -33,12 +34,17 @@ void OpenForReport(const std::string& name) {
 
 // The frame of every report: open, lock, write, unlock, close. The report
 // object is destroyed before the lock is let go.
-template <class Write> void RunReport(const char* file, int line, const std::string& name, Write&& write) {
+// task: the reported task (0: none), whose result, when a run whose process
+// is gone left it running, is marked terminated before it is reported.
+template <class Write>
+void RunReport(const char* file, int line, const std::string& name, int task, Write&& write) {
   reportex::Guarded(file, line, [&] {
     OpenForReport(name);
     POD* pod = GetPOD();
     if (!pod)
       throw CNullPtr(__FILE__, __LINE__);
+    if (task > 0)
+      taskruns::SettleAbandoned(pod, task);
     {
       CLock lock(pod, 0);
       write();
@@ -50,7 +56,7 @@ template <class Write> void RunReport(const char* file, int line, const std::str
 } // namespace
 
 void TaskReport(std::string& name, FILE* out, int task) {
-  RunReport(__FILE__, __LINE__, name, [&] {
+  RunReport(__FILE__, __LINE__, name, task, [&] {
     CTaskReport report(name, out, task);
     report.Title();
     report.WriteTask();
@@ -59,14 +65,14 @@ void TaskReport(std::string& name, FILE* out, int task) {
 }
 
 void ResultsReport(std::string& name, FILE* out, int task, bool allConstraints, bool subIterations) {
-  RunReport(__FILE__, __LINE__, name, [&] {
+  RunReport(__FILE__, __LINE__, name, task, [&] {
     CTaskReport report(name, out, task);
     report.WriteResults(allConstraints, subIterations);
   });
 }
 
 void GUIReport(std::string& name, FILE* out) {
-  RunReport(__FILE__, __LINE__, name, [&] {
+  RunReport(__FILE__, __LINE__, name, 0, [&] {
     CGUIReport report(name, out);
     report.Title();
     report.WriteControl();
@@ -78,7 +84,7 @@ void GUIReport(std::string& name, FILE* out) {
 }
 
 void ResultsSummaryReport(std::string& name, FILE* out, int task) {
-  RunReport(__FILE__, __LINE__, name, [&] {
+  RunReport(__FILE__, __LINE__, name, task, [&] {
     CTaskReport report(name, out, task);
     report.Title();
     report.Summary();

@@ -166,6 +166,39 @@ TEST_F(ParallexDir, RequestFaults) {
   }
 }
 
+// What a request claims is bounded by what the file holds before anything is
+// written: a count of points the file does not hold fails at the first
+// missing point with no point file written, and a count of responses no
+// analysis could hand back is refused before a child would hold them all.
+TEST_F(ParallexDir, RequestClaimsBoundedByTheFile) {
+  struct Case {
+    const char* request;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"2\n1\n1000000000\nin\nout\nprog\n\n1 2\n3 4\n",
+       "Was not able to read point # 3 from the design variables multi-processor transfer file"},
+      {"2\n1\n3\nin\nout\nprog\n\n1 2\n3 4\n",
+       "Was not able to read point # 3 from the design variables multi-processor transfer file"},
+      {"2\n1000001\n1\nin\nout\nprog\n\n1 2\n",
+       "Was  not able to read a valid number of responses from the multi-processor transfer file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.request);
+    TempDir dir(false);
+    WriteFile(dir.file("dvar_par.mef"), c.request);
+    const ProgramRun run = RunIn(dir.path(), kParallex, {"-np", "2"});
+    EXPECT_EQ(run.Exit(), 256 - 101);
+    EXPECT_NE(LogOf(dir.path(), "plx").find(c.logged), std::string::npos) << LogOf(dir.path(), "plx");
+    EXPECT_FALSE(fs::exists(dir.file("resp_par.mef")));
+    for (const std::string& name : Entries(dir.path())) {
+      if (name.rfind("_plx_dvar_", 0) == 0) {
+        EXPECT_EQ(Entries(dir.path() / name), std::vector<std::string>{}) << "a point file was written";
+      }
+    }
+  }
+}
+
 // A point line that is not numbers: the whole conversion message, naming the
 // request file and the line (point 2 is line 9).
 TEST_F(ParallexDir, PointLineThatIsNotNumbers) {
@@ -216,7 +249,8 @@ TEST_F(ParallexDir, ResponseLinesAndFailedPoints) {
 TEST_F(ParallexDir, WorkDirectoryCopies) {
   WriteScript(File("ana.sh"), kSumProduct);
   const char* const files[] = {"a.dat", "axdat", "b.dat", "c.dat", "keep me.txt", "line\nend", "study.mrb",
-                               "study.mrx", "old.mef", "morv_000.log", "notes~", "x.xml", ".hidden"};
+                               "study.mrx", "old.mef", "morv_000.log", "notes~", "x.xml", ".hidden",
+                               "study.mrj", "morv_transfer.mrc"};
   for (const char* f : files)
     WriteFile(File(f), f);
   fs::create_directories(m_dir.path() / "sub" / ".inner");

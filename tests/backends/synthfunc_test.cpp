@@ -1,5 +1,6 @@
 // Synthetic functions: the generated source, evaluation through a module
-// file of one call, and the check that lets only plain expressions through.
+// file of one call, and the check that lets only assignments and one
+// expression through.
 #include "backends/backends_fixture.h"
 
 #include "pybridge/PyBridge.h"
@@ -56,71 +57,131 @@ TEST(SynthFunc, GeneratedSource) {
   EXPECT_EQ(trim("   "), "");
 }
 
-// One evaluation in a fresh interpreter; the module file goes with it.
-TEST(SynthFunc, TestFuncValues) {
+// Each body in a fresh interpreter through a module file of its own: the
+// value it gives, the error its evaluation ends with, or the refusal that
+// keeps it from running at all (with a text naming the function). Nothing is
+// left in the folder either way.
+TEST(SynthFunc, BodiesGiveAValueOrTheRefusal) {
   LogCapture log;
   WorkDir dir;
+  const std::string longBody = "x" + [] {
+    std::string s;
+    while (s.size() < 100 * 1024)
+      s += " + x";
+    return s;
+  }();
   struct Case {
     const char* args;
-    const char* body;
+    std::string body;
     SynthArgs values;
-    double value;
+    double value;         // when neither of the two below
+    const char* error;    // a text the evaluation's failure holds
+    const char* refusal;  // what the check refuses
   };
   const Case cases[] = {
-      {"w, h", "w*h", {{2}, {3}}, 6},
-      {"x, y", "x + y[0] + y[1] * y[-1]", {{1}, {1, 2, 3}}, 8}, // a float and a tuple of three
-      {"r", "# area of a circle\npi * r**2\n", {{1}}, 3.141592653589793},
-      {"a, b", "max(a, b) - abs(-a) + sqrt(b) + (a < b) + 7 // 2", {{1}, {4}}, 4 - 1 + 2 + 1 + 3},
-      {"x", "return 2**-1 + x % 2", {{5}}, 1.5}, // whole numbers are floats: no integer division
+      // Values.
+      {"w, h", "a = w*h\na/2", {{2}, {3}}, 3, nullptr, nullptr}, // the example of the definition
+      {"w, h", "a = w*h\nb = a + h\nb/2", {{2}, {3}}, 4.5, nullptr, nullptr},
+      {"w, h", "a = w*h\n# half of it\n\na/2\n", {{2}, {3}}, 3, nullptr, nullptr},
+      {"x", "1 if x > 0 else -1", {{-2}}, -1, nullptr, nullptr},
+      {"x", "x > 0 and not x > 5 or 7", {{3}}, 1, nullptr, nullptr},
+      {"x", "x > 0 and not x > 5 or 7", {{9}}, 7, nullptr, nullptr},
+      {"x", "a = b = x\na *= 2\na + b", {{3}}, 9, nullptr, nullptr},
+      {"w", "w = w + 1\nreturn w", {{1}}, 2, nullptr, nullptr}, // an argument may be assigned anew
+      {"w, h", "w*h", {{2}, {3}}, 6, nullptr, nullptr},
+      {"x, y", "x + y[0] + y[1] * y[-1]", {{1}, {1, 2, 3}}, 8, nullptr, nullptr}, // a float and a tuple of three
+      {"r", "# area of a circle\npi * r**2\n", {{1}}, 3.141592653589793, nullptr, nullptr},
+      {"a, b", "max(a, b) - abs(-a) + sqrt(b) + (a < b) + 7 // 2", {{1}, {4}}, 4 - 1 + 2 + 1 + 3, nullptr, nullptr},
+      {"x", "return 2**-1 + x % 2", {{5}}, 1.5, nullptr, nullptr}, // whole numbers are floats
+      // Evaluations that fail at once instead of building a huge number or
+      // a growing tuple.
+      {"x", "9**9**9", {{1}}, 0, "OverflowError", nullptr},
+      {"x", "ceil(x)**ceil(x)**ceil(x)", {{9}}, 0, "OverflowError", nullptr},
+      {"x", "(x < 1)**(x < 1)**99999 + 2**2**99", {{0}}, 0, "OverflowError", nullptr},
+      {"y", "z = y\nz = z + z\nz = z + z\nmax(z)", {{1, 2}}, 0, "TypeError", nullptr},
+      {"x", "a = 1\nb = a / (x - x)", {{1}}, 0, "SyntaxError", nullptr}, // the last statement gives no value
+      // Refusals.
+      {"x", "__import__('os').system('touch ran')", {{1}}, 0, nullptr, "a call of __import__('os').system"},
+      {"x", "__import__('os')", {{1}}, 0, nullptr, "a call of __import__"},
+      {"x", "().__class__", {{1}}, 0, nullptr, "an attribute access"},
+      {"x", "x.real", {{1}}, 0, nullptr, "an attribute access"},
+      {"x", "import os\nx", {{1}}, 0, nullptr, "an import"},
+      {"x", "from os import system\nx", {{1}}, 0, nullptr, "an import"},
+      {"x", "open('ran', 'w')", {{1}}, 0, nullptr, "a call of open"},
+      {"x", "eval('1')", {{1}}, 0, nullptr, "a call of eval"},
+      {"x", "(lambda: 1)()", {{1}}, 0, nullptr, "a call of lambda: 1"},
+      {"x", "a = lambda: 1\nx", {{1}}, 0, nullptr, "a lambda"},
+      {"y", "max([v for v in y])", {{1, 2}}, 0, nullptr, "a comprehension"},
+      {"y", "max(v for v in y)", {{1, 2}}, 0, nullptr, "a comprehension"},
+      {"y", "for v in y:\n  pass\n0", {{1, 2}}, 0, nullptr, "a loop"},
+      {"x", "while x:\n  x = 0\nx", {{1}}, 0, nullptr, "a loop"},
+      {"x", "if x:\n  a = 1\nx", {{1}}, 0, nullptr, "an if statement"},
+      {"x", "def g():\n  return 1\nx", {{1}}, 0, nullptr, "a function definition"},
+      {"x", "class C:\n  pass\nx", {{1}}, 0, nullptr, "a class definition"},
+      {"x", "_a = x\n_a", {{1}}, 0, nullptr, "the name _a"},
+      {"x", "__builtins__", {{1}}, 0, nullptr, "the name __builtins__"},
+      {"x", "x.a = 1\nx", {{1}}, 0, nullptr, "an assignment to x.a"},
+      {"y", "y[0] = 1\ny[0]", {{1, 2}}, 0, nullptr, "an assignment to y[0]"},
+      {"y", "*a, = y\n0", {{1, 2}}, 0, nullptr, "an assignment to more than one name"},
+      {"x", "a, b = x, x\na", {{1}}, 0, nullptr, "an assignment to more than one name"},
+      {"x", "x += 1\nx", {{1}}, 0, nullptr, "an augmented assignment to the argument x"},
+      {"x", "b = a\na = 1\nb", {{1}}, 0, nullptr, "the name a"}, // read before it is assigned
+      {"x", "(a := x)", {{1}}, 0, nullptr, "an assignment inside an expression"},
+      {"x", "x\nx", {{1}}, 0, nullptr, "an expression before the last statement"},
+      {"x", "sin", {{1}}, 0, nullptr, "the name sin"},
+      {"x", "'text'", {{1}}, 0, nullptr, "the constant 'text'"},
+      {"x", "x[x]", {{1}}, 0, nullptr, "an index other than a whole number on an argument"},
+      {"x", "sqrt(x=1)", {{1}}, 0, nullptr, "a call with named or unpacked arguments"},
+      {"x", "y", {{1}}, 0, nullptr, "the name y"},
+      {"x", longBody, {{1}}, 0, nullptr, "a body longer than 65536 characters"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.body.substr(0, 80));
     std::vector<double> results;
+    const auto start = std::chrono::steady_clock::now();
     const std::string err = Thrown([&] { TestFunc("f", c.args, c.body, results, c.values); });
-    ASSERT_EQ(err, "") << c.body;
-    ASSERT_EQ(results.size(), 1u) << c.body;
-    EXPECT_DOUBLE_EQ(results[0], c.value) << c.body;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)); // never a hang
+    if (c.refusal) {
+      const std::string refusal =
+          std::string("Synthetic function (f) is not a plain expression: ") + c.refusal + " is not allowed\n";
+      EXPECT_EQ(err.substr(0, refusal.size()), refusal) << err.substr(0, 400);
+    } else if (c.error) {
+      EXPECT_NE(err.find(c.error), std::string::npos) << err.substr(0, 400);
+    } else {
+      ASSERT_EQ(err, "");
+      ASSERT_EQ(results.size(), 1u);
+      EXPECT_DOUBLE_EQ(results[0], c.value);
+    }
   }
-  EXPECT_TRUE(Entries(dir.path()).empty()); // no module file, no compiled file
+  // A body too long is refused before anything of it is written or listed.
+  std::vector<double> results;
+  EXPECT_EQ(Thrown([&] { TestFunc("f", "x", longBody, results, {{1}}); }),
+            "Synthetic function (f) is not a plain expression: a body longer than 65536 characters is not allowed\n");
+  EXPECT_TRUE(Entries(dir.path()).empty()); // no module file, no compiled file, nothing a body made
   EXPECT_EQ(GetPythonErr(), nullptr);       // the interpreter was closed
 }
 
-// Bodies, argument lists and names that are not a plain expression are
-// refused before anything of them runs, with a text naming the function.
+// Argument lists and names that would smuggle code in around the body.
 TEST(SynthFunc, RefusedDefinitions) {
   LogCapture log;
   WorkDir dir;
   struct Case {
     const char* name;
     const char* args;
-    const char* body;
     const char* refusal;
   };
   const Case cases[] = {
-      {"f", "x", "__import__('os').system('touch ran')", "a call of __import__('os').system"},
-      {"f", "x", "import os\nx", "a body of more than one statement"},
-      {"f", "x", "x.real", "an attribute access"},
-      {"f", "x", "open('ran', 'w')", "a call of open"},
-      {"f", "x", "eval('1')", "a call of eval"},
-      {"f", "x", "(lambda: 1)()", "a call of lambda: 1"},
-      {"f", "x", "sin", "the name sin"},
-      {"f", "x", "__builtins__", "the name __builtins__"},
-      {"f", "x", "'text'", "the constant 'text'"},
-      {"f", "x", "x if x else 1", "a conditional expression"},
-      {"f", "x", "x and 1", "a logical operator"},
-      {"f", "x", "x[x]", "an index other than a whole number on an argument"},
-      {"f", "x", "sqrt(x=1)", "a call with named or unpacked arguments"},
-      {"f", "x", "a = x\na", "a body of more than one statement"},
-      {"f", "x", "y", "the name y"},
-      {"f", "x=__import__('os').system('touch ran')", "x", "a parameter list other than the declared argument names"},
-      {"f", "x):\n  pass\nimport os\ndef g(x", "x", "anything but the one function definition"},
-      {"f():\n  return 1\nimport os\ndef f", "x", "x", "anything but the one function definition"},
+      {"f", "x=__import__('os').system('touch ran')", "a parameter list other than the declared argument names"},
+      {"f", "x):\n  pass\nimport os\ndef g(x", "anything but the one function definition"},
+      {"f():\n  return 1\nimport os\ndef f", "x", "anything but the one function definition"},
+      {"_morv_number", "x", "the name _morv_number"}, // would replace the module's own helper
   };
   for (const Case& c : cases) {
     std::vector<double> results;
-    const std::string err = Thrown([&] { TestFunc(c.name, c.args, c.body, results, {{1.0}}); });
+    const std::string err = Thrown([&] { TestFunc(c.name, c.args, "x", results, {{1.0}}); });
     const std::string refusal = std::string("Synthetic function (") + c.name + ") is not a plain expression: " +
                                 c.refusal + " is not allowed\n";
-    EXPECT_EQ(err.compare(0, refusal.size(), refusal), 0) << c.body << "\n" << err;
+    EXPECT_EQ(err.compare(0, refusal.size(), refusal), 0) << c.args << "\n" << err;
   }
   EXPECT_TRUE(Entries(dir.path()).empty()); // nothing ran, nothing is left
 }
@@ -159,7 +220,7 @@ TEST(SynthFunc, LoadedModule) {
   // A power that would be a huge whole number overflows at once as a float.
   const auto start = std::chrono::steady_clock::now();
   EXPECT_NE(Thrown([&] { EvalFunc("morv_synth", "big", results, {{1}}); }).find("OverflowError"), std::string::npos);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   // One refused definition and nothing of the list is loaded.
   EXPECT_NE(Thrown([&] { LoadSynthModule("other", {{"ok", "x", "x"}, {"bad", "x", "x.y"}}); })
                 .find("Synthetic function (bad) is not a plain expression"),

@@ -112,11 +112,18 @@ inline std::string CodeAndText(int rc) {
   return std::to_string(rc) + " " + text;
 }
 
-// The names of the files and folders in dir, sorted, joined by blanks.
+// The names of the files and folders in dir, sorted, joined by blanks; the
+// 8 hex digits of a prepared lock directory (<base>.lck_<digits>, there
+// while a process has the database open) read XXXXXXXX.
 inline std::string Listing(const std::filesystem::path& dir) {
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir))
-    names.push_back(e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    std::string name = e.path().filename().string();
+    const size_t at = name.rfind(".lck_");
+    if (at != std::string::npos && name.size() == at + 13)
+      name.replace(at + 5, 8, "XXXXXXXX");
+    names.push_back(name);
+  }
   std::sort(names.begin(), names.end());
   std::string out;
   for (const auto& n : names)

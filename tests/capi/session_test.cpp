@@ -12,6 +12,7 @@
 #include "runstore/CDB.h"
 #include "session/OpenDatabase.h"
 #include "session/study_fixture.h"
+#include "support/legacy_store.h"
 #include "tasks/CDesignControl.h"
 
 namespace fs = std::filesystem;
@@ -67,7 +68,7 @@ TEST(CSession, LogNamingAndTheCleanLog) {
   };
   const std::string expected[] = {
       // The open database keeps its journal (study.mrj) until it closes.
-      "1 morv_000.log morv_001.log study.mrb study.mrj study.mrx | 1",
+      "1 morv_000.log morv_001.log study.lck_XXXXXXXX study.mrb study.mrj study.mrx | 1",
       "111 notice",
       "-10 ERROR in the function MORV_Open_DB:\n"
       "The first argument of the function (Database Name) is an empty string.\n"
@@ -164,20 +165,21 @@ TEST(CSession, LogThatCannotBeNamed) {
   EXPECT_EQ(Listing(dir.path() / "ro"), "");
 }
 
-// Recovery rebuilds the data file, leaving out what is damaged beyond
+// Recovery rebuilds the data file, setting aside what is damaged beyond
 // repair, and then the index: the database stays closed, opens afterwards
 // with every intact record, and the log keeps the recovery warning and the
-// rebuild's report. A name whose data file does not exist fails in the
-// rebuilding block.
+// rebuild's report. What was set aside makes the call return
+// MORV_ERR_SET_ASIDE with the counts and the list, and lies in the salvage
+// file. A name whose data file does not exist fails in the rebuilding block.
 TEST(CSession, Recover) {
   struct Case {
     const char* name; // as passed to MORV_Recover_DB
     const char* data; // the data file the warning names
-    const char* result;
+    const char* result; // "%s": the listing of what was set aside
   };
   const Case cases[] = {
-      {"study.mrb", "study.mrb", "1 |-2|1 n=1 a*2"},
-      {"study", "study.mrb", "1 |-2|1 n=1 a*2"},
+      {"study.mrb", "study.mrb", "-41 ERROR in the function MORV_Recover_DB:\n%s|-2|1 n=1 a*2"},
+      {"study", "study.mrb", "-41 ERROR in the function MORV_Recover_DB:\n%s|-2|1 n=1 a*2"},
       {"study.MRB", "study.MRB.mrb",
        "-2 ERROR in the function MORV_Recover_DB.\nError when rebuilding the database.|-2|"},
   };
@@ -215,7 +217,17 @@ TEST(CSession, Recover) {
       }
       return out.str();
     });
-    EXPECT_EQ(r.text, c.result);
+    // The block of equation 8 goes whole, up to the next block.
+    const std::string length = std::to_string(WordAt(bytes, block + 4));
+    const std::string listing =
+        "0 damaged objects (0 bytes) and 1 unreadable stretch (" + length +
+        " bytes) were set aside in study.salvage; the rebuilt database lacks them.\n"
+        "no valid block at offset " + std::to_string(block) + " (" + length +
+        " bytes); the index had there: CAuxiliary (8)\n";
+    std::string expected = c.result;
+    if (const std::size_t at = expected.find("%s"); at != std::string::npos)
+      expected.replace(at, 2, listing);
+    EXPECT_EQ(r.text, expected);
     const std::string log = NoTimes(ReadFile(dir.file("morv_000.log")));
     EXPECT_NE(log.find(std::string("WARN:  (T) Recovering the database: ") + c.data + "\n"),
               std::string::npos)
@@ -224,6 +236,8 @@ TEST(CSession, Recover) {
       EXPECT_TRUE(ReadFile(dir.file("study.mrb")) == bytes);
     } else {
       EXPECT_NE(log.find("1 unrecoverable blocks were found\n"), std::string::npos) << log;
+      EXPECT_NE(ReadFile(dir.file("study.salvage")).find(listing.substr(listing.find("no valid"))),
+                std::string::npos);
       EXPECT_NE(log.find("\t1 CAuxiliary - GUI objects indexed\n"), std::string::npos) << log;
     }
   }

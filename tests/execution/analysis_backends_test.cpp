@@ -90,7 +90,8 @@ TEST_F(BackendTest, ParallelGivesTheSerialPoints) {
     std::string args;
     std::vector<bool> failed;
   } cases[] = {{HelperArgs("failabove", "1.05"), {false, false, true, false}},
-               {HelperArgs("exit", "2"), {true, true, true, true}}};
+               {HelperArgs("exit", "2"), {true, true, true, true}},
+               {HelperArgs("word", "-nan"), {true, true, true, true}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     RunWith(Helper(), c.args);
@@ -162,10 +163,14 @@ TEST_F(BackendTest, SyntheticFailuresStopTheRun) {
   struct Case {
     const char* body;
     bool refusedAtLoad;
-  } cases[] = {{"__import__('os').system('touch injected')", true},
-               {"h.real", true},
-               {"open('x')", true},
-               {"w / (h - 1)", false}}; // X0 is 1: division by zero while evaluating
+    const char* reason; // in the evaluation's error text
+  } cases[] = {{"__import__('os').system('touch injected')", true, ""},
+               {"h.real", true, ""},
+               {"open('x')", true, ""},
+               {"w / (h - 1)", false, "ZeroDivisionError"}, // X0 is 1: division by zero
+               // Float products overflow to inf without raising; inf - inf is nan.
+               {"w * 1e308 * 1e308", false, "not finite"},
+               {"w * 1e308 * 1e308 - w * 1e308 * 1e308", false, "not finite"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
     CDB& db = RunWith(Helper(), "ok dvar.mef resp.mef 4 4");
@@ -181,7 +186,7 @@ TEST_F(BackendTest, SyntheticFailuresStopTheRun) {
       ADD_FAILURE() << "no exception";
     } catch (const CSyntheticFuncErr& e) {
       EXPECT_NE(std::string(e.what()).find("area"), std::string::npos) << e.what();
-      EXPECT_NE(std::string(e.what()).find("ZeroDivisionError"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
     }
   }
   EXPECT_FALSE(fs::exists("injected"));
@@ -212,11 +217,12 @@ TEST_F(MatlabTest, FunctionsTable) {
   morvtest::WriteFile("short.m", "function r = short(x)\n  r = [sum(x), 1];\nend\n");
   morvtest::WriteFile("broken.m", "function r = broken(x)\n  error('no result for %f', x(1));\nend\n");
   morvtest::WriteFile("grads.m", "function g = grads(x)\n  g = [x, 2 * x];\nend\n");
+  morvtest::WriteFile("notfinite.m", "function r = notfinite(x)\n  r = [sum(x), NaN, sum(x) + 2];\nend\n");
   struct Case {
     const char* program;
     bool failed;
   } cases[] = {{"good.m", false}, {"column.m", false}, {"short.m", true}, {"broken.m", true},
-               {"not a name.m", true}};
+               {"not a name.m", true}, {"notfinite.m", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
     RunWith(m_dir.file(c.program), "");
@@ -258,7 +264,10 @@ TEST_F(BackendTest, RemoteAnalysis) {
   struct Case {
     std::string args;
     bool failed;
-  } cases[] = {{HelperArgs("ok"), false}, {HelperArgs("exit", "3"), true}, {HelperArgs("none"), true}};
+  } cases[] = {{HelperArgs("ok"), false},
+               {HelperArgs("exit", "3"), true},
+               {HelperArgs("none"), true},
+               {HelperArgs("word", "-nan"), true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     CDB& db = RunWith(Helper(), c.args);

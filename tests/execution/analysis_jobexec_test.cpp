@@ -16,6 +16,7 @@
 #include "foundation/journal_fixture.h"
 #include "platform/platform_fixture.h"
 #include "results/CDPoint.h"
+#include "tables/CDEqn.h"
 #include "tables/CDVar.h"
 #include "support/test_support.h"
 
@@ -96,26 +97,49 @@ TEST_F(EvaluationRun, ParallelRunStoresTheSerialPoints) {
   EXPECT_FALSE(fs::exists(m_dir.file("_plx_dvar_")));
 }
 
-// The study's synthetic variable S = f(X0, C) = X0 * C + 1 is evaluated in
-// the embedded Python when the starting design is analysed.
+// The study's synthetic variable S = f(X0, C) is evaluated in the embedded
+// Python when the starting design is analysed: as one expression, and as
+// statements whose last one gives the value.
 TEST_F(EvaluationRun, SyntheticFunctionThroughTheDispatcher) {
-  StoreTask(1, SingleAnalysis(true), kAnalysis);
-  {
-    // The stored starting design's value must not pass for the computed one.
-    CDPoint start(Open());
-    start.TaskID = 1;
-    start.PointID = 0;
-    ASSERT_TRUE(start.GetObject());
-    start.SetSynDV(std::valarray<double>{-1.0});
-    start.PutObject();
-    CloseDatabase();
+  struct Case {
+    int task;
+    const char* args;
+    const char* body;
+    double value; // at X0 1, C 3
+  };
+  const Case cases[] = {
+      {1, "x,c", "x*c+1", 1.0 * 3.0 + 1.0},
+      {2, "w, h", "a = w*h\na/2", 1.0 * 3.0 / 2},
+      {3, "w, h", "a = w*h\nb = a if a > 2 else -a\nb + (w < h)", 1.0 * 3.0 + 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    StoreTask(c.task, SingleAnalysis(true), kAnalysis);
+    {
+      POD* pod = Open();
+      CDEqn equation(pod);
+      equation.TaskID = c.task;
+      ASSERT_TRUE(equation.GetObject());
+      equation.Args = {c.args};
+      equation.Expr = {c.body};
+      equation.PutObject();
+      // The stored starting design's value must not pass for the computed one.
+      CDPoint start(pod);
+      start.TaskID = c.task;
+      start.PointID = 0;
+      ASSERT_TRUE(start.GetObject());
+      start.SetSynDV(std::valarray<double>{-1.0});
+      start.PutObject();
+      CloseDatabase();
+    }
+    const auto run = Jobexec({"-d", "study", "-t", std::to_string(c.task)});
+    ASSERT_EQ(run.Exit(), 0) << run.err << Log();
+    EXPECT_EQ(Result(c.task).RunStatus, kRunCompleted);
+    const PointValues p = Point(c.task, 0);
+    ASSERT_EQ(p.syn.size(), 1u);
+    EXPECT_DOUBLE_EQ(p.syn[0], c.value);
+    EXPECT_DOUBLE_EQ(p.ind[0], 3.0);
   }
-  const auto run = Jobexec({"-d", "study", "-t", "1"});
-  ASSERT_EQ(run.Exit(), 0) << run.err << Log();
-  const PointValues p = Point(1, 0);
-  ASSERT_EQ(p.syn.size(), 1u);
-  EXPECT_DOUBLE_EQ(p.syn[0], 1.0 * 3.0 + 1.0);
-  EXPECT_DOUBLE_EQ(p.ind[0], 3.0);
 }
 
 // The analysis program is a MATLAB function: the run opens the engine,

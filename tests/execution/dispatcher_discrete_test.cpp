@@ -13,6 +13,7 @@
 #include "evalkit/Analysis.h"
 #include "methodhub/AnalysisGeneral.h"
 #include "methodhub/Module.h"
+#include "backends/backends_fixture.h"
 #include "methods/discrete_fixture.h"
 
 namespace {
@@ -82,6 +83,17 @@ protected:
       code = Call(code, task);
     }
     return code;
+  }
+
+  // Whether a line of the task's stored messages holds text.
+  bool Logged(int task, const std::string& text) {
+    CMessage messages(m_pod);
+    messages.m_nTaskID = task;
+    EXPECT_TRUE(messages.GetObject());
+    for (const std::string& line : messages.Lines)
+      if (line.find(text) != std::string::npos)
+        return true;
+    return false;
   }
 
   CMatrix<double> m_x, m_r;
@@ -176,13 +188,7 @@ TEST_F(DispatcherDiscrete, FailingSubTaskGenerationEndsWithFatal) {
   EXPECT_EQ(code, kReqFatal);
   EXPECT_EQ(pDB, nullptr);
   EXPECT_EQ(Result(1).RunStatus, kRunTerminated);
-  CMessage messages(m_pod);
-  messages.m_nTaskID = 1;
-  ASSERT_TRUE(messages.GetObject());
-  bool logged = false;
-  for (const std::string& line : messages.Lines)
-    logged = logged || line.find("Could not get object") != std::string::npos;
-  EXPECT_TRUE(logged);
+  EXPECT_TRUE(Logged(1, "Could not get object"));
   EXPECT_EQ(Call(kReqEvalMatrix, 1), kReqFatal);
 
   CDEqn equations(m_pod);
@@ -215,6 +221,44 @@ TEST_F(DispatcherDiscrete, SubTaskThatCannotStartEndsTheRun) {
   EXPECT_EQ(Call(kReqEvalMatrix, 1), kReqFatal);
   m_fresh = 1;
   ASSERT_EQ(Call(kReqStart, 1), kReqEvalMatrix);
+  EXPECT_EQ(pDB->m_Task.TaskID, 1);
+}
+
+// A sub-task whose module answers fatal ends the whole branch and bound:
+// here the first sub-task's analysis leaves the constraint violated with a
+// zero gradient, so its direct-gradient module answers 6. The run ends with
+// 6, the sub-task and the continuous task terminated, no problem copy left
+// and the module's error among the continuous task's messages; later calls
+// get the fatal answer, and the next start runs the task itself.
+TEST_F(DispatcherDiscrete, SubTaskWhoseModuleAnswersFatalEndsTheRun) {
+  Define(1, MixedQuadratic());
+  morvtest::WriteScript(m_dir.file("stuck.sh"),
+                        "#!/bin/sh\nawk 'NR==1{a=$1} NR==2{b=$1} END{printf \"%.17g\\n5\\n\", "
+                        "(a-1)^2+(b-2)^2}' dvar.mef > resp.mef\n");
+  int sub = 0;
+  const int code = RunTask(1, [&] {
+    if (sub != 0)
+      return;
+    sub = ChildTasks(m_pod, 1).back();
+    CTask t(m_pod);
+    t.TaskID = sub;
+    ASSERT_TRUE(t.GetObject());
+    t.AnalysisProgram = m_dir.file("stuck.sh");
+    t.ProgramArguments = "";
+    t.PutObject();
+  });
+  ASSERT_NE(sub, 0);
+  EXPECT_EQ(code, kReqFatal);
+  EXPECT_EQ(m_zeros, 1);
+  EXPECT_EQ(pDB, nullptr);
+  EXPECT_EQ(Result(sub).RunStatus, kRunTerminated);
+  EXPECT_EQ(Result(1).RunStatus, kRunTerminated);
+  EXPECT_TRUE(Logged(1, "A violated constraint has a gradient of zero!"));
+
+  EXPECT_EQ(Call(kReqEvalMatrix, 1), kReqFatal);
+  m_fresh = 1;
+  ASSERT_EQ(Call(kReqStart, 1), kReqEvalMatrix);
+  ASSERT_NE(pDB, nullptr);
   EXPECT_EQ(pDB->m_Task.TaskID, 1);
 }
 

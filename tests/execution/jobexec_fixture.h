@@ -11,6 +11,7 @@
 
 #include "backends/backends_fixture.h"
 #include "execution/run_fixture.h"
+#include "maintenance/Maintenance.h"
 #include "results/CDPoint.h"
 #include "results/CResult.h"
 #include "session/CMessage.h"
@@ -31,6 +32,13 @@ inline const char* const kAnalysis =
     "#!/bin/sh\n"
     "awk 'NR==1{x0=$1} NR==4{x1=$1} END{printf \"%24.16e\\n%24.16e\\n%24.16e\\n\", x0*x1, 0, x0+x1}' "
     "dv.txt > resp.txt\n";
+
+// What standard error holds after a run that failed for reason, with its
+// log named log.
+inline std::string FailedText(const std::string& reason, const std::string& log = "morv_000.log") {
+  return "\nERROR: Running functional module\n     - " + reason + "\n     - check the log file (" + log +
+         ") for details\n";
+}
 
 // A single-analysis task whose starting design has no responses yet.
 inline TaskSpec SingleAnalysis(bool rich = false) {
@@ -143,14 +151,27 @@ protected:
     EXPECT_TRUE(m.GetObject());
     return m.Lines;
   }
-  // The entries of the folder other than the database's own files and the
-  // analysis script.
+  // The entries of the folder other than the database's own files (its run
+  // claims file and the folder's transfer claims file included) and the
+  // analysis script. The database is closed first: a process with it open
+  // keeps its prepared lock directory beside it.
   std::vector<std::string> LeftOver() {
+    CloseDatabase();
     std::vector<std::string> names;
     for (const std::string& n : morvtest::Entries(m_dir.path()))
-      if (n != "study.mrb" && n != "study.mrx" && n != "analyze.sh")
+      if (n != "study.mrb" && n != "study.mrx" && n != "study.mrc" && n != "morv_transfer.mrc" &&
+          n != "analyze.sh")
         names.push_back(n);
     return names;
+  }
+  // The study's files are whole: the data file checks clean block by block,
+  // and the index leads to every stored record of every class, each read
+  // back.
+  void ExpectStudyIntact() {
+    CloseDatabase();
+    morvtest::LogCapture log;
+    EXPECT_NO_THROW(MFileCheck(m_dir.file("study.mrb"))) << log.text();
+    EXPECT_NO_THROW(MIndexRebuildCheck(m_dir.file("study"), false)) << log.text();
   }
   std::string Log(const std::string& name = "morv_000.log") {
     return morvtest::ReadFile(m_dir.file(name));

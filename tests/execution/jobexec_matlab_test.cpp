@@ -39,9 +39,10 @@ protected:
   // working folder, so only the session's search path can find it (a single
   // quote in the folder's name must survive the path command), and makes it
   // the task's analysis program. The function computes G = X0 * X1, a
-  // placeholder for LR and F = X0 + X1 (design vector X0, C, L, X1) and
-  // appends the engine's process id to calls.txt beside it.
-  void UseMatlabModel(int task) {
+  // placeholder for LR and F = X0 + X1 (design vector X0, C, L, X1), or the
+  // responses given, and appends the engine's process id to calls.txt
+  // beside it.
+  void UseMatlabModel(int task, const std::string& responses = "[x(1) * x(4), 0, x(1) + x(4)]") {
     const fs::path folder = m_home.path() / "it's models";
     fs::create_directories(folder);
     morvtest::WriteFile((folder / "model.m").string(),
@@ -49,7 +50,7 @@ protected:
                         "  fid = fopen('" + Quoted(Calls()) + "', 'a');\n"
                         "  fprintf(fid, '%d\\n', getpid());\n"
                         "  fclose(fid);\n"
-                        "  r = [x(1) * x(4), 0, x(1) + x(4)];\n"
+                        "  r = " + responses + ";\n"
                         "end\n");
     CTask t(Open());
     t.TaskID = task;
@@ -169,7 +170,8 @@ TEST_F(MatlabRun, EngineOpenedOnlyForAnalysisResponses) {
   const auto failed = Jobexec({"-d", "study", "-t", "1", "-N", "failed.log"});
   EXPECT_EQ(failed.Exit(), kFailedStatus);
   EXPECT_EQ(failed.out, "");
-  EXPECT_EQ(failed.err, "\nERROR: Running functional module\n     - check the log file (failed.log) for details\n");
+  EXPECT_EQ(failed.err, "\nERROR: Running functional module\n     - Could not open MATLAB engine.\n"
+                        "     - check the log file (failed.log) for details\n");
   // The bridge's own error and exception lines, then the run's.
   const std::string log = Log("failed.log");
   const std::size_t bridge = log.find("Could not open the MATLAB computational engine!\n");
@@ -200,6 +202,33 @@ TEST_F(MatlabRun, EngineOpenedOnlyForAnalysisResponses) {
   ASSERT_EQ(linked.size(), 1u);
   EXPECT_DOUBLE_EQ(linked[0], 0.5 * 1.0 + 3.0); // LR = 0.5 X0 + C
   EXPECT_TRUE(EngineCalls().empty());
+}
+
+// A run that fails after it has opened the engine still closes it: here the
+// gradient optimization's constraint G <= 10 is violated with a zero
+// gradient (G stays 20), so the direct-gradient module answers fatal after
+// several analyses in the engine. The run ends as a failure, and the engine
+// was reaped before Jobexec ended.
+TEST_F(MatlabRun, EngineClosedAfterAFailedRun) {
+  MORV_REQUIRE_OCTAVE();
+  StoreTask(1, TaskSpec());
+  UseMatlabModel(1, "[20, 0, x(1) + x(4)]");
+  fs::remove(Calls());
+  const auto run = Jobexec({"-d", "study", "-t", "1", "-N", "failed.log"});
+  EXPECT_EQ(run.Exit(), kFailedStatus);
+  EXPECT_EQ(run.err,
+            "\nERROR: Running functional module\n"
+            "     - Constraint associated with independent response 1 is violated but has a zero "
+            "gradient.\n"
+            "     - check the log file (failed.log) for details\n");
+  EXPECT_NE(Log("failed.log").find("A violated constraint has a gradient of zero!"), std::string::npos)
+      << Log("failed.log");
+  EXPECT_EQ(Result(1).RunStatus, kRunTerminated);
+  const std::vector<long> calls = EngineCalls();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(std::set<long>(calls.begin(), calls.end()).size(), 1u);
+  EXPECT_EQ(kill(static_cast<pid_t>(calls.front()), 0), -1);
+  EXPECT_EQ(errno, ESRCH);
 }
 
 } // namespace

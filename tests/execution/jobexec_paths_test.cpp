@@ -1,6 +1,9 @@
-// Jobexec run as a user runs it along two roads beside the plain serial
-// run: analyses in parallel child processes (-p, through Parallex), and a
-// run that waits for the lock of a database another process holds (-w).
+// Jobexec run as a user runs it along the roads beside the plain serial
+// run: analyses in parallel child processes (-p, -np through Parallex, with
+// the work folders kept by -b and files kept out of them by -ef), all the
+// designs of a request in one run of the analysis program (-m), and a run
+// that waits for the lock of a database another process holds (-w).
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -104,6 +107,86 @@ TEST_F(RunRoads, WaitsForTheLockOfAnotherProcess) {
   ASSERT_EQ(ind.size(), 2u);
   EXPECT_DOUBLE_EQ(ind[0], 6.0); // F = X0 + X1 = 4 + 2
   EXPECT_DOUBLE_EQ(ind[1], 8.0); // G = X0 * X1
+}
+
+// -m: every request's designs go to one run of the analysis program (the
+// design-variable file holds them one after the other, the response file
+// their responses in the same order). The gradient optimization stores the
+// serial run's designs bit for bit with fewer program runs than analyses.
+TEST_F(RunRoads, MultipointRunsTheProgramOncePerRequest) {
+  // Any number of designs of X0, C, L, X1; G = X0 * X1, LR, F = X0 + X1 for
+  // each; every run of the program leaves a line in runs.txt.
+  const char* const multipoint =
+      "#!/bin/sh\n"
+      "echo run >> runs.txt\n"
+      "awk 'NR%4==1{x0=$1} NR%4==0{printf \"%24.16e\\n%24.16e\\n%24.16e\\n\", x0*$1, 0, x0+$1}' "
+      "dv.txt > resp.txt\n";
+  const auto runs = [&] {
+    const std::string text = morvtest::ReadFile(m_dir.file("runs.txt"));
+    fs::remove(m_dir.file("runs.txt"));
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+  };
+  StoreTask(1, TaskSpec(), multipoint);
+  StoreTask(2, TaskSpec(), multipoint);
+  const auto serial = Jobexec({"-d", "study", "-t", "1"});
+  ASSERT_EQ(serial.Exit(), 0) << serial.err << Log();
+  const int serialRuns = runs();
+  const auto allAtOnce = Jobexec({"-d", "study", "-t", "2", "-m"});
+  ASSERT_EQ(allAtOnce.Exit(), 0) << allAtOnce.err << Log();
+  EXPECT_EQ(allAtOnce.err, "");
+  const int multipointRuns = runs();
+
+  const CResult s = Result(1), m = Result(2);
+  EXPECT_EQ(m.RunStatus, kRunCompleted);
+  EXPECT_EQ(serialRuns, s.AnalysisCalls);
+  EXPECT_EQ(m.AnalysisCalls, s.AnalysisCalls);
+  EXPECT_LT(multipointRuns, m.AnalysisCalls);
+  EXPECT_GT(multipointRuns, 0);
+  EXPECT_EQ(m.BestObjective, s.BestObjective);
+  ExpectSamePoints(1, 2);
+  EXPECT_TRUE(LeftOver().empty()) << Log();
+}
+
+// -b keeps the work folders of a parallel analysis (below _Task_<id>_, one
+// per design) with what the analysis left in them; -ef keeps the files it
+// names (separated by ";") out of them, and only those.
+TEST_F(RunRoads, KeptWorkFoldersWithoutTheExcludedFiles) {
+  const char* path = std::getenv("PATH");
+  morvtest::EnvVar onPath("PATH", (fs::path(MORV_PARALLEX).parent_path().string() + ":" +
+                                   (path ? path : ""))
+                                      .c_str());
+  StoreTask(1, SingleAnalysis(), kAnalysis);
+  for (const char* name : {"big.dat", "other.dat", "notes.txt"})
+    morvtest::WriteFile(m_dir.file(name), "x");
+  struct Case {
+    std::vector<std::string> switches;
+    bool kept;
+  };
+  const Case cases[] = {{{"-np", "2", "-ef", "big.dat;other.dat"}, false},
+                        {{"-np", "2", "-ef", "big.dat;other.dat", "-b"}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kept ? "-b" : "without -b");
+    std::vector<std::string> args = {"-d", "study", "-t", "1"};
+    args.insert(args.end(), c.switches.begin(), c.switches.end());
+    const auto run = Jobexec(args);
+    ASSERT_EQ(run.Exit(), 0) << run.err << Log();
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(Result(1).RunStatus, kRunCompleted);
+    const std::valarray<double> resp = Points(1).at(0).resp;
+    ASSERT_EQ(resp.size(), 2u);
+    EXPECT_DOUBLE_EQ(resp[0], 3.0); // F = X0 + X1
+    const fs::path task = m_dir.path() / "_Task_1_";
+    ASSERT_EQ(fs::exists(task), c.kept);
+    if (!c.kept)
+      continue;
+    std::vector<std::string> folders;
+    for (const auto& e : fs::directory_iterator(task))
+      folders.push_back(e.path().filename().string());
+    ASSERT_EQ(folders.size(), 1u); // the one design
+    EXPECT_EQ(folders[0].rfind("_DesignPt_", 0), 0u) << folders[0];
+    const std::vector<std::string> entries = morvtest::Entries(task / folders[0]);
+    EXPECT_EQ(entries, (std::vector<std::string>{"analyze.sh", "dv.txt", "notes.txt", "resp.txt"}));
+  }
 }
 
 } // namespace

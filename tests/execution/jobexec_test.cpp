@@ -108,7 +108,9 @@ TEST_F(JobexecRun, UnknownTask) {
   StoreTask(1, TaskSpec());
   const auto run = Jobexec({"-d", "study", "-t", "7"});
   EXPECT_EQ(run.Exit(), kFailedStatus);
-  EXPECT_EQ(run.err, "\nERROR: Running functional module\n     - check the log file (morv_000.log) for details\n");
+  EXPECT_EQ(run.err, "\nERROR: Running functional module\n"
+                     "     - Specific task ID (7) does not exist in database (study).\n"
+                     "     - check the log file (morv_000.log) for details\n");
   EXPECT_NE(Log().find("Specific task ID (7) does not exist in database (study).\n"), std::string::npos) << Log();
   // No result is made up for a task that does not exist.
   EXPECT_FALSE(HasResult(7));
@@ -135,10 +137,11 @@ TEST_F(JobexecRun, MethodNotBuilt) {
     const std::string log = "run" + std::to_string(task) + ".log";
     const auto run = Jobexec({"-d", "study", "-t", std::to_string(task), "-N", log});
     EXPECT_EQ(run.Exit(), kFailedStatus);
-    EXPECT_EQ(run.err, "\nERROR: Running functional module\n     - check the log file (" + log + ") for details\n");
     const std::string line = "The " + std::string(c.method) +
                              " module is not built into this installation: task (ID=" +
                              std::to_string(task) + ") cannot be run.";
+    EXPECT_EQ(run.err, "\nERROR: Running functional module\n     - " + line + "\n     - check the log file (" +
+                           log + ") for details\n");
     EXPECT_NE(Log(log).find(line), std::string::npos) << Log(log);
     EXPECT_EQ(Result(task).RunStatus, kRunTerminated);
     // The refusal is on the task's record too.
@@ -245,13 +248,18 @@ TEST_F(JobexecRun, DebugRunsKeepTheirLog) {
   }
 }
 
-// An analysis program that fails: the design is stored without responses,
-// the run ends, and the log with the failure is kept and counted.
+// An analysis program that fails: a single analysis has no result to give,
+// so the run fails with the reason, and the log with the failure is kept
+// and its lines stored with the task.
 TEST_F(JobexecRun, FailingAnalysisProgram) {
   StoreTask(1, SingleAnalysis(), "#!/bin/sh\necho broken >&2\nexit 3\n");
   const auto run = Jobexec({"-d", "study", "-t", "1"});
-  EXPECT_EQ(run.Exit(), 0) << run.err;
-  EXPECT_NE(run.err.find("error messages in the logfile"), std::string::npos) << run.err;
+  EXPECT_EQ(run.Exit(), kFailedStatus) << run.err;
+  // The program's own line first: it shares the run's standard error.
+  EXPECT_EQ(run.err, "broken\n\nERROR: Running functional module\n"
+                     "     - The analysis of the task's design failed: the program exited with status 3\n"
+                     "     - check the log file (morv_000.log) for details\n");
+  EXPECT_EQ(Result(1).RunStatus, kRunTerminated);
   EXPECT_NE(Log().find("Analysis 0 failed"), std::string::npos) << Log();
   bool stored = false;
   for (const std::string& m : Messages(1))

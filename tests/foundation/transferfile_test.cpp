@@ -83,7 +83,18 @@ TEST(TransferFile, ReadingResponses) {
       {"separators only", "1\n , ;\r\n", 2, EStatus::kNotANumber, 1, {1}, 2, EReason::kNothing, " , ;", ""},
       {"nan", "nan\n", 1, EStatus::kNotANumber, 0, {}, 1, EReason::kLetter, "nan", "nan"},
       {"inf", "inf\n", 1, EStatus::kNotANumber, 0, {}, 1, EReason::kLetter, "inf", "inf"},
-      {"signed infinity reads", "-inf\n", 1, EStatus::kOk, 1, {-HUGE_VAL}},
+      // A number that is not finite is refused like any other bad line; an
+      // underflow is a number (0 or a tiny one), an overflow is not.
+      {"signed infinity", "1\n-inf\n", 2, EStatus::kNotANumber, 1, {1}, 2, EReason::kNotFinite, "-inf", "-inf"},
+      {"signed nan", "-nan\n", 1, EStatus::kNotANumber, 0, {}, 1, EReason::kNotFinite, "-nan", "-nan"},
+      {"plus infinity", "+infinity\n", 1, EStatus::kNotANumber, 0, {}, 1, EReason::kNotFinite, "+infinity",
+       "+infinity"},
+      {"overflow", "1e999\n", 1, EStatus::kNotANumber, 0, {}, 1, EReason::kNotFinite, "1e999", "1e999"},
+      {"negative overflow", "-1e999 2\n", 1, EStatus::kNotANumber, 0, {}, 1, EReason::kNotFinite, "-1e999 2",
+       "-1e999"},
+      {"hexadecimal overflow", "0x1p99999\n", 1, EStatus::kNotANumber, 0, {}, 1, EReason::kNotFinite,
+       "0x1p99999", "0x1p99999"},
+      {"underflow", "1e-999\n", 1, EStatus::kOk, 1, {0.0}},
       {"not a number", "1\n-x\n", 2, EStatus::kNotANumber, 1, {1}, 2, EReason::kNoNumber, "-x", "-x"},
       {"number with trailing text", "1\n  2.0abc 5\n", 2, EStatus::kNotANumber, 1, {1, 2.0}, 2, EReason::kTrailing,
        "  2.0abc 5", "2.0abc"},
@@ -142,6 +153,8 @@ TEST(TransferFile, NameChecks) {
   const char* kDotDot = "the name has a \"..\" component";
   const char* kSlash = "the name has a \"/\"";
   const char* kDash = "the name begins with \"-\"";
+  const char* kLineBreak = "the name has a line break";
+  const char* kBlankEnd = "the name begins or ends with white space";
   const Case cases[] = {
       {"resp.mef", nullptr, nullptr},
       {"my resp.mef", nullptr, nullptr},
@@ -160,6 +173,12 @@ TEST(TransferFile, NameChecks) {
       {"-rf", nullptr, kDash},
       {"-", nullptr, kDash},
       {"a-b", nullptr, nullptr},
+      // The request file of a parallel run holds each name on a trimmed line
+      // of its own: a name it would change is refused on every road.
+      {"resp\n.mef", kLineBreak, kLineBreak},
+      {"resp.mef\r", kLineBreak, kLineBreak},
+      {" resp.mef", kBlankEnd, kBlankEnd},
+      {"resp.mef\t", kBlankEnd, kBlankEnd},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -199,6 +218,8 @@ TEST(TransferFile, ReadingOneLine) {
       {";;1e2,,-0.5", 2, EReason::kNone, 2, {100, -0.5}, ""},       // runs of separators
       {"1.0 2.0abc", 2, EReason::kTrailing, 1, {1.0, 2.0}, "2.0abc"}, // stored, then refused
       {"1 nan", 2, EReason::kLetter, 1, {1, 7}, "nan"},
+      {"1 -nan", 2, EReason::kNotFinite, 1, {1, 7}, "-nan"},
+      {"1e999 1", 2, EReason::kNotFinite, 0, {7, 7}, "1e999"},
       {"1 -x", 2, EReason::kNoNumber, 1, {1, 7}, "-x"},
       {"1 2", 3, EReason::kNothing, 2, {1, 2, 7}, ""},
       {"", 1, EReason::kNothing, 0, {7}, ""},

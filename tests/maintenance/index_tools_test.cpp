@@ -56,8 +56,8 @@ TEST_F(MaintenanceTest, RebuildReplacesTheIndexAndDropsTheBackup) {
 
 // Two records under one key: the comparison finds the second copy's key
 // leading to the first, and a rebuild cannot add the key twice. The failed
-// rebuild keeps the original index under its backup name and leaves no
-// partial index behind.
+// rebuild leaves the original index in its place, byte for byte, and no work
+// file behind.
 TEST_F(MaintenanceTest, RecordsTheIndexCannotHold) {
   DuplicateObject(Data(), AddressOf(registry::CResp, {2, 0, 0}));
   const std::string index = FileBytes(Index());
@@ -69,12 +69,11 @@ TEST_F(MaintenanceTest, RecordsTheIndexCannotHold) {
   m_log.Clear();
   EXPECT_THROW(MIndexRebuildCheck(m_base, true), CDuplicateEntry);
   const std::string log = Log();
-  EXPECT_NE(log.find("The original file was renamed to <dir>/study.mrx.old\n"), std::string::npos)
-      << log;
+  EXPECT_EQ(log.find("The original file was renamed to"), std::string::npos) << log;
   EXPECT_NE(log.find("\n***** End -- Rebuild Index File *****\n\n"), std::string::npos);
-  EXPECT_FALSE(fs::exists(Index()));
-  EXPECT_TRUE(FileBytes(Index() + ".old") == index);
-  EXPECT_FALSE(fs::exists(m_base + ".lck"));
+  EXPECT_TRUE(FileBytes(Index()) == index);
+  for (const char* left : {".mrx.old", ".mrx.new", ".lck", ".mrb.lck", ".mrb.mrj"})
+    EXPECT_FALSE(fs::exists(m_base + left)) << left;
 }
 
 // Files of revision A are refused before anything is read. (A rebuild does

@@ -10,6 +10,8 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -19,52 +21,12 @@
 #include "session/study_fixture.h"
 #include "store/MorvBaseKey.h"
 #include "store/vbPersistent.h"
+#include "store/vbFileIO.h"
 #include "store/vbRecord.h"
 #include "support/legacy_store.h"
+#include "maintenance/snapshot_fixture.h"
 
 namespace morvtest {
-
-// Every key of every class's tree, "<slot>:<key text>", with the bytes of the
-// record it leads to, less the record's own address (which a compaction
-// changes): class ID, record version, fields. A key that leads to no intact
-// record of its class maps to "unreadable".
-using Snapshot = std::map<std::string, std::string>;
-
-// Opens the database on its own (not as the process's open database: nothing
-// is created or upgraded; reading changes no byte) and reads every record
-// through the index. The index must exist.
-inline Snapshot TakeSnapshot(const std::string& base) {
-  Snapshot s;
-  POD pod(base + ".mrb");
-  MorvBaseKey prototype;
-  pod.Open(base + ".mrb", base + ".mrx", prototype, vbINT32(registry::kTreeOrder), vbDBReadWrite,
-           1, vbINT32(0L), registry::kTreeSlots);
-  CLock lock(&pod, 0);
-  vbDatabase* data = pod.DataFile();
-  for (const vbRecordClass* cls : registry::kAll) {
-    vBtree* tree = pod.Index(static_cast<unsigned>(cls->slot));
-    MorvBaseKey key, scratch;
-    for (bool ok = tree->FindFirst(key, true); ok; ok = tree->FindNext(key, scratch, true)) {
-      std::string& bytes = s[std::to_string(cls->slot) + ":" + key.GetObjectName()];
-      bytes = "unreadable";
-      try {
-        const vbINT32 at = key.GetObjectAddress();
-        const unsigned long n = data->ObjectLength(at);
-        vbObjectHeader header;
-        if (n < sizeof header)
-          continue;
-        std::string body(n - sizeof header, '\0');
-        data->Read(&header, sizeof header, at);
-        data->Read(body.data(), body.size(), vbCurrAddress);
-        if (long(header.ClassID) == cls->id && data->ReadObjectChecksum(at, nullptr, nullptr))
-          bytes = std::to_string(cls->id) + ":" + body;
-      } catch (const CMorvErr&) {
-        // Left "unreadable".
-      }
-    }
-  }
-  return s;
-}
 
 // The snapshot without the keys of the given class and key integers.
 inline Snapshot Without(Snapshot s, const vbRecordClass& cls, std::array<long, 3> key) {
@@ -125,6 +87,28 @@ inline std::vector<long> MakeStore(const std::string& path, const std::string& s
   }
   db.Close();
   return blocks;
+}
+
+// Runs work in a child process armed to end in the middle of its n-th file
+// change (store/vbFileIO.h), its log kept quiet; the child's exit status: 0
+// when work returned, 3 when it threw, vbio::kCrashStatus when the crash
+// came, -1 when it did not exit.
+inline int RunEndedAt(long n, const std::function<void()>& work) {
+  fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    LogCapture quiet;
+    vbio::CrashAtChange(n);
+    try {
+      work();
+    } catch (...) {
+      _exit(3);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class MaintenanceTest : public ::testing::Test {

@@ -10,6 +10,7 @@
 #include "maintenance/Maintenance.h"
 #include "maintenance/maintenance_fixture.h"
 #include "session/CInput.h"
+#include "session/POD.h"
 #include "store/vbFileIO.h"
 #include "store/vbJournal.h"
 
@@ -135,4 +136,72 @@ TEST_F(MaintenanceTest, ToolsRollBackAJournalFirst) {
     }
   }
   EXPECT_GT(journals, static_cast<int>(std::size(cases))) << "crashes that left a journal";
+}
+
+// A recovery (the data-file rebuild, then the index rebuild, as the C
+// interface runs them) of a study with a damaged record, ended at each of
+// its file changes (every write, rename and removal) as a crash would end
+// it: once what the crash left is rolled back, the study is the old one, both
+// files byte for byte, or the new one, whole.
+TEST_F(MaintenanceTest, RecoveryEndedAtEveryChange) {
+  {
+    std::string bytes = FileBytes(Data());
+    bytes[static_cast<std::size_t>(AddressOf(registry::CInput, {4, 0, 0})) + 20] ^= 0x10;
+    WriteFile(Data(), bytes);
+  }
+  const std::string data = FileBytes(Data()), index = FileBytes(Index());
+  const auto restore = [&] {
+    WriteFile(Data(), data);
+    WriteFile(Index(), index);
+    for (const char* left : {".salvage", ".mrj", ".mrb.new", ".mrx.new", ".mrx.old", ".mrb.mrj"})
+      fs::remove(m_base + left);
+    for (const char* lock : {".lck", ".mrb.lck"})
+      rmdir((m_base + lock).c_str()); // what an ended run held
+  };
+  // The whole recovery, for what it leaves.
+  std::string newData, newIndexes[2];
+  {
+    const MRebuildReport report = MFileRebuild(Data());
+    ASSERT_EQ(report.setAside.size(), 1u);
+    newData = FileBytes(Data());
+    newIndexes[0] = FileBytes(Index());
+    MIndexRebuildCheck(m_base, true);
+    newIndexes[1] = FileBytes(Index());
+  }
+  const Snapshot after = TakeSnapshot(m_base);
+  ASSERT_EQ(after.size(), 11u);
+  int kills = 0, old = 0, fresh = 0;
+  for (long n = 1;; ++n) {
+    SCOPED_TRACE("change " + std::to_string(n));
+    restore();
+    const int status = RunEndedAt(n, [&] { Recover(m_base); });
+    if (status == 0)
+      break;
+    ASSERT_EQ(status, vbio::kCrashStatus);
+    ++kills;
+    for (const char* lock : {".lck", ".mrb.lck"})
+      rmdir((m_base + lock).c_str());
+    // Whoever takes the lock next rolls back what the journal holds.
+    POD(Data()).RecoverJournal();
+    EXPECT_FALSE(fs::exists(m_base + ".mrj"));
+    if (FileBytes(Data()) == data) {
+      ++old;
+      EXPECT_TRUE(FileBytes(Index()) == index) << "the old index with the old data file";
+      continue;
+    }
+    ++fresh;
+    ASSERT_TRUE(FileBytes(Data()) == newData) << "neither the old data file nor the new one";
+    // Between the index rebuild's two renames the study has no index; its
+    // next opening builds one from the new data file.
+    if (fs::exists(Index())) {
+      EXPECT_TRUE(FileBytes(Index()) == newIndexes[0] || FileBytes(Index()) == newIndexes[1]);
+    }
+    OpenDatabase(m_base);
+    CloseDatabase();
+    EXPECT_EQ(TakeSnapshot(m_base), after);
+  }
+  EXPECT_GT(old, 0);
+  EXPECT_GT(fresh, 0);
+  std::printf("recovery ended at %d changes: %d left the old study, %d the new one\n", kills, old,
+              fresh);
 }

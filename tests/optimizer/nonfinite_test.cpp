@@ -317,4 +317,82 @@ TEST(NonFinite, FromEveryEvaluationOn) {
   }
 }
 
+// Non-finite admissible values of a discrete set are refused at the first
+// call like the other inputs: status 8 naming DSCRT, one call, X as it came.
+// Only the values a set variable names count; a member past a list's end is
+// never read. x1 takes its values from the set, x2 stays continuous, through
+// maxkep_ itself and through allkep_ with method 4.
+TEST(NonFinite, DiscreteSetsAreRefusedAtTheFirstCall) {
+  struct Case {
+    const char* what;
+    int last;   // IDSCRT(NDV+1): the list's last index, or 0: a progression
+    Vec dscrt;  // the set from index 1
+    int status; // 0: the run goes through
+  };
+  const Case cases[] = {
+      {"list, first member NaN", 3, {kNaN, 1.0, 2.0}, kNonFinite},
+      {"list, middle member +Inf", 3, {0.0, kInf, 2.0}, kNonFinite},
+      {"list, last member -Inf", 3, {0.0, 1.0, -kInf}, kNonFinite},
+      {"list of one NaN member", 1, {kNaN}, kNonFinite},
+      {"progression, minimum NaN", 0, {kNaN, 3.0, 0.5}, kNonFinite},
+      {"progression, maximum +Inf", 0, {0.0, kInf, 0.5}, kNonFinite},
+      {"progression, increment NaN", 0, {0.0, 3.0, kNaN}, kNonFinite},
+      {"list, NaN after its end", 3, {0.0, 1.0, 2.0, kNaN}, 0},
+      {"progression, NaN after its increment", 0, {0.0, 3.0, 0.5, kNaN}, 0},
+      {"finite list", 3, {0.0, 1.0, 2.0}, 0},
+  };
+  // x2 starts above its upper bound: a run that got past the check would
+  // have moved it.
+  kepdrv::Problem p = Quadratic(2);
+  p.x0 = {0.0, 20.0};
+  for (bool viaAllkep : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (viaAllkep ? ", allkep_" : ", maxkep_"));
+      // What both entries take alike.
+      const auto common = [&](auto& o) {
+        o.iprint = 1;
+        o.listingUnit = 51;
+        o.dscrt = c.dscrt;
+        o.idscrt = {1, 0, c.last, 0};
+        o.maxCalls = kMaxCalls;
+      };
+      kepdrv::RunResult r;
+      std::string listing;
+      if (viaAllkep) {
+        kepdrv::Options o;
+        common(o);
+        o.method = 4;
+        o.allkep = true;
+        o.iprm[0] = 1;
+        o.iprm[16] = 0; // gradients in WK
+        o.iprm[9] = 2;  // NDISCR
+        const kepdrv::Result k = kepdrv::Run(p, o);
+        r = k;
+        listing = k.listing;
+      } else {
+        mkdrv::Options o;
+        common(o);
+        o.iprm[9] = 2; // NDISCR
+        const mkdrv::Result m = mkdrv::Run(p, o);
+        r = m;
+        listing = m.listing;
+      }
+      ASSERT_TRUE(r.finished);
+      EXPECT_EQ(r.status, c.status);
+      const std::string message =
+          "  **** A NON-FINITE VALUE WAS FOUND IN DSCRT ****\n                     OPTIMIZATION TERMINATED\n";
+      if (c.status == kNonFinite) {
+        EXPECT_NE(listing.find(message), std::string::npos) << listing;
+        EXPECT_EQ(r.calls, 1);
+        EXPECT_EQ(r.evaluations, 0);
+        for (int i = 0; i < p.ndv; ++i) EXPECT_EQ(r.x[i], p.x0[i]) << i;
+      } else {
+        EXPECT_EQ(listing.find("NON-FINITE"), std::string::npos);
+        EXPECT_GT(r.evaluations, 1);
+        ExpectFiniteDesign({"", -1, false, 2}, p, r, true);
+      }
+    }
+  }
+}
+
 } // namespace

@@ -4,11 +4,13 @@
 // experiment-design task and of the front-end objects as golden texts with
 // the report time masked, the design-history rows and the framed title.
 #include "reports/reports_fixture.h"
+#include "session/claim_fixture.h"
 #include "session/study_fixture.h"
 
 #include <sys/stat.h>
 
 #include <functional>
+#include <optional>
 #include <sstream>
 
 using morvtest::ReportRun;
@@ -280,7 +282,9 @@ TEST_F(Reportex, HistoryRows) {
 
 // The framed title: run status texts, the run times each status shows, a
 // long title broken at blanks onto framed lines of 54 characters, a line
-// end in a title; every framed line 80 characters wide.
+// end in a title; every framed line 80 characters wide. A task stored
+// running is reported running only while a run holds its claim: one whose
+// process is gone is reported, and stored, terminated.
 TEST_F(Reportex, TaskTitle) {
   const std::string words120 =
       "Minimum mass design of the upper wing skin panels under combined bending, shear and "
@@ -289,6 +293,8 @@ TEST_F(Reportex, TaskTitle) {
     int status;
     std::string title;
     std::string lines; // the framed lines from "Task Name" to the closing rule
+    bool claimed = false; // this test process holds the task's run claim
+    int stored = -1;      // the status stored after the report (-1: status)
   };
   const std::string started = "*      Run Started On : DATE                               *\n";
   const std::string stopped = "*      Run Stopped On : DATE                               *\n";
@@ -302,7 +308,9 @@ TEST_F(Reportex, TaskTitle) {
   };
   const Case cases[] = {
       {kRunNotRun, "Wing", name("Wing") + status("Not Run")},
-      {kRunRunning, "Wing", name("Wing") + status("Running") + started},
+      {kRunRunning, "Wing", name("Wing") + status("Running") + started, true},
+      {kRunRunning, "Wing", name("Wing") + status("Task Terminated") + started, false,
+       kRunTerminated},
       {kRunCompleted, "Wing", name("Wing") + status("Completed") + started + stopped},
       {kRunTerminated, "Wing", name("Wing") + status("Task Terminated") + started},
       {3, "Wing", name("Wing") + status("") + started},
@@ -329,9 +337,18 @@ TEST_F(Reportex, TaskTitle) {
     r.RunStarted = "Tue Mar  3 10:15:02 2026";
     r.RunStopped = "Tue Mar  3 10:17:45 2026";
     r.PutObject();
+    std::optional<morvtest::ClaimHolder> run1;
+    if (c.claimed)
+      run1.emplace(std::vector<std::pair<std::string, long long>>{{m_pod->ClaimsName(), 1}});
     const ReportRun run = Run({"-d", "study", "-t", "1", "-s"});
+    OpenDatabase(m_base);
+    m_pod = GetPOD();
     EXPECT_EQ(Lines(run.out, "*           Task Name", "\n" + std::string(80, '=') + "\n"),
               c.lines + std::string(80, '=') + "\n");
+    CResult stored(m_pod);
+    stored.TaskID = 1;
+    ASSERT_TRUE(stored.GetObject());
+    EXPECT_EQ(stored.RunStatus, c.stored < 0 ? c.status : c.stored);
     std::istringstream in(Lines(run.out, "\n" + std::string(80, '='), std::string(80, '=') + "\n\n"));
     for (std::string line; std::getline(in, line);)
       EXPECT_TRUE(line.empty() || line[0] != '*' || line.find("DATE") != std::string::npos ||

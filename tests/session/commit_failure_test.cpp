@@ -11,6 +11,7 @@
 #include "journal/MorvErr.h"
 #include "session/CLock.h"
 #include "session/CMessage.h"
+#include "session/StudyEntry.h"
 #include "session/session_fixture.h"
 
 namespace {
@@ -45,31 +46,43 @@ CMessage BigMessage(POD* pod) {
   return m;
 }
 
+// Message `task` with `lines` lines that tell their task and place.
+CMessage NumberedMessage(POD* pod, int task, int lines) {
+  CMessage m(pod);
+  m.m_nTaskID = task;
+  for (int i = 0; i < lines; ++i)
+    m.Lines.push_back("task " + std::to_string(task) + " line " + std::to_string(i));
+  return m;
+}
+
+struct Way {
+  const char* how;
+  void (*store)(POD*);
+};
+
+// Every way of storing a record whose commit grows the data file.
+const Way kWays[] = {
+    {"PutObject, outermost guard", [](POD* pod) { BigMessage(pod).PutObject(); }},
+    {"WriteObject, outermost guard", [](POD* pod) { BigMessage(pod).WriteObject(true); }},
+    {"PutObject under an outer guard that ends with UnLock",
+     [](POD* pod) {
+       CLock lock(pod, 0);
+       BigMessage(pod).PutObject();
+       lock.UnLock();
+     }},
+    {"PutObject under an outer guard, committed while held",
+     [](POD* pod) {
+       CLock lock(pod, 0);
+       BigMessage(pod).PutObject();
+       CLock::CommitHeld(pod);
+     }},
+};
+
 } // namespace
 
 TEST_F(CommitFailure, ReachesTheCallerOfEveryWayOfStoring) {
   const std::string data = m_base + ".mrb";
-  struct Case {
-    const char* how;
-    void (*store)(POD*);
-  };
-  const Case cases[] = {
-      {"PutObject, outermost guard", [](POD* pod) { BigMessage(pod).PutObject(); }},
-      {"WriteObject, outermost guard", [](POD* pod) { BigMessage(pod).WriteObject(true); }},
-      {"PutObject under an outer guard that ends with UnLock",
-       [](POD* pod) {
-         CLock lock(pod, 0);
-         BigMessage(pod).PutObject();
-         lock.UnLock();
-       }},
-      {"PutObject under an outer guard, committed while held",
-       [](POD* pod) {
-         CLock lock(pod, 0);
-         BigMessage(pod).PutObject();
-         CLock::CommitHeld(pod);
-       }},
-  };
-  for (const Case& c : cases) {
+  for (const Way& c : kWays) {
     POD* pod = m_pod;
     EXPECT_EQ(InLimitedChild(data, [&] { c.store(pod); }), 0) << c.how;
     // Nothing of the failed store is visible afterwards, and the database
@@ -84,4 +97,40 @@ TEST_F(CommitFailure, ReachesTheCallerOfEveryWayOfStoring) {
   r.m_nTaskID = 7;
   ASSERT_TRUE(r.GetObject());
   EXPECT_EQ(r.Lines.size(), 200u);
+}
+
+// On a data file larger than a commit's journal, a commit that fails when it
+// writes the grown file leaves the headers it could not write in memory; the
+// scope goes on from the last commit, so the release writes none of them (an
+// end of file beyond the file's bytes would refuse every later store). The
+// records stored before stay, and the database takes more.
+TEST_F(CommitFailure, LeavesTheStoredRecordsWhole) {
+  const auto lines = [](int task) { return task == 1 ? 20000 : 3; };
+  int way = 0;
+  for (const Way& c : kWays) {
+    // A database of its own for each way.
+    CloseDatabase();
+    const std::string base = m_dir.file("way" + std::to_string(++way));
+    OpenDatabase(base);
+    m_pod = GetPOD();
+    for (int task = 1; task <= 3; ++task)
+      NumberedMessage(m_pod, task, lines(task)).PutObject();
+    POD* pod = m_pod;
+    EXPECT_EQ(InLimitedChild(base + ".mrb", [&] { c.store(pod); }), 0) << c.how;
+    for (int task = 10; task < 20; ++task)
+      EXPECT_NO_THROW(NumberedMessage(m_pod, task, 3).PutObject()) << c.how << ", task " << task;
+    int walked = 0;
+    {
+      CLock lock(m_pod, 0);
+      study::ForEachStored<CMessage>(m_pod, [&](CMessage&) { return ++walked > 0; });
+    }
+    EXPECT_EQ(walked, 13) << c.how;
+    for (int task : {1, 2, 3, 10, 19}) {
+      CMessage r(m_pod);
+      r.m_nTaskID = task;
+      ASSERT_TRUE(r.GetObject()) << c.how << ", task " << task;
+      EXPECT_EQ(r.Lines, NumberedMessage(m_pod, task, lines(task)).Lines)
+          << c.how << ", task " << task;
+    }
+  }
 }

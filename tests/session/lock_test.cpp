@@ -34,7 +34,16 @@ TEST_F(LockTest, NestedGuardsCreateTheDirectoryOnce) {
   }
   EXPECT_FALSE(CLock::locked);
   EXPECT_FALSE(m_pod->IsLocked());
-  // Nothing of the moved directory is left either.
+  // While the database is open only the process's prepared directory is
+  // left, its owner file in it; closing the database removes it too.
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(m_dir.path()))
+    if (e.path().filename().string().find(".lck") != std::string::npos)
+      left.push_back(e.path().filename().string());
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].size(), std::string("study.lck_12345678").size()) << left[0];
+  EXPECT_TRUE(fs::is_regular_file(m_dir.path() / left[0] / "owner"));
+  CloseDatabase();
   for (const auto& e : fs::directory_iterator(m_dir.path()))
     EXPECT_EQ(e.path().string().find(".lck"), std::string::npos) << e.path();
 }

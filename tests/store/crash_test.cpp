@@ -100,7 +100,7 @@ struct Limits {
   std::size_t changed, cached, appended;
 };
 constexpr Limits kSpilling{2, 4, 0};
-constexpr Limits kAppendingEarly{100000, 4, 2};
+constexpr Limits kAppendingEarly{100000, 4, 1};
 class SmallCache {
 public:
   explicit SmallCache(const Limits& l = kSpilling) {

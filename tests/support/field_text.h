@@ -40,4 +40,16 @@ template <class Record> std::string Fields(const Record& r) {
   return text.Text();
 }
 
+// FieldText for records that embed method-control blocks (the task record and
+// the design control):
+// every block field, whatever the owner's version.
+class BlockFieldText : public FieldText {
+public:
+  using FieldText::operator();
+  bool After(int, int) const { return true; }
+  void UseVersionAsTask() {}
+  void UseVersionAsDesignControl() {}
+  template <class B> void Block(const B& b) { const_cast<B&>(b).Fields(*this); }
+};
+
 } // namespace morvtest

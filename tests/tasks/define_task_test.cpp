@@ -377,6 +377,83 @@ TEST_F(DefineTask, RefusalsStoreNothing) {
   }
 }
 
+// An argument whose element range runs past its argument's length is
+// refused by the input and response checks, before any ID is taken, so
+// nothing is written; the table set-ups' own text of that case ("Invalid
+// synthetic function argument ...", CIndexError) never shows here. It stays
+// for callers that skip the checks and reach the set-up directly, as the
+// second half of each case does with the same arguments.
+TEST_F(DefineTask, ElementRangesRefusedByTheChecks) {
+  struct Case {
+    const char* name;
+    std::function<void(POD*)> edit;
+    const char* check; // the check's line
+    const char* owner; // the set-up's call with the same argument
+    int ownerType, argument, start, length, inputType, subjectType;
+    const char* setup; // its text
+  };
+  const Case cases[] = {
+      {"a synthetic input over elements 1 and 2 of x (2 long)",
+       [](POD* pod) {
+         CInput sy(pod);
+         sy.DB_ID = 4;
+         ASSERT_TRUE(sy.GetObject());
+         sy.Idx = {1};
+         sy.PutObject();
+       },
+       "(Check Inputs) : Argument 1 (DB_ID=1) for Input (sy - index=5) references elements (1 to 2) that do "
+       "not exist\n",
+       "sy", kSynDVar, -1, 1, 2, CInput::kIndependent, kIndDVar,
+       "Invalid synthetic function argument starting index/length combination\n"
+       "     Synthetic design variable sy\n"
+       "     Input argument x has total length of 2\n"
+       "     but is specified with starting index 2 and length 2\n"
+       "     This starting index/length combination will exceed the total\n"
+       "     length of the argument\n"},
+      {"a synthetic response over elements 0 and 1 of f (1 long)",
+       [](POD* pod) {
+         CResp sr(pod);
+         sr.DB_ID = 4;
+         ASSERT_TRUE(sr.GetObject());
+         sr.Len = {2};
+         sr.PutObject();
+       },
+       "(Check Resps) : Argument 1 for Response (sr - index=4) references elements (0 to 1) that do not "
+       "exist\n",
+       "sr", kSynResp, 1, 0, 2, CResp::kIndependent, kIndResp,
+       "Invalid synthetic function argument starting index/length combination\n"
+       "     Synthetic response variable sr\n"
+       "     Input argument f has total length of 1\n"
+       "     but is specified with starting index 1 and length 2\n"
+       "     This starting index/length combination will exceed the total\n"
+       "     length of the argument\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    morvtest::FreshDatabase(m_dir, c.name, m_pod);
+    StoreFullStudy();
+    c.edit(m_pod);
+    const auto before = RecordCounts();
+    {
+      LogCapture log;
+      EXPECT_EQ(long(Define().TaskID), 0);
+      const std::string text = log.Text();
+      EXPECT_NE(text.find(std::string("\nERROR: (T) ") + c.check), std::string::npos) << text;
+      EXPECT_EQ(text.find("Invalid synthetic function argument"), std::string::npos) << text;
+    }
+    EXPECT_EQ(RecordCounts(), before);
+
+    LogCapture log;
+    CTask task(m_pod);
+    std::vector<int> ids = {1}, args = {c.argument}, starts = {c.start}, lengths = {c.length}, subjects(1),
+                     types(1), lengthsOut(1);
+    EXPECT_THROW(task.ID2Index(c.ownerType, c.owner, ids, c.inputType, c.subjectType, args, starts, lengths,
+                               subjects, types, lengthsOut),
+                 CIndexError);
+    EXPECT_NE(log.Text().find(std::string("\nERROR: (T) ") + c.setup), std::string::npos) << log.Text();
+  }
+}
+
 // Failures after the ID was taken: whatever was stored under it is removed
 // and TaskID is 0; a refusal of a table set-up returns, anything else is
 // passed on.

@@ -174,6 +174,12 @@ TEST_F(WhatIf, FixedVariablesBecomeConstants) {
     expected.SetConstRef(c.constRef);
     expected.SetConstLower(c.constLower);
     expected.SetConstUpper(c.constUpper);
+    if (c.fixed[2]) {
+      // n is the mean of the study's one random variable, which goes with it.
+      expected.SetRBOIndices(Ints(10, -1));
+      expected.SetRBOParams(Ints{});
+      expected.SetRBODists(Ints{});
+    }
     EXPECT_EQ(Fields(Stored<CDVar>(m_pod, {id, 0, 0})), Fields(expected));
 
     CDPoint point = Stored<CDPoint>(m_pod, {kSource, 0, 0});
@@ -197,6 +203,75 @@ TEST_F(WhatIf, FixedVariablesBecomeConstants) {
     expectedTask.NumIndDV = static_cast<unsigned long>(c.indIDs.size());
     expectedTask.NumConstDV = static_cast<unsigned long>(c.constIDs.size());
     EXPECT_EQ(TaskFields(made), TaskFields(expectedTask));
+  }
+}
+
+// A fixed variable that carries a random variable (its mean or first
+// parameter) takes that random variable with it: every member stops being
+// random, later random variables move down by one, the distribution goes and
+// the task counts one random variable less; with none left RBOParams is
+// empty, as in a task made without any. Fixing a variable that only supplies
+// a parameter (a standard deviation) leaves the random variable as it is.
+TEST_F(WhatIf, FixingARandomVariableRemovesIt) {
+  // Transfer order: x_1, x_2, n, d, free, two linked, one synthetic, two
+  // constants. Random 0: mean x_1, standard deviation x_2 (normal); random
+  // 1: mean n (lognormal); random 2: first parameter d (Weibull).
+  const Ints none(10, -1);
+  {
+    CLock lock(m_pod, 0);
+    CDVar vars = Stored<CDVar>(m_pod, {kSource, 0, 0});
+    vars.SetRBOIndices({0, 0, 1, 2, -1, -1, -1, -1, -1, -1});
+    vars.SetRBOParams({kRandMean, -2, kRandMean, kRandParam1, 0, 0, 0, 0, 0, 0});
+    vars.SetRBODists({0, 2, 3});
+    vars.PutObject();
+    CTask source = Stored<CTask>(m_pod, {kSource, 0, 0});
+    source.NumRandomDV = 3;
+    source.PutObject();
+  }
+  struct Case {
+    const char* what;
+    Flags fixed;
+    Ints indices, params, dists;
+    unsigned long count;
+  } cases[] = {
+      {"nothing fixed",
+       {false, false, false, false, false},
+       {0, 0, 1, 2, -1, -1, -1, -1, -1, -1},
+       {kRandMean, -2, kRandMean, kRandParam1, 0, 0, 0, 0, 0, 0},
+       {0, 2, 3},
+       3},
+      {"the standard deviation x_2 fixed",
+       {false, true, false, false, false},
+       {0, 0, 1, 2, -1, -1, -1, -1, -1, -1},
+       {kRandMean, -2, kRandMean, kRandParam1, 0, 0, 0, 0, 0, 0},
+       {0, 2, 3},
+       3},
+      {"the mean x_1 fixed",
+       {true, false, false, false, false},
+       {-1, -1, 0, 1, -1, -1, -1, -1, -1, -1},
+       {0, 0, kRandMean, kRandParam1, 0, 0, 0, 0, 0, 0},
+       {2, 3},
+       2},
+      {"the mean n fixed",
+       {false, false, true, false, false},
+       {0, 0, -1, 1, -1, -1, -1, -1, -1, -1},
+       {kRandMean, -2, 0, kRandParam1, 0, 0, 0, 0, 0, 0},
+       {0, 3},
+       2},
+      {"every random variable fixed", {true, false, true, true, false}, none, {}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int id = Make(c.fixed, kStarts);
+    const CDVar vars = Stored<CDVar>(m_pod, {id, 0, 0});
+    Ints indices, params, dists;
+    vars.GetRBOIndices(indices);
+    vars.GetRBOParams(params);
+    vars.GetRBODists(dists);
+    EXPECT_EQ(indices, c.indices);
+    EXPECT_EQ(params, c.params);
+    EXPECT_EQ(dists, c.dists);
+    EXPECT_EQ(static_cast<unsigned long>(Stored<CTask>(m_pod, {id, 0, 0}).NumRandomDV), c.count);
   }
 }
 

@@ -32,18 +32,6 @@
 
 namespace morvtest {
 
-// FieldText for records that embed method-control blocks (the task record and
-// the design control):
-// every block field, whatever the owner's version.
-class BlockFieldText : public FieldText {
-public:
-  using FieldText::operator();
-  bool After(int, int) const { return true; }
-  void UseVersionAsTask() {}
-  void UseVersionAsDesignControl() {}
-  template <class B> void Block(const B& b) { const_cast<B&>(b).Fields(*this); }
-};
-
 // Every stored field of a task record, blocks included, as one line.
 inline std::string TaskFields(const CTask& t) {
   BlockFieldText text;

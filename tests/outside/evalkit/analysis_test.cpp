@@ -65,6 +65,10 @@ TEST_F(AnalysisProgramTest, ProgramOutcomesTable) {
       {"killed by a signal", Helper(), HelperArgs("signal", "9"), true},
       {"too few values", Helper(), HelperArgs("few"), true},
       {"text", Helper(), HelperArgs("text"), true},
+      // A value that is not finite is no answer either.
+      {"-nan", Helper(), HelperArgs("word", "-nan"), true},
+      {"-inf", Helper(), HelperArgs("word", "-inf"), true},
+      {"overflow", Helper(), HelperArgs("word", "1e999"), true},
       {"writes nothing", Helper(), HelperArgs("none"), true},
       {"cannot be started", m_dir.file("no-such-program"), HelperArgs("ok"), true},
       {"name with a blank", blank, HelperArgs("ok"), false},

@@ -8,6 +8,7 @@
 //   signal N     writes the responses, then dies by signal N
 //   few          one value short
 //   text         the second line is "abc"
+//   word W       the second line is W ("-nan", "1e999", ...)
 //   none         writes nothing and exits 0
 //   args FILE    writes the responses and every argument after NRESP to
 //                FILE, one per line
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
         break;
       if (mode == "text" && written == 1)
         fprintf(out, "abc\n");
+      else if (mode == "word" && written == 1)
+        fprintf(out, "%s\n", value);
       else
         fprintf(out, "%24.16e\n", sum + k);
     }
