@@ -1,14 +1,19 @@
 // The file-system steps of one durable single-record commit of the design
-// database, and nothing else: take the lock directory, write and sync the
-// journal and sync its folder, write and sync the data and index files,
-// remove the journal and sync the folder, move the lock directory aside and
-// remove it. The bytes are those one stored record of 100 doubles makes
-// (the journal's page copies, the two headers, the appended record, one
-// changed tree node). No record is built, looked up or checked: the rate is
-// what the disk and the file system allow the commit protocol, the ceiling
-// of Morv/EachLock's store rate on the same machine at the same moment.
-// Its read rate is that of the lock directory alone, the steps of a scope
-// that changed nothing: make the directory, move it aside, remove it.
+// database, and nothing else: take the lock directory, write the journal
+// (page copies behind a live header) and sync it, write and sync the data and
+// index files, write the idle header over the live one and sync the journal,
+// move the lock directory aside and remove it. The journal file is kept from
+// one commit to the next (its folder synced once, when it is made). The bytes
+// are those one stored record of 100 doubles makes (the journal's page
+// copies, the two headers, the appended record, one changed tree node). No
+// record is built, looked up or checked: the rate is what the disk and the
+// file system allow the commit protocol, the ceiling of Morv/EachLock's store
+// rate on the same machine at the same moment.
+// Floor/Removed makes the steps of the protocol before the journal was kept:
+// the journal made anew and its folder synced, the journal removed and the
+// folder synced again as the commit (five syncs instead of four).
+// The read rate of both is that of the lock directory alone, the steps of a
+// scope that changed nothing: make the directory, move it aside, remove it.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -29,7 +34,7 @@ void Must(bool ok, const char* what) {
     throw std::runtime_error(what);
 }
 
-void BM_ProtocolFloor(benchmark::State& state) {
+void ProtocolFloor(benchmark::State& state, bool keptJournal) {
   const long n = state.range(0);
   std::string t = (fs::temp_directory_path() / "morvfloor.XXXXXX").string();
   Must(mkdtemp(t.data()) != nullptr, "mkdtemp");
@@ -42,16 +47,22 @@ void BM_ProtocolFloor(benchmark::State& state) {
   std::vector<char> bytes(kJournal, 'x');
   long long dataEnd = kPage, indexEnd = 16 * kPage;
   Must(pwrite(index, bytes.data(), kPage, indexEnd - kPage) == long(kPage), "pwrite");
+  constexpr std::size_t kIdleHeader = 20;
+  const int folder = open(t.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  Must(folder >= 0, "folder");
+  int kept = -1; // the kept journal
   double seconds = 0, readSeconds = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     for (long i = 0; i < n; ++i) {
       Must(mkdir((base + ".lck").c_str(), 0777) == 0, "mkdir");
-      const int j = open((base + ".mrj").c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      int j = kept;
+      if (j < 0)
+        j = open((base + ".mrj").c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
       Must(j >= 0 && pwrite(j, bytes.data(), kJournal, 0) == long(kJournal), "journal");
-      const int folder = open(t.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      Must(folder >= 0 && fdatasync(j) == 0 && fdatasync(folder) == 0, "journal sync");
-      close(j);
+      Must((kept >= 0 || fdatasync(folder) == 0) && fdatasync(j) == 0, "journal sync");
+      if (keptJournal)
+        kept = j;
       Must(pwrite(data, bytes.data(), kPage, 0) == long(kPage) &&
                pwrite(data, bytes.data(), kRecord, dataEnd) == long(kRecord),
            "data");
@@ -63,8 +74,13 @@ void BM_ProtocolFloor(benchmark::State& state) {
                pwrite(index, bytes.data(), kNode, indexEnd - long(kNode)) == long(kNode),
            "index");
       Must(fdatasync(data) == 0 && fdatasync(index) == 0, "file sync");
-      Must(unlink((base + ".mrj").c_str()) == 0 && fdatasync(folder) == 0, "commit");
-      close(folder);
+      if (keptJournal) {
+        Must(pwrite(j, bytes.data(), kIdleHeader, 0) == long(kIdleHeader) && fdatasync(j) == 0,
+             "commit");
+      } else {
+        close(j);
+        Must(unlink((base + ".mrj").c_str()) == 0 && fdatasync(folder) == 0, "commit");
+      }
       const std::string moved = base + ".lck_" + std::to_string(i);
       Must(rename((base + ".lck").c_str(), moved.c_str()) == 0 && rmdir(moved.c_str()) == 0,
            "release");
@@ -80,6 +96,9 @@ void BM_ProtocolFloor(benchmark::State& state) {
     seconds += std::chrono::duration<double>(t1 - t0).count();
     readSeconds += std::chrono::duration<double>(t2 - t1).count();
   }
+  if (kept >= 0)
+    close(kept);
+  close(folder);
   close(data);
   close(index);
   std::error_code ec;
@@ -89,10 +108,11 @@ void BM_ProtocolFloor(benchmark::State& state) {
   state.counters["read_rec/s"] = benchmark::Counter(records / readSeconds);
 }
 
-BENCHMARK(BM_ProtocolFloor)
-    ->Name("Floor/EachLock")
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+void BM_ProtocolFloor(benchmark::State& state) { ProtocolFloor(state, true); }
+void BM_ProtocolFloorRemoved(benchmark::State& state) { ProtocolFloor(state, false); }
+
+#define MORV_BENCH_FLOOR(fn, name)                                                                 \
+  BENCHMARK(fn)->Name(name)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond)
+MORV_BENCH_FLOOR(BM_ProtocolFloor, "Floor/EachLock");
+MORV_BENCH_FLOOR(BM_ProtocolFloorRemoved, "Floor/Removed");
 } // namespace

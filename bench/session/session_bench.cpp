@@ -2,15 +2,19 @@
 // record or one outer lock, against SQLite (rollback journal, default
 // synchronous mode) and LMDB (default durable commits) with a transaction per
 // record or one for all. Every mode stores N records, then reads each back by
-// key; the two phases are timed apart.
+// key, first in a random order (the same shuffle for every mode), then in key
+// order; the three phases are timed apart.
 #include <benchmark/benchmark.h>
 #include <lmdb.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <numeric>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -60,24 +64,42 @@ template <class V> void FillRow(std::vector<V>& values, long i) {
     values[j] = double(i) + j * 1e-3;
 }
 
-// The two phases of one mode: store(n) then read(n), each timed.
-template <class Store, class Read>
-void Run(benchmark::State& state, Store&& store, Read&& read) {
+// The keys 0..n-1 in key order, or shuffled (a fixed seed: every mode reads
+// the same order).
+std::vector<long> Keys(long n, bool shuffled) {
+  std::vector<long> keys(static_cast<std::size_t>(n));
+  std::iota(keys.begin(), keys.end(), 0L);
+  if (shuffled)
+    std::shuffle(keys.begin(), keys.end(), std::mt19937_64(20261218));
+  return keys;
+}
+
+// The phases of one mode: store(n), read(keys) in a random order, read(keys)
+// in key order, then finish() (closing the database and removing its files,
+// counted with the reads in key order), each timed.
+template <class Store, class Read, class Finish>
+void Run(benchmark::State& state, Store&& store, Read&& read, Finish&& finish) {
   const long n = state.range(0);
-  double storeTime = 0, readTime = 0;
+  const std::vector<long> shuffled = Keys(n, true), ordered = Keys(n, false);
+  double storeTime = 0, randTime = 0, readTime = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     store(n);
     const auto t1 = Clock::now();
-    read(n);
+    read(shuffled);
     const auto t2 = Clock::now();
+    read(ordered);
+    finish();
+    const auto t3 = Clock::now();
     storeTime += Seconds(t0, t1);
-    readTime += Seconds(t1, t2);
+    randTime += Seconds(t1, t2);
+    readTime += Seconds(t2, t3);
   }
   const double it = static_cast<double>(state.iterations());
   state.counters["store_rec/s"] = benchmark::Counter(n / (storeTime / it));
+  state.counters["rand_rec/s"] = benchmark::Counter(n / (randTime / it));
   state.counters["read_rec/s"] = benchmark::Counter(n / (readTime / it));
-  state.SetItemsProcessed(state.iterations() * n * 2);
+  state.SetItemsProcessed(state.iterations() * n * 3);
 }
 
 void Morv(benchmark::State& state, bool oneLock) {
@@ -97,24 +119,24 @@ void Morv(benchmark::State& state, bool oneLock) {
       r.WriteObject(false);
     }
   };
-  auto read = [&](long n) {
-    {
-      std::unique_ptr<CLock> outer(oneLock ? new CLock(pod, 0) : nullptr);
-      BenchRow r(pod);
-      r.Set = 1;
-      double sum = 0;
-      for (long i = 0; i < n; ++i) {
-        r.Row = i;
-        if (!r.GetObject())
-          state.SkipWithError("record missing");
-        sum += r.Values[kValues - 1];
-      }
-      benchmark::DoNotOptimize(sum);
+  auto read = [&](const std::vector<long>& keys) {
+    std::unique_ptr<CLock> outer(oneLock ? new CLock(pod, 0) : nullptr);
+    BenchRow r(pod);
+    r.Set = 1;
+    double sum = 0;
+    for (long i : keys) {
+      r.Row = i;
+      if (!r.GetObject())
+        state.SkipWithError("record missing");
+      sum += r.Values[kValues - 1];
     }
+    benchmark::DoNotOptimize(sum);
+  };
+  auto finish = [&] {
     CloseDatabase();
     s.reset();
   };
-  Run(state, store, read);
+  Run(state, store, read, finish);
 }
 
 void Check(int rc, sqlite3* db) {
@@ -147,13 +169,13 @@ void SQLite(benchmark::State& state, bool oneTxn) {
     if (oneTxn)
       Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
   };
-  auto read = [&](long n) {
+  auto read = [&](const std::vector<long>& keys) {
     if (oneTxn)
       Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
     sqlite3_stmt* sel = nullptr;
     Check(sqlite3_prepare_v2(db, "SELECT v FROM rows WHERE k = ?", -1, &sel, nullptr), db);
     double sum = 0;
-    for (long i = 0; i < n; ++i) {
+    for (long i : keys) {
       sqlite3_bind_int64(sel, 1, i);
       if (sqlite3_step(sel) != SQLITE_ROW)
         state.SkipWithError("row missing");
@@ -165,10 +187,12 @@ void SQLite(benchmark::State& state, bool oneTxn) {
     if (oneTxn)
       Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
     benchmark::DoNotOptimize(sum);
+  };
+  auto finish = [&] {
     sqlite3_close(db);
     s.reset();
   };
-  Run(state, store, read);
+  Run(state, store, read, finish);
 }
 
 void Check(int rc) {
@@ -206,10 +230,10 @@ void LMDB(benchmark::State& state, bool oneTxn) {
     }
     Check(mdb_txn_commit(txn));
   };
-  auto read = [&](long n) {
+  auto read = [&](const std::vector<long>& keys) {
     double sum = 0;
     MDB_txn* txn = nullptr;
-    for (long i = 0; i < n; ++i) {
+    for (long i : keys) {
       if (!txn)
         Check(mdb_txn_begin(env, nullptr, MDB_RDONLY, &txn));
       char kb[24];
@@ -228,10 +252,12 @@ void LMDB(benchmark::State& state, bool oneTxn) {
     if (txn)
       mdb_txn_abort(txn);
     benchmark::DoNotOptimize(sum);
+  };
+  auto finish = [&] {
     mdb_env_close(env);
     s.reset();
   };
-  Run(state, store, read);
+  Run(state, store, read, finish);
 }
 
 void BM_MorvEachLock(benchmark::State& s) { Morv(s, false); }
@@ -241,19 +267,18 @@ void BM_SQLiteOneTxn(benchmark::State& s) { SQLite(s, true); }
 void BM_LMDBEachTxn(benchmark::State& s) { LMDB(s, false); }
 void BM_LMDBOneTxn(benchmark::State& s) { LMDB(s, true); }
 
-// A durable commit per record is bound by the disk's sync time; those modes
-// stop at 10^4 so that a run stays within minutes.
-#define MORV_BENCH_EACH(fn, name)                                                                  \
-  BENCHMARK(fn)->Name(name)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond)
-#define MORV_BENCH_ONE(fn, name)                                                                   \
+// N = 10^3 .. 10^5 in every mode; a durable commit per record is bound by the
+// disk's sync time, so the 10^5 rows of the EachLock/EachTxn modes take
+// minutes (--benchmark_filter picks rows).
+#define MORV_BENCH_ROWS(fn, name)                                                                  \
   BENCHMARK(fn)->Name(name)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(              \
       benchmark::kMillisecond)
-MORV_BENCH_EACH(BM_MorvEachLock, "Morv/EachLock");
-MORV_BENCH_EACH(BM_SQLiteEachTxn, "SQLite/EachTxn");
-MORV_BENCH_EACH(BM_LMDBEachTxn, "LMDB/EachTxn");
-MORV_BENCH_ONE(BM_MorvOneLock, "Morv/OneLock");
-MORV_BENCH_ONE(BM_SQLiteOneTxn, "SQLite/OneTxn");
-MORV_BENCH_ONE(BM_LMDBOneTxn, "LMDB/OneTxn");
+MORV_BENCH_ROWS(BM_MorvEachLock, "Morv/EachLock");
+MORV_BENCH_ROWS(BM_SQLiteEachTxn, "SQLite/EachTxn");
+MORV_BENCH_ROWS(BM_LMDBEachTxn, "LMDB/EachTxn");
+MORV_BENCH_ROWS(BM_MorvOneLock, "Morv/OneLock");
+MORV_BENCH_ROWS(BM_SQLiteOneTxn, "SQLite/OneTxn");
+MORV_BENCH_ROWS(BM_LMDBOneTxn, "LMDB/OneTxn");
 } // namespace
 
 BENCHMARK_MAIN();

@@ -21,6 +21,7 @@
 #include "maintenance/ToolFrame.h"
 #include "store/vbCRC32.h"
 #include "store/vbFileIO.h"
+#include "store/vbJournal.h"
 #include "store/vbPersistent.h"
 
 namespace {
@@ -354,7 +355,7 @@ MRebuildReport MFileRebuild(const std::string& dataFile) {
         // of the lock restores them (ReplaceFiles said so).
         if (!replaced && vbio::Exists(f.data)) {
           f.ClearWork();
-          if (!vbio::Exists(f.journal))
+          if (!vbJournal::IsLive(f.journal))
             LPrint("     Original file was left unchanged\n");
         }
       });

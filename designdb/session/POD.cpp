@@ -71,7 +71,20 @@ void POD::CheckFilesInPlace() const {
 
 void POD::BeginTransaction() {
   morv::Relog(__FILE__, __LINE__, [&] {
-    if (vbDatabase::Exists(m_journal.Path())) {
+    const auto files = {m_pDataFile, m_pIndexFile};
+    switch (m_journal.Look()) {
+    case vbJournal::State::kUnchanged: {
+      // Nobody committed since this process last held the lock: the caches
+      // are still good, unless a file was changed behind the journal's back.
+      bool same = true;
+      for (vbDatabase* f : files)
+        if (f && f->IsOpen() && !f->Pager().SameOnDisk())
+          same = false;
+      if (same)
+        return;
+      break;
+    }
+    case vbJournal::State::kLive:
       if (m_bReadOnly) {
         LError("The database has an unfinished change (%s) that only a read/write opening can "
                "roll back.\n",
@@ -80,10 +93,15 @@ void POD::BeginTransaction() {
       }
       m_journal.Discard();
       vbJournal::RollBack(m_journal.Path());
+      break;
+    case vbJournal::State::kChanged:
+      break;
     }
-    for (vbDatabase* f : {m_pDataFile, m_pIndexFile})
-      if (f && f->IsOpen())
+    for (vbDatabase* f : files)
+      if (f && f->IsOpen()) {
         f->DropCache(false);
+        f->Pager().Remember();
+      }
   });
 }
 
@@ -175,6 +193,7 @@ void POD::Close() {
     CLock lock(this, 0);
     CloseDataFile();
     CloseIndex();
+    m_journal.RemoveIdle();
     lock.UnLock();
   });
 }

@@ -6,15 +6,17 @@
 // Files of a database with base name B: B.mrb (data: one block per stored
 // record), B.mrx (index: 25 B-trees, layout in RecordRegistry.h), the
 // directory B.lck, which exists only while a process holds the lock (CLock),
-// and the rollback journal B.mrj (store/vbJournal.h), which exists only while
-// the holder commits a change, or after it crashed doing so. Beside them
-// lie the run claims file B.mrc (RunClaims.h) and, while a process has the
-// database open, its prepared lock directory B.lck_<8 hex digits>
-// (LockDir.h).
+// and the rollback journal B.mrj (store/vbJournal.h), kept with an idle header
+// between commits while the database is open, removed when it closes, and
+// live only while the holder commits a change, or after it crashed doing so.
+// Beside them lie the run claims file B.mrc (RunClaims.h) and, while a
+// process has the database open, its prepared lock directory B.lck_<8 hex
+// digits> (LockDir.h).
 //
 // Both files are attached to the journal: their changes stay in their page
 // caches until the lock's release commits them (CommitTransaction), and the
-// caches are dropped when the lock is taken (BeginTransaction).
+// caches are dropped when the lock is taken (BeginTransaction) unless no other
+// process committed since this one last held it.
 #pragma once
 
 #include <string>
@@ -102,8 +104,10 @@ public:
   const std::string& ClaimsName() const { return m_strClaimsName; }
 
   // The lock's two ends. BeginTransaction, right after the lock was taken,
-  // rolls back a journal that a crashed holder left (a database opened
-  // read-only refuses with CReadOnlyFile instead) and drops the page caches.
+  // rolls back a live journal that a crashed holder left (a database opened
+  // read-only refuses with CReadOnlyFile instead) and drops the page caches,
+  // unless the journal is idle with the generation this process saw last and
+  // the files' stamps are unchanged (nobody committed since).
   // CommitTransaction, before the lock is released, commits the changes of
   // both files; on failure the changes are dropped and the journal left for
   // the next holder to roll back.

@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <unistd.h>
 #include <vector>
 
 #include "journal/Journal.h"
@@ -36,16 +37,31 @@ constexpr long long kPrevChunk = 4000;
 // Checksums of large objects are read in pieces of at most this many bytes,
 // so that a damaged length can never make the store allocate much memory.
 constexpr unsigned long kChecksumChunk = 1ul << 20;
-// Cache limits in pages: past the first the transaction's changes go to the
-// file early (through the journal when there is one); past the second the
-// unchanged pages are forgotten. Kept small, as the most trusted embedded
-// stores keep theirs: a large transaction then fills the same memory over
-// and over instead of taking ever more of it from the system, which costs
-// more than the early writes.
-constexpr std::size_t kMaxChangedPages = vbPager::kCachePages / 2; // 2 MiB
-constexpr std::size_t kMaxCachedPages = vbPager::kCachePages;     // 4 MiB
+// Cache limits in pages, per file: past the first the transaction's changes
+// go to the file early (through the journal when there is one); past the
+// second the unchanged pages are forgotten. Both are shares of the machine's
+// memory (a 32nd and a 16th, never less than 2 and 4 MiB), so that a
+// transaction spills only when its changes would crowd what the two files of
+// the open database and the system's own file cache can share, and a
+// database that fits stays cached from one lock scope to the next. The
+// pages a journaled transaction appends need no copy in the journal: they go
+// to the file each time 2 MiB more pages changed, while the processor still
+// has them at hand (one pass over memory instead of two).
+std::size_t MemoryShare(unsigned long long divisor, std::size_t least) {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long size = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || size <= 0) return least;
+  const unsigned long long share = static_cast<unsigned long long>(pages) *
+                                   static_cast<unsigned long long>(size) / divisor /
+                                   static_cast<unsigned long long>(vbPager::kPageSize);
+  return std::max<std::size_t>(least, static_cast<std::size_t>(share));
+}
+const std::size_t kMaxChangedPages = MemoryShare(32, vbPager::kCachePages / 2);
+const std::size_t kMaxCachedPages = MemoryShare(16, vbPager::kCachePages);
+constexpr std::size_t kAppendedPages = vbPager::kCachePages / 2;
 std::size_t s_nMaxChangedPages = kMaxChangedPages;
 std::size_t s_nMaxCachedPages = kMaxCachedPages;
+std::size_t s_nAppendedPages = kAppendedPages;
 
 bool IsFreeStatus(const vbBlockHeader& h) { return h.Status == kDeleted || h.Status == kRemoved; }
 
@@ -260,9 +276,10 @@ void vbDatabase::Unwatch(vbINT32 blockAddress, long long ticket) {
   if (Watched(blockAddress, ticket)) m_Watched.Erase(blockAddress);
 }
 
-void vbDatabase::SetCacheLimits(std::size_t changed, std::size_t cached) {
+void vbDatabase::SetCacheLimits(std::size_t changed, std::size_t cached, std::size_t appended) {
   s_nMaxChangedPages = changed > 0 ? changed : kMaxChangedPages;
   s_nMaxCachedPages = cached > 0 ? cached : kMaxCachedPages;
+  s_nAppendedPages = appended > 0 ? appended : kAppendedPages;
 }
 
 bool vbDatabase::Exists(const std::string& name) { return vbdFPTRExists(name.c_str()); }
@@ -368,13 +385,19 @@ void vbDatabase::Write(const void* buffer, unsigned long n, vbINT32 address, boo
     Overlapping(m_Watched, at, len, false, [&](long long a, long long) { m_Watched.Erase(a); });
     if (!m_pager.Write(buffer, n, at)) throw CFileWrite(__FILE__, __LINE__);
     m_nPosition = at + len;
+    const std::size_t changed = m_pager.ChangedPages();
+    // A new transaction (or one whose pages went out) starts counting anew.
+    if (m_nAppendAt == 0 || changed + s_nAppendedPages < m_nAppendAt) m_nAppendAt = s_nAppendedPages;
     if (flush || (isNoBufSet && !m_pJournal)) {
       WriteBack(false);
-    } else if (m_pager.ChangedPages() > s_nMaxChangedPages) {
+    } else if (changed > s_nMaxChangedPages) {
       if (m_pJournal)
         m_pJournal->Spill();
       else
         WriteBack(false);
+    } else if (m_pJournal && changed > m_nAppendAt) {
+      m_pJournal->WriteAppended();
+      m_nAppendAt = m_pager.ChangedPages() + s_nAppendedPages;
     }
     if (m_pager.CachedPages() > s_nMaxCachedPages) m_pager.Trim();
   });

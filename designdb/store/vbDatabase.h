@@ -241,9 +241,11 @@ public:
   bool Watched(vbINT32 blockAddress, long long ticket) const;
   void Unwatch(vbINT32 blockAddress, long long ticket);
   // Test hook: the cache limits of every store, in pages: changed pages
-  // past which a transaction's changes go to the file early, and cached pages
-  // past which the unchanged ones are forgotten; 0 restores a default.
-  static void SetCacheLimits(std::size_t changed, std::size_t cached);
+  // past which a transaction's changes go to the file early, cached pages
+  // past which the unchanged ones are forgotten, and changed pages past which
+  // (and every as many more) a journaled transaction writes the pages it
+  // appended early; 0 restores a default.
+  static void SetCacheLimits(std::size_t changed, std::size_t cached, std::size_t appended = 0);
   // Forgets the cached pages (all: the changed ones and owed checksums too),
   // so that the next reads see the file as another process left it.
   void DropCache(bool all);
@@ -336,6 +338,9 @@ private:
   bool m_bReadable;
   bool m_bWriteable;
   vbJournal* m_pJournal; // not owned
+  // The changed-page count at which the transaction's appended pages are
+  // written early next (vbDatabase.cpp).
+  std::size_t m_nAppendAt = 0;
   vbObjectSpans m_Owed;     // objects whose checksum is owed
   vbObjectSpans m_Verified; // objects whose checksum was found right
   vbObjectSpans m_Watched;  // blocks under Watch (length: all but the last 4 bytes; tag: ticket)

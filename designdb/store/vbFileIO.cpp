@@ -90,6 +90,10 @@ int Open(const std::string& path, bool writable, bool create) {
   return open(path.c_str(), flags | O_CLOEXEC, 0666);
 }
 
+int OpenOrMake(const std::string& path) {
+  return open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+}
+
 void Close(int fd) {
   if (fd >= 0) close(fd);
 }
@@ -202,6 +206,30 @@ bool SyncFolder(const std::string& path) {
 bool Exists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;
+}
+
+bool Identify(const std::string& path, FileId& id) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return false;
+  id = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+  return true;
+}
+
+bool Identify(int fd, FileId& id) {
+  struct stat st;
+  if (fd < 0 || fstat(fd, &st) != 0) return false;
+  id = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+  return true;
+}
+
+bool Stamp(int fd, FileStamp& stamp) {
+  struct stat st;
+  if (fd < 0 || fstat(fd, &st) != 0) return false;
+  constexpr long long kNs = 1000000000LL;
+  stamp = {static_cast<long long>(st.st_size),
+           static_cast<long long>(st.st_mtim.tv_sec) * kNs + st.st_mtim.tv_nsec,
+           static_cast<long long>(st.st_ctim.tv_sec) * kNs + st.st_ctim.tv_nsec};
+  return true;
 }
 
 void CrashAtChange(long n) {

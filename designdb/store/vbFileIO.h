@@ -16,6 +16,9 @@ namespace vbio {
 
 // Opens a file: create true makes it (truncated when it exists); -1 on failure.
 int Open(const std::string& path, bool writable, bool create);
+// Opens a file for reading and writing, making it when it is missing (its
+// bytes are kept when it exists); -1 on failure.
+int OpenOrMake(const std::string& path);
 void Close(int fd);
 // Size of the open file; -1 when it cannot be read.
 long long Size(int fd);
@@ -63,6 +66,27 @@ bool SyncFolder(const std::string& path);
 // entries); -1 when it cannot be opened.
 int OpenFolder(const std::string& path);
 bool Exists(const std::string& path);
+// Which file a path or an open handle names (device and inode): two names of
+// the same identity are the same file, also after the path was removed and
+// made again while the handle stayed open (an open file's inode is never
+// handed to another). False when there is no such file.
+struct FileId {
+  unsigned long long device = 0, inode = 0;
+  bool operator==(const FileId& o) const { return device == o.device && inode == o.inode; }
+};
+bool Identify(const std::string& path, FileId& id);
+bool Identify(int fd, FileId& id);
+// An open file's length and the times of its last change (of its bytes, and
+// of anything about it): a file whose stamp is the same was most likely not
+// written since (a write in the same clock tick that keeps the length is not
+// seen). False when it cannot be read.
+struct FileStamp {
+  long long length = -1, modified = 0, changed = 0; // times in ns
+  bool operator==(const FileStamp& o) const {
+    return length == o.length && modified == o.modified && changed == o.changed;
+  }
+};
+bool Stamp(int fd, FileStamp& stamp);
 
 // Test hook: the n-th counted change from now (1-based) does half of its work
 // and ends the process with exit status kCrashStatus, as a crash would in the

@@ -1,8 +1,11 @@
 #include "store/vbJournal.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstring>
-#include <random>
+#include <stdexcept>
+#include <sys/random.h>
 
 #include "journal/MorvErr.h"
 #include "store/vbCRC32.h"
@@ -13,12 +16,25 @@
 namespace {
 
 constexpr char kMagic[9] = "MRBJRNL1";
+constexpr char kIdleMagic[9] = "MRBJIDLE";
 constexpr std::size_t kMagicSize = 8;
+constexpr std::size_t kIdleSize = kMagicSize + 8 + 4; // magic, generation, check
 constexpr std::size_t kRecordHead = 12; // file number, offset, length
 constexpr std::uint32_t kMaxFiles = 2;
+constexpr std::uint32_t kEndMark = 0xFFFFFFFFu; // the file number of the end mark
+// A journal longer than this after its commit is cut back to its idle
+// header, so that one large transaction does not leave its copies on disk.
+constexpr long long kKeptBytes = 1 << 20;
+
+std::atomic<long> s_nCommits{0};
 
 void Put32(std::string& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+void Put64(std::string& out, std::uint64_t v) {
+  Put32(out, static_cast<std::uint32_t>(v));
+  Put32(out, static_cast<std::uint32_t>(v >> 32));
 }
 
 std::uint32_t Get32(const std::string& in, std::size_t at) {
@@ -43,6 +59,40 @@ std::uint32_t RecordCheck(std::uint32_t nonce, const char* record, std::size_t n
   Put32(n4, nonce);
   std::uint32_t s = vbCRC32Update(vbCRC32Start, n4.data(), 4);
   return vbCRC32Final(vbCRC32Update(s, record, n));
+}
+
+// A random number from the system: never the same in two processes that a
+// fork made of one (a generator in memory would be).
+template <class T> T Drawn() {
+  T v = 0;
+  unsigned char* p = reinterpret_cast<unsigned char*>(&v);
+  std::size_t got = 0;
+  while (got < sizeof v) {
+    const ssize_t r = getrandom(p + got, sizeof v - got, 0);
+    if (r > 0)
+      got += static_cast<std::size_t>(r);
+    else if (errno != EINTR)
+      throw std::runtime_error("getrandom");
+  }
+  return v;
+}
+
+// The idle header of a generation.
+std::string IdleHeader(std::uint64_t generation) {
+  std::string out(kIdleMagic, kMagicSize);
+  Put64(out, generation);
+  Put32(out, vbCRC32(out.data(), out.size()));
+  return out;
+}
+
+// The generation of an idle header (the first kIdleSize bytes of the
+// journal); false when they are not one.
+bool ParseIdle(const std::string& head, std::uint64_t& generation) {
+  if (head.size() < kIdleSize || head.compare(0, kMagicSize, kIdleMagic) != 0 ||
+      vbCRC32(head.data(), kIdleSize - 4) != Get32(head, kIdleSize - 4))
+    return false;
+  generation = Get32(head, kMagicSize) | static_cast<std::uint64_t>(Get32(head, kMagicSize + 4)) << 32;
+  return true;
 }
 
 // The whole journal file; false when it cannot be read.
@@ -115,17 +165,14 @@ void PutRecord(std::string& out, std::uint32_t nonce, std::uint32_t file, long l
 
 } // namespace
 
-vbJournal::~vbJournal() { vbio::Close(m_nFolder); }
-
-bool vbJournal::SyncFolder() {
-  if (m_nFolder < 0) m_nFolder = vbio::OpenFolder(m_sPath);
-  return m_nFolder >= 0 && vbio::Sync(m_nFolder);
-}
+vbJournal::~vbJournal() { CloseFile(); }
 
 void vbJournal::Attach(vbDatabase* file) {
   if (std::find(m_Files.begin(), m_Files.end(), file) != m_Files.end()) return;
   m_Files.push_back(file);
   file->Pager().SetJournaled(true);
+  // A file just made has a name the folder may not hold durably yet.
+  m_bFolderSynced = false;
 }
 
 void vbJournal::Detach(vbDatabase* file) {
@@ -133,6 +180,60 @@ void vbJournal::Detach(vbDatabase* file) {
   if (it == m_Files.end()) return;
   file->Pager().SetJournaled(false);
   m_Files.erase(it);
+}
+
+void vbJournal::CloseFile() {
+  vbio::Close(m_nFd);
+  m_nFd = -1;
+  m_bFolderSynced = false;
+}
+
+void vbJournal::OpenFile() {
+  if (m_nFd >= 0) return;
+  m_nFd = vbio::OpenOrMake(m_sPath);
+  if (m_nFd < 0) throw CFileCreation(__FILE__, __LINE__);
+  if (!vbio::Identify(m_nFd, m_Id)) {
+    CloseFile();
+    throw CFileCreation(__FILE__, __LINE__);
+  }
+  m_bFolderSynced = false;
+}
+
+vbJournal::State vbJournal::Look() {
+  return morv::Relog(__FILE__, __LINE__, [&]() -> State {
+    vbio::FileId id;
+    if (!vbio::Identify(m_sPath, id)) {
+      CloseFile();
+      m_bKnown = false;
+      return State::kChanged;
+    }
+    if (m_nFd < 0 || !(id == m_Id)) {
+      // Made anew by another process since this one last looked.
+      CloseFile();
+      m_bKnown = false;
+      m_nFd = vbio::Open(m_sPath, true, false);
+      if (m_nFd < 0) m_nFd = vbio::Open(m_sPath, false, false); // a read-only database
+      if (m_nFd < 0) throw CFileOpen(__FILE__, __LINE__);
+      if (!vbio::Identify(m_nFd, m_Id)) {
+        CloseFile();
+        throw CFileOpen(__FILE__, __LINE__);
+      }
+    }
+    std::string head(kIdleSize, '\0');
+    const long long got = vbio::ReadAt(m_nFd, head.data(), head.size(), 0);
+    if (got < 0) throw CFileRead(__FILE__, __LINE__);
+    head.resize(static_cast<std::size_t>(got));
+    std::uint64_t generation = 0;
+    if (!ParseIdle(head, generation)) {
+      m_bKnown = false;
+      return head.compare(0, kMagicSize, kMagic) == 0 && IsLive(m_sPath) ? State::kLive
+                                                                         : State::kChanged;
+    }
+    const bool same = m_bKnown && generation == m_nGeneration;
+    m_bKnown = true;
+    m_nGeneration = generation;
+    return same ? State::kUnchanged : State::kChanged;
+  });
 }
 
 bool vbJournal::HasChanges() const {
@@ -145,7 +246,7 @@ bool vbJournal::HasChanges() const {
 void vbJournal::WriteCopies() {
   std::string out;
   if (!m_bStarted) {
-    m_nNonce = std::random_device{}();
+    m_nNonce = Drawn<std::uint32_t>();
     std::vector<std::pair<std::string, long long>> files;
     for (vbDatabase* f : m_Files)
       files.emplace_back(BaseName(f->GetFileName()), f->Pager().OriginalLength());
@@ -156,21 +257,44 @@ void vbJournal::WriteCopies() {
       PutRecord(out, m_nNonce, static_cast<std::uint32_t>(i), o.offset,
                 reinterpret_cast<const char*>(o.bytes.data()), o.bytes.size());
   if (out.empty()) return;
-  const int fd = vbio::Open(m_sPath, true, !m_bStarted);
-  if (fd < 0) throw CFileCreation(__FILE__, __LINE__);
-  bool ok = vbio::WriteAt(fd, out.data(), out.size(), m_nEnd);
-  // The journal's name must survive a crash as surely as its bytes; its
-  // bytes start on their way to the disk while the folder is synced.
-  if (ok && !m_bStarted) {
-    vbio::StartSync(fd);
-    ok = SyncFolder();
+  // A transaction starts in the file at the journal's name: one this process
+  // still holds open may have been removed since (a roll-back, a rebuild or
+  // another opening of the database closing), and copies written there
+  // would be lost to a crash.
+  if (!m_bStarted && m_nFd >= 0) {
+    vbio::FileId id;
+    if (!vbio::Identify(m_sPath, id) || !(id == m_Id)) CloseFile();
   }
-  ok = ok && vbio::Sync(fd);
-  vbio::Close(fd);
+  const std::size_t records = out.size();
+  Put32(out, kEndMark);
+  Put32(out, 0);
+  Put32(out, 0);
+  OpenFile();
+  bool ok = vbio::WriteAt(m_nFd, out.data(), out.size(), m_nEnd);
+  // The journal's name must survive a crash as surely as its bytes, and so
+  // must the names of the files it restores; its bytes start on their way
+  // to the disk while the folder is synced.
+  if (ok && !m_bFolderSynced) {
+    vbio::StartSync(m_nFd);
+    ok = m_bFolderSynced = vbio::SyncFolder(m_sPath);
+  }
+  ok = ok && vbio::Sync(m_nFd);
   if (!ok) throw CFileWrite(__FILE__, __LINE__);
   m_bStarted = true;
-  m_nEnd += static_cast<long long>(out.size());
+  m_nEnd += static_cast<long long>(records);
 }
+
+void vbJournal::Seal() {
+  const std::uint64_t generation = Drawn<std::uint64_t>();
+  const std::string idle = IdleHeader(generation);
+  if (!vbio::WriteAt(m_nFd, idle.data(), idle.size(), 0) || !vbio::Sync(m_nFd))
+    throw CFileWrite(__FILE__, __LINE__);
+  m_bKnown = true;
+  m_nGeneration = generation;
+  ++s_nCommits;
+}
+
+long vbJournal::Commits() { return s_nCommits; }
 
 void vbJournal::Spill() {
   morv::Relog(__FILE__, __LINE__, [&] {
@@ -178,6 +302,20 @@ void vbJournal::Spill() {
     WriteCopies();
     for (vbDatabase* f : m_Files)
       if (!f->Pager().WriteBack()) throw CFileWrite(__FILE__, __LINE__);
+  });
+}
+
+void vbJournal::WriteAppended() {
+  morv::Relog(__FILE__, __LINE__, [&] {
+    bool any = false;
+    for (vbDatabase* f : m_Files) any = any || f->Pager().HasChangedAppended();
+    if (!any) return;
+    for (vbDatabase* f : m_Files) f->SettleChecksums();
+    // The live header (and the copies taken so far) must be on disk before
+    // the files grow: the roll-back cuts them back to its lengths.
+    if (!m_bStarted) WriteCopies();
+    for (vbDatabase* f : m_Files)
+      if (!f->Pager().WriteBackAppended()) throw CFileWrite(__FILE__, __LINE__);
   });
 }
 
@@ -194,7 +332,11 @@ void vbJournal::Commit() {
       if (f->Pager().WroteBack()) f->Pager().StartSync();
     for (vbDatabase* f : m_Files)
       if (f->Pager().WroteBack() && !f->Pager().Sync()) throw CFileWrite(__FILE__, __LINE__);
-    if (!vbio::Remove(m_sPath) || !SyncFolder()) throw CFileRemove(__FILE__, __LINE__);
+    Seal();
+    for (vbDatabase* f : m_Files) f->Pager().Remember();
+    // A large transaction's copies are not kept on disk for the small ones
+    // that follow (the cut is not synced: the header is idle either way).
+    if (m_nEnd > kKeptBytes) vbio::Truncate(m_nFd, static_cast<long long>(kIdleSize));
     m_bStarted = false;
     m_nEnd = 0;
     for (vbDatabase* f : m_Files) f->Pager().EndTransaction();
@@ -205,6 +347,30 @@ void vbJournal::Discard() {
   for (vbDatabase* f : m_Files) f->DropCache(true);
   m_bStarted = false;
   m_nEnd = 0;
+  // The file is opened by its name again: a roll-back removes it.
+  CloseFile();
+  m_bKnown = false;
+}
+
+void vbJournal::RemoveIdle() {
+  if (m_bStarted) return;
+  CloseFile();
+  m_bKnown = false;
+  if (vbio::Exists(m_sPath) && !IsLive(m_sPath)) vbio::Remove(m_sPath);
+}
+
+bool vbJournal::IsLive(const std::string& path) {
+  const int fd = vbio::Open(path, false, false);
+  if (fd < 0) return false;
+  char magic[kMagicSize];
+  const bool maybe = vbio::ReadAt(fd, magic, kMagicSize, 0) == static_cast<long long>(kMagicSize) &&
+                     std::memcmp(magic, kMagic, kMagicSize) == 0;
+  vbio::Close(fd);
+  if (!maybe) return false;
+  std::string j;
+  std::uint32_t nonce = 0;
+  std::vector<JournalFile> files;
+  return Slurp(path, j) && ParseHeader(j, nonce, files) != 0;
 }
 
 bool vbJournal::RollBack(const std::string& path) {
@@ -215,34 +381,33 @@ bool vbJournal::RollBack(const std::string& path) {
     std::uint32_t nonce = 0;
     std::vector<JournalFile> files;
     std::size_t at = ParseHeader(j, nonce, files);
-    if (at != 0) {
-      const std::string folder = Folder(path);
-      struct Closer {
-        std::vector<JournalFile>& f;
-        ~Closer() {
-          for (JournalFile& x : f) vbio::Close(x.fd);
-        }
-      } closer{files};
-      for (JournalFile& f : files) {
-        f.fd = vbio::Open(folder + f.name, true, false);
-        if (f.fd < 0 && vbio::Exists(folder + f.name)) throw CFileOpen(__FILE__, __LINE__);
+    if (at == 0) return false; // not live: its transaction never touched the files, or ended
+    const std::string folder = Folder(path);
+    struct Closer {
+      std::vector<JournalFile>& f;
+      ~Closer() {
+        for (JournalFile& x : f) vbio::Close(x.fd);
       }
-      while (j.size() >= at + kRecordHead) {
-        const std::uint32_t file = Get32(j, at);
-        const long long offset = Get32(j, at + 4);
-        const std::size_t n = Get32(j, at + 8);
-        if (file >= files.size() || n > vbPager::kPageSize || j.size() < at + kRecordHead + n + 4 ||
-            RecordCheck(nonce, j.data() + at, kRecordHead + n) != Get32(j, at + kRecordHead + n))
-          break; // the torn tail of a journal that was being written
-        const int fd = files[file].fd;
-        if (fd >= 0 && !vbio::WriteAt(fd, j.data() + at + kRecordHead, n, offset))
-          throw CFileWrite(__FILE__, __LINE__);
-        at += kRecordHead + n + 4;
-      }
-      for (JournalFile& f : files)
-        if (f.fd >= 0 && (!vbio::Truncate(f.fd, f.length) || !vbio::Sync(f.fd)))
-          throw CFileWrite(__FILE__, __LINE__);
+    } closer{files};
+    for (JournalFile& f : files) {
+      f.fd = vbio::Open(folder + f.name, true, false);
+      if (f.fd < 0 && vbio::Exists(folder + f.name)) throw CFileOpen(__FILE__, __LINE__);
     }
+    while (j.size() >= at + kRecordHead) {
+      const std::uint32_t file = Get32(j, at);
+      const long long offset = Get32(j, at + 4);
+      const std::size_t n = Get32(j, at + 8);
+      if (file >= files.size() || n > vbPager::kPageSize || j.size() < at + kRecordHead + n + 4 ||
+          RecordCheck(nonce, j.data() + at, kRecordHead + n) != Get32(j, at + kRecordHead + n))
+        break; // the end mark, or the torn tail of a journal that was being written
+      const int fd = files[file].fd;
+      if (fd >= 0 && !vbio::WriteAt(fd, j.data() + at + kRecordHead, n, offset))
+        throw CFileWrite(__FILE__, __LINE__);
+      at += kRecordHead + n + 4;
+    }
+    for (JournalFile& f : files)
+      if (f.fd >= 0 && (!vbio::Truncate(f.fd, f.length) || !vbio::Sync(f.fd)))
+        throw CFileWrite(__FILE__, __LINE__);
     if (!vbio::Remove(path) || !vbio::SyncFolder(path)) throw CFileRemove(__FILE__, __LINE__);
     return true;
   });
@@ -257,7 +422,7 @@ void vbJournal::Preserve(const std::string& path, const std::vector<std::string>
       if (!Slurp(files[i], contents[i])) throw CFileRead(__FILE__, __LINE__);
       names.emplace_back(BaseName(files[i]), static_cast<long long>(contents[i].size()));
     }
-    const std::uint32_t nonce = std::random_device{}();
+    const std::uint32_t nonce = Drawn<std::uint32_t>();
     std::string out = Header(nonce, names);
     for (std::size_t i = 0; i < files.size(); ++i)
       for (std::size_t at = 0; at < contents[i].size(); at += vbPager::kPageSize)

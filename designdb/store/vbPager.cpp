@@ -1,6 +1,7 @@
 #include "store/vbPager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -11,14 +12,26 @@
 
 vbPager::~vbPager() { Close(); }
 
-vbPager::Slab::Slab()
-    : m_pMemory(mmap(nullptr, kSlabPages * sizeof(Page), PROT_READ | PROT_WRITE,
-                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0)) {
-  if (m_pMemory == MAP_FAILED) throw std::bad_alloc();
-  for (std::size_t i = 0; i < kSlabPages; ++i) new (At(i)) Page;
+vbPager::Slab::Slab() {
+  // Twice the size, so that an aligned slab lies within; the rest is given
+  // back.
+  void* raw = mmap(nullptr, 2 * kSlabBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) throw std::bad_alloc();
+  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t aligned = (start + kSlabBytes - 1) & ~(std::uintptr_t(kSlabBytes) - 1);
+  if (aligned > start) munmap(raw, aligned - start);
+  if (aligned + kSlabBytes < start + 2 * kSlabBytes)
+    munmap(reinterpret_cast<void*>(aligned + kSlabBytes), start + 2 * kSlabBytes - aligned - kSlabBytes);
+  m_pMemory = reinterpret_cast<void*>(aligned);
+  // Hints only: where they are not known the pages come one fault at a time.
+  madvise(m_pMemory, kSlabBytes, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+  madvise(m_pMemory, kSlabBytes, MADV_POPULATE_WRITE);
+#endif
+  for (std::size_t i = 0; i < kPages; ++i) new (At(i)) Page;
 }
 
-vbPager::Slab::~Slab() { munmap(m_pMemory, kSlabPages * sizeof(Page)); }
+vbPager::Slab::~Slab() { munmap(m_pMemory, kSlabBytes); }
 
 struct vbPager::SlabPool {
   std::mutex lock;
@@ -74,6 +87,7 @@ void vbPager::Close() {
   m_Originals.clear();
   m_Copied.clear();
   m_bWroteBack = false;
+  m_Stamp = vbio::FileStamp();
   vbio::Close(m_nFd);
   m_nFd = -1;
   m_nLength = m_nDiskLength = m_nOriginalLength = 0;
@@ -100,6 +114,7 @@ void vbPager::DropClean() {
 
 void vbPager::DropAll() {
   Forget(false);
+  m_Stamp = vbio::FileStamp();
   m_Originals.clear();
   m_Copied.clear();
   m_bWroteBack = false;
@@ -111,7 +126,7 @@ vbPager::PagePtr vbPager::NewPage() {
   // What the file does not fill is zeroed by Fetch.
   if (m_Spare.empty()) {
     m_Slabs.push_back(TakeSlab());
-    for (std::size_t i = kSlabPages; i-- > 0;) m_Spare.push_back(PagePtr(m_Slabs.back()->At(i)));
+    for (std::size_t i = Slab::kPages; i-- > 0;) m_Spare.push_back(PagePtr(m_Slabs.back()->At(i)));
   }
   PagePtr page = std::move(m_Spare.back());
   m_Spare.pop_back();
@@ -215,8 +230,28 @@ std::vector<vbPager::Original> vbPager::TakeOriginals() {
   return taken;
 }
 
-bool vbPager::WriteBack() {
-  std::size_t i = 0;
+bool vbPager::HasChangedAppended() const {
+  for (std::size_t i = FirstAppended(); i < m_Pages.size(); ++i)
+    if (m_Pages[i] && m_Pages[i]->changed) return true;
+  return false;
+}
+
+bool vbPager::WriteBackAppended() {
+  const std::size_t first = FirstAppended();
+  if (!WriteBackFrom(first)) return false;
+  // Let go at once, for the next appended pages to fill: the memory a large
+  // append goes through stays as small as the threshold that sends it out.
+  for (std::size_t i = first; i < m_Pages.size(); ++i) {
+    PagePtr& p = m_Pages[i];
+    if (!p || p->changed) continue;
+    m_Spare.push_back(std::move(p));
+    --m_nCached;
+  }
+  return true;
+}
+
+bool vbPager::WriteBackFrom(std::size_t firstPage) {
+  std::size_t i = firstPage;
   while (m_nChanged > 0 && i < m_Pages.size()) {
     if (!m_Pages[i] || !m_Pages[i]->changed) {
       ++i;
@@ -257,6 +292,15 @@ void vbPager::StartSync() {
 }
 
 bool vbPager::Sync() { return m_nFd < 0 || vbio::Sync(m_nFd); }
+
+void vbPager::Remember() {
+  if (!vbio::Stamp(m_nFd, m_Stamp)) m_Stamp = vbio::FileStamp();
+}
+
+bool vbPager::SameOnDisk() const {
+  vbio::FileStamp now;
+  return m_Stamp.length >= 0 && vbio::Stamp(m_nFd, now) && now == m_Stamp;
+}
 
 void vbPager::EndTransaction() {
   m_Originals.clear();

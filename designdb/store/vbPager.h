@@ -37,13 +37,15 @@
 class vbPager {
 public:
   static constexpr long long kPageSize = 4096;
-  // The cache's measure (4 MiB): the store keeps at most half as many
-  // changed pages and this many in all (vbDatabase.cpp).
+  // The cache's least measure (4 MiB): the store keeps at least half as
+  // many changed pages and this many in all before it writes or forgets
+  // any; the limits grow with the machine's memory (vbDatabase.cpp).
   static constexpr std::size_t kCachePages = 1024;
-  // Pages are made this many at a time, in one mapping whose memory the
-  // system provides at once: fresh memory faulted in as each page first
-  // touched it was the largest single cost of a large transaction.
-  static constexpr std::size_t kSlabPages = 64;
+  // Pages are made a slab at a time: one mapping of kSlabBytes, 2 MiB
+  // aligned, that the system may back with one huge page and provides at
+  // once: fresh memory faulted in a page at a time was the largest single
+  // cost of a large transaction, and of a cache that grows.
+  static constexpr std::size_t kSlabBytes = std::size_t(2) << 20;
   // Pages read at once when the reads go through the file in order.
   static constexpr std::size_t kReadAhead = 16;
 
@@ -89,7 +91,13 @@ public:
 
   // Writes every changed page back (consecutive pages in one call); the file
   // is not synced. False on a write failure (the pages stay changed).
-  bool WriteBack();
+  bool WriteBack() { return WriteBackFrom(0); }
+  // The same for the changed pages that lie wholly above the file's length
+  // at the start of the transaction: they need no copy in the journal, as
+  // the roll-back's cut removes them.
+  bool WriteBackAppended();
+  // Some changed page lies wholly above the file's starting length.
+  bool HasChangedAppended() const;
   // Pages were written back in this transaction: the file needs its sync.
   bool WroteBack() const { return m_bWroteBack; }
   void StartSync();
@@ -104,6 +112,13 @@ public:
   // Forgets every page and every change, and starts a new transaction from
   // the file as it is (after a failed commit: the journal restores it).
   void DropAll();
+
+  // The file's stamp (vbio::Stamp) as the cache last saw it: Remember takes
+  // it, SameOnDisk tells whether the file still has it. A second guard, after
+  // the journal's, before a cache is kept from one lock scope to the next:
+  // it sees a file cut, grown or replaced behind the journal's back.
+  void Remember();
+  bool SameOnDisk() const;
 
   // Transaction bookkeeping for the journal.
   void SetJournaled(bool on) { m_bJournaled = on; }
@@ -134,6 +149,7 @@ private:
     ~Slab();
     Slab(const Slab&) = delete;
     Slab& operator=(const Slab&) = delete;
+    static constexpr std::size_t kPages = kSlabBytes / sizeof(Page);
     Page* At(std::size_t i) const { return static_cast<Page*>(m_pMemory) + i; }
 
   private:
@@ -149,12 +165,16 @@ private:
   Page* Fetch(long long index, bool load);
   PagePtr NewPage();
   // The pool of slabs of closed files, shared by the process.
-  static constexpr std::size_t kPooledSlabs = 2 * kCachePages / kSlabPages;
+  static constexpr std::size_t kPooledSlabs = 2 * kCachePages * kPageSize / kSlabBytes;
   struct SlabPool;
   static SlabPool& Pool();
   static std::unique_ptr<Slab> TakeSlab();
   static void GiveBack(std::vector<std::unique_ptr<Slab>>& slabs);
   void Forget(bool keepChanged);
+  bool WriteBackFrom(std::size_t firstPage);
+  std::size_t FirstAppended() const {
+    return static_cast<std::size_t>((m_nOriginalLength + kPageSize - 1) / kPageSize);
+  }
 
   int m_nFd = -1;
   std::string m_sPath;
@@ -177,6 +197,7 @@ private:
   // back without being copied twice.
   std::vector<bool> m_Copied;
   std::vector<vbio::Piece> m_Pieces; // consecutive pages written in one call
+  vbio::FileStamp m_Stamp;           // as Remember saw the file
 };
 
 template <class Use> bool vbPager::View(std::size_t n, long long offset, Use&& use) {

@@ -28,6 +28,7 @@
 #include "session/CResp.h"
 #include "session/OpenDatabase.h"
 #include "store/vbDatabase.h"
+#include "store/vbJournal.h"
 #include "support/field_text.h"
 #include "tables/CDCons.h"
 #include "tables/CDEqn.h"
@@ -43,13 +44,14 @@ using namespace morvtest;
 
 namespace {
 
-// Counts the commits of the study in the working directory from its making
-// on: a commit ends by removing the journal "study.mrj" (a lock scope that
-// changed nothing writes none). The journal's creations are watched too:
-// identical events in a row would be read as one.
+// Counts the commits this process makes from its making on (each writes the
+// journal's idle header), and the removals of the journal "study.mrj" in the
+// working directory: a roll-back's (a lock scope that changed nothing writes
+// none). The journal's creations are watched too: identical events in a row
+// would be read as one.
 class CommitCounter {
 public:
-  CommitCounter() : m_fd(inotify_init1(IN_NONBLOCK)) {
+  CommitCounter() : m_fd(inotify_init1(IN_NONBLOCK)), m_nFirst(vbJournal::Commits()) {
     if (m_fd >= 0)
       inotify_add_watch(m_fd, ".", IN_CREATE | IN_DELETE);
   }
@@ -60,7 +62,8 @@ public:
   CommitCounter(const CommitCounter&) = delete;
   CommitCounter& operator=(const CommitCounter&) = delete;
 
-  // The journal removals so far; -1 when the folder cannot be watched.
+  // The commits and journal removals so far; -1 when the folder cannot be
+  // watched.
   int Count() {
     if (m_fd < 0)
       return -1;
@@ -73,11 +76,12 @@ public:
           ++m_count;
         p += sizeof(inotify_event) + e->len;
       }
-    return m_count;
+    return m_count + static_cast<int>(vbJournal::Commits() - m_nFirst);
   }
 
 private:
   int m_fd;
+  long m_nFirst;
   int m_count = 0;
 };
 

@@ -67,7 +67,8 @@ TEST(CSession, LogNamingAndTheCleanLog) {
        "study.mrb study.mrx"},
   };
   const std::string expected[] = {
-      "1 morv_000.log morv_001.log study.lck_XXXXXXXX study.mrb study.mrx | 1",
+      // The open database keeps its journal (study.mrj) until it closes.
+      "1 morv_000.log morv_001.log study.lck_XXXXXXXX study.mrb study.mrj study.mrx | 1",
       "111 notice",
       "-10 ERROR in the function MORV_Open_DB:\n"
       "The first argument of the function (Database Name) is an empty string.\n"

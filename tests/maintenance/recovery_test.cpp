@@ -12,6 +12,7 @@
 #include "session/CInput.h"
 #include "session/POD.h"
 #include "store/vbFileIO.h"
+#include "store/vbJournal.h"
 
 namespace fs = std::filesystem;
 using namespace morvtest;
@@ -124,8 +125,8 @@ TEST_F(MaintenanceTest, ToolsRollBackAJournalFirst) {
         break; // the change was made whole: no crash left a journal
       ASSERT_EQ(WEXITSTATUS(status), vbio::kCrashStatus);
       rmdir((m_base + ".lck").c_str()); // what the ended writer held
-      if (!fs::exists(m_base + ".mrj"))
-        continue;
+      if (!vbJournal::IsLive(m_base + ".mrj"))
+        continue; // the commit was done: the journal, if any, is idle
       ++journals;
       c.tool();
       EXPECT_FALSE(fs::exists(m_base + ".mrj"));

@@ -3,8 +3,11 @@
 // change (vbio::CrashAtChange), for every N the workload makes; the parent
 // then opens the database, which rolls the journal back, and checks that
 // every record whose store call returned is there and whole, that nothing
-// half-written is, and that storing still works. Some of the roll-backs are
-// themselves ended at each of their changes and rolled back again.
+// half-written is, that no live journal is left, and that storing still
+// works. Some of the roll-backs are themselves ended at each of their
+// changes and rolled back again. The journal file is kept between commits
+// (its header made idle), so the kill points include every write of an idle
+// header, and journals written over the longer one a large transaction left.
 #include <cstdio>
 #include <filesystem>
 #include <sys/wait.h>
@@ -15,6 +18,7 @@
 #include "store/store_fixture.h"
 #include "store/vbDatabase.h"
 #include "store/vbFileIO.h"
+#include "store/vbJournal.h"
 #include "store/workload_fixture.h"
 
 namespace {
@@ -87,11 +91,19 @@ template <class Body> Child InChild(long crashAt, Body&& body) {
 }
 
 // Cache limits small enough that a transaction of this workload sends its
-// changes to the files early, many times over; restored when it goes.
+// changes to the files early, many times over: all of them (spills), or only
+// the pages it appended; restored when it goes.
+struct Limits {
+  std::size_t changed, cached, appended;
+};
+constexpr Limits kSpilling{2, 4, 0};
+constexpr Limits kAppendingEarly{100000, 4, 1};
 class SmallCache {
 public:
-  SmallCache() { vbDatabase::SetCacheLimits(2, 4); }
-  ~SmallCache() { vbDatabase::SetCacheLimits(0, 0); }
+  explicit SmallCache(const Limits& l = kSpilling) {
+    vbDatabase::SetCacheLimits(l.changed, l.cached, l.appended);
+  }
+  ~SmallCache() { vbDatabase::SetCacheLimits(0, 0, 0); }
   SmallCache(const SmallCache&) = delete;
   SmallCache& operator=(const SmallCache&) = delete;
 };
@@ -122,9 +134,9 @@ protected:
   // The first half of the steps a lock each, the rest in one transaction,
   // all with a small cache; report(i) after each step of the first half and
   // report(last step) once the transaction's lock is released.
-  Child RunSpillingWorkload(long crashAt) {
+  Child RunSpillingWorkload(long crashAt, const Limits& limits = kSpilling) {
     return InChild(crashAt, [&](auto report) {
-      SmallCache small;
+      SmallCache small(limits);
       auto pod = storetest::OpenPod(m_base);
       for (std::size_t i = 0; i < Half(); ++i) {
         storetest::RunStep(pod.get(), m_steps[i]);
@@ -136,6 +148,37 @@ protected:
         lock.UnLock();
       }
       report(static_cast<long>(m_steps.size()) - 1);
+      pod->Close();
+    });
+  }
+  // The first half of the steps in one transaction, then another that
+  // rewrites every row stored so far (changing pages all over both files, so
+  // a long journal stays behind, idle), then the rest a lock each, whose
+  // journals are written over the longer one; report(Half() - 1) once both
+  // large transactions are committed, then after each step.
+  Child RunAfterLargeTransactions(long crashAt) {
+    return InChild(crashAt, [&](auto report) {
+      auto pod = storetest::OpenPod(m_base);
+      {
+        CLock lock(pod.get(), 0);
+        for (std::size_t i = 0; i < Half(); ++i) storetest::RunStep(pod.get(), m_steps[i]);
+        lock.UnLock();
+      }
+      {
+        CLock lock(pod.get(), 0);
+        for (const auto& [row, values] : storetest::ContentAfter(m_steps, Half())) {
+          storetest::TRow r(pod.get());
+          r.Row = row;
+          r.Values.assign(values.begin(), values.end());
+          r.PutObject();
+        }
+        lock.UnLock();
+      }
+      report(static_cast<long>(Half()) - 1);
+      for (std::size_t i = Half(); i < m_steps.size(); ++i) {
+        storetest::RunStep(pod.get(), m_steps[i]);
+        report(static_cast<long>(i));
+      }
       pod->Close();
     });
   }
@@ -175,7 +218,7 @@ protected:
   // lay between.
   void CheckAfterCrash(const Content& before, const Content& after, const std::string& what) {
     auto pod = storetest::OpenPod(m_base);
-    EXPECT_FALSE(fs::exists(m_base + ".mrj")) << what;
+    EXPECT_FALSE(vbJournal::IsLive(m_base + ".mrj")) << what;
     const Content got = storetest::ReadContent(pod.get(), kRows + 1);
     m_checked += static_cast<long>(before.size());
     if (got != before && got != after) {
@@ -216,7 +259,7 @@ TEST_F(CrashLoop, EveryChangeOfTheWorkload) {
       [&](const Child& c, const std::string& what) {
         // Every seventh crash that left a journal: its roll-back is ended at
         // each of its own changes in turn, and a later opening rolls back again.
-        if (c.crashAt % 7 == 0 && fs::exists(m_base + ".mrj")) {
+        if (c.crashAt % 7 == 0 && vbJournal::IsLive(m_base + ".mrj")) {
           for (long m = 1;; ++m) {
             const Child r = InChild(m, [&](auto) { storetest::OpenPod(m_base)->Close(); });
             ClearStaleLock();
@@ -234,42 +277,73 @@ TEST_F(CrashLoop, EveryChangeOfTheWorkload) {
 }
 
 TEST_F(CrashLoop, LargeTransactionReachesTheFilesBeforeItsCommit) {
-  FreshDatabase();
-  SmallCache small;
-  auto pod = storetest::OpenPod(m_base);
-  const auto dataBefore = fs::file_size(m_base + ".mrb");
-  const auto indexBefore = fs::file_size(m_base + ".mrx");
-  {
-    CLock lock(pod.get(), 0);
-    for (const storetest::Step& s : m_steps) storetest::RunStep(pod.get(), s);
-    // Written early, through the journal that can still undo them.
-    EXPECT_GT(fs::file_size(m_base + ".mrb"), dataBefore);
-    EXPECT_GT(fs::file_size(m_base + ".mrx"), indexBefore);
-    EXPECT_TRUE(fs::exists(m_base + ".mrj"));
-    lock.UnLock();
+  for (const Limits& limits : {kSpilling, kAppendingEarly}) {
+    FreshDatabase();
+    SmallCache small(limits);
+    auto pod = storetest::OpenPod(m_base);
+    const auto dataBefore = fs::file_size(m_base + ".mrb");
+    const auto indexBefore = fs::file_size(m_base + ".mrx");
+    {
+      CLock lock(pod.get(), 0);
+      for (const storetest::Step& s : m_steps) storetest::RunStep(pod.get(), s);
+      // Written early, through the journal that can still undo them: every
+      // changed page, or the appended ones.
+      EXPECT_GT(fs::file_size(m_base + ".mrb"), dataBefore);
+      EXPECT_GT(fs::file_size(m_base + ".mrx"), indexBefore);
+      EXPECT_TRUE(vbJournal::IsLive(m_base + ".mrj"));
+      lock.UnLock();
+    }
+    EXPECT_FALSE(vbJournal::IsLive(m_base + ".mrj"));
+    EXPECT_EQ(storetest::ReadContent(pod.get(), kRows), storetest::ContentAfter(m_steps, m_steps.size()));
   }
-  EXPECT_FALSE(fs::exists(m_base + ".mrj"));
-  EXPECT_EQ(storetest::ReadContent(pod.get(), kRows), storetest::ContentAfter(m_steps, m_steps.size()));
 }
 
 TEST_F(CrashLoop, EveryChangeOfASpillingTransaction) {
-  long inTransaction = 0;
+  struct Case {
+    const char* what;
+    Limits limits;
+  };
+  const Case cases[] = {{"spilling", kSpilling}, {"appended pages written early", kAppendingEarly}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    m_checked = m_lost = 0;
+    long inTransaction = 0;
+    const long changes = EveryCrashPoint(
+        [&](long n) { return RunSpillingWorkload(n, k.limits); },
+        [&](const Child& c, const std::string& what) {
+          if (c.done != static_cast<long>(Half())) {
+            CheckAfterCrash(c.done, what);
+            return;
+          }
+          // Inside the transaction: nothing of it, or all of it once committed.
+          ++inTransaction;
+          CheckAfterCrash(storetest::ContentAfter(m_steps, Half()),
+                          storetest::ContentAfter(m_steps, m_steps.size()), what + ", small cache");
+        });
+    EXPECT_GT(inTransaction, 0);
+    std::printf("crash loop with a small cache (%s): %ld crash points, %ld inside the large "
+                "transaction, %ld records checked, %ld lost\n",
+                k.what, changes, inTransaction, m_checked, m_lost);
+  }
+}
+
+TEST_F(CrashLoop, EveryChangeAfterALargeTransaction) {
+  long inLarge = 0;
   const long changes = EveryCrashPoint(
-      [&](long n) { return RunSpillingWorkload(n); },
+      [&](long n) { return RunAfterLargeTransactions(n); },
       [&](const Child& c, const std::string& what) {
-        if (c.done != static_cast<long>(Half())) {
+        if (c.done != 0) {
           CheckAfterCrash(c.done, what);
           return;
         }
-        // Inside the transaction: nothing of it, or all of it once committed.
-        ++inTransaction;
-        CheckAfterCrash(storetest::ContentAfter(m_steps, Half()),
-                        storetest::ContentAfter(m_steps, m_steps.size()), what + ", small cache");
+        // Inside the first large transaction: nothing of it, or all of it.
+        ++inLarge;
+        CheckAfterCrash(Content(), storetest::ContentAfter(m_steps, Half()), what + ", large");
       });
-  EXPECT_GT(inTransaction, 0);
-  std::printf("crash loop with a small cache: %ld crash points, %ld inside the large "
-              "transaction, %ld records checked, %ld lost\n",
-              changes, inTransaction, m_checked, m_lost);
+  EXPECT_GT(inLarge, 0);
+  std::printf("crash loop after large transactions: %ld crash points, %ld records checked, %ld "
+              "lost\n",
+              changes, m_checked, m_lost);
 }
 
 TEST_F(CrashLoop, ReadOnlyOpeningRefusesAJournal) {
@@ -280,7 +354,7 @@ TEST_F(CrashLoop, ReadOnlyOpeningRefusesAJournal) {
     c = RunWorkload(n);
     ASSERT_EQ(c.status, vbio::kCrashStatus);
     ClearStaleLock();
-    if (fs::exists(m_base + ".mrj")) break;
+    if (vbJournal::IsLive(m_base + ".mrj")) break;
   }
   const auto data = storetest::Bytes(m_base + ".mrb");
   const auto index = storetest::Bytes(m_base + ".mrx");
@@ -293,7 +367,7 @@ TEST_F(CrashLoop, ReadOnlyOpeningRefusesAJournal) {
   }
   EXPECT_NE(m_dir.LogText().find("unfinished change (" + m_base + ".mrj)"), std::string::npos);
   // Nothing was touched: the journal is still there for a read/write opening.
-  EXPECT_TRUE(fs::exists(m_base + ".mrj"));
+  EXPECT_TRUE(vbJournal::IsLive(m_base + ".mrj"));
   EXPECT_EQ(storetest::Bytes(m_base + ".mrb"), data);
   EXPECT_EQ(storetest::Bytes(m_base + ".mrx"), index);
   ClearStaleLock();
