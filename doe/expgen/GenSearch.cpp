@@ -41,8 +41,11 @@ void FirstWord(int m, int len, int* col) {
 bool IsLast(int m, int len, int* col) {
   if (len <= 0)
     return true;
-  const std::vector<int> c = BaseFactors(m, len, col);
-  return int(c.size()) < len || c[0] >= m - len + 1;
+  int first = 0, count = 0;
+  for (int j = 1; j <= m && count < len; ++j)
+    if (col[j - 1] != 0 && ++count == 1)
+      first = j;
+  return count < len || first >= m - len + 1;
 }
 
 // One word step. A last word stays as it is: stepping it would run a factor
@@ -78,6 +81,70 @@ struct Word {
     return c;
   }
 };
+
+// Factor indicators of the generator columns as bit masks, when n <= 64.
+bool Masks(int n, int p, const int* gen, std::uint64_t* masks) {
+  if (n > 64 || p > 64)
+    return false;
+  for (int k = 0; k < p; ++k) {
+    std::uint64_t bits = 0;
+    const int* col = gen + std::size_t(k) * std::size_t(n);
+    for (int j = 0; j < n; ++j)
+      if (col[j] != 0)
+        bits |= std::uint64_t(1) << j;
+    masks[k] = bits;
+  }
+  return true;
+}
+
+// The smallest k whose generators 1 .. k already make a word of at most
+// shortest factors (every set that keeps them has no higher resolution), p
+// when none does or the masks do not apply.
+int BadPrefix(int n, int p, const int* gen, int shortest) {
+  std::uint64_t masks[64];
+  if (!Masks(n, p, gen, masks))
+    return p;
+  for (int k = 1; k <= p; ++k) {
+    // Every subset of 1 .. k - 1, with generator k added.
+    const std::uint64_t subsets = std::uint64_t(1) << (k - 1);
+    std::uint64_t prod = masks[k - 1];
+    for (std::uint64_t i = 0; i < subsets; ++i) {
+      if (i > 0)
+        prod ^= masks[std::countr_zero(i)];
+      if (std::popcount(prod) <= shortest)
+        return k;
+    }
+  }
+  return p;
+}
+
+// updtgen_ with its descent starting at generator jStart: the sets in
+// between, which keep generators 1 .. jStart, are passed over.
+void Advance(int* n, int* p, int* L, int* gen, int* done, int* work, int jStart) {
+  int m = *n - *p;
+  *done = 0;
+  for (int j = jStart; j >= 1; --j) {
+    bool allLast = true;
+    for (int q = 1; q <= *p && allLast; ++q)
+      allLast = IsLast(m, L[q - 1], Column(gen, *n, q));
+    if (allLast) {
+      *done = 1;
+      return;
+    }
+    int* col = Column(gen, *n, j);
+    if (IsLast(m, L[j - 1], col))
+      continue;
+    StepWord(m, L[j - 1], col);
+    if (j < *p && L[j] == L[j - 1] && IsLast(m, L[j - 1], col))
+      continue;
+    int start = j + 1, fail = 0;
+    if (start <= *p)
+      reinitgn_(n, &m, &start, p, L, gen, &fail, work);
+    if (fail == 0)
+      return;
+  }
+  *done = 1;
+}
 
 } // namespace
 
@@ -134,34 +201,40 @@ void reinitgn_(int* n, int* m, int* start, int* p, int* L, int* gen, int* fail, 
 }
 
 void updtgen_(int* n, int* p, int* L, int* gen, int* done, int* work) {
-  int m = *n - *p;
-  *done = 0;
-  for (int j = *p; j >= 1; --j) {
-    bool allLast = true;
-    for (int q = 1; q <= *p && allLast; ++q)
-      allLast = IsLast(m, L[q - 1], Column(gen, *n, q));
-    if (allLast) {
-      *done = 1;
-      return;
-    }
-    int* col = Column(gen, *n, j);
-    if (IsLast(m, L[j - 1], col))
-      continue;
-    StepWord(m, L[j - 1], col);
-    if (j < *p && L[j] == L[j - 1] && IsLast(m, L[j - 1], col))
-      continue;
-    int start = j + 1, fail = 0;
-    if (start <= *p)
-      reinitgn_(n, &m, &start, p, L, gen, &fail, work);
-    if (fail == 0)
-      return;
-  }
-  *done = 1;
+  Advance(n, p, L, gen, done, work, *p);
 }
 
 void desrsltn_(int* n, int* p, int* gen, int* bestSoFar, int* resolution, int* /*idx*/,
                int* /*idxMax*/, int* /*tmp*/) {
   const int b = *bestSoFar;
+  std::uint64_t masks[64];
+  if (Masks(*n, *p, gen, masks)) {
+    *resolution = 0;
+    int r = std::popcount(masks[0]);
+    if (r <= b)
+      return;
+    for (int k = 1; k < *p; ++k) {
+      const int c = std::popcount(masks[k]);
+      if (c < r) {
+        if (c <= b)
+          return;
+        r = c;
+      }
+    }
+    std::uint64_t prod = 0;
+    const std::uint64_t nSubsets = std::uint64_t(1) << *p;
+    for (std::uint64_t i = 1; i < nSubsets; ++i) {
+      prod ^= masks[std::countr_zero(i)];
+      const int c = std::popcount(prod);
+      if (c < r) {
+        if (c <= b)
+          return;
+        r = c;
+      }
+    }
+    *resolution = r;
+    return;
+  }
   const std::size_t nWords = std::size_t(*n + 63) / 64;
   std::vector<Word> g(std::size_t(*p), Word{std::vector<std::uint64_t>(nWords, 0)});
   for (int k = 1; k <= *p; ++k) {
@@ -240,8 +313,15 @@ void bestgen3_(int* n, int* p, int* best, int* resolution, int* L, int* Lmax, in
 
   const bool firstOnly = m < 31 && *n > (1 << m);
   for (;;) {
-    initgen_(n, p, L, gen, work);
-    for (;;) {
+    // A profile whose shortest word is no longer than the best resolution
+    // so far cannot improve on it: passed over (after the first set).
+    int shortestWord = L[0];
+    for (int k = 1; k < *p; ++k)
+      shortestWord = L[k] < shortestWord ? L[k] : shortestWord;
+    const bool hopeless = *resolution > 0 && shortestWord + 1 <= *resolution;
+    if (!hopeless)
+      initgen_(n, p, L, gen, work);
+    while (!hopeless) {
       int r = 0;
       desrsltn_(n, p, gen, resolution, &r, nullptr, nullptr, nullptr);
       if (r > *resolution) {
@@ -251,8 +331,12 @@ void bestgen3_(int* n, int* p, int* best, int* resolution, int* L, int* Lmax, in
       }
       if (firstOnly)
         return;
+      // Sets that keep a first part with a word no longer than the best
+      // resolution cannot improve on it either: the walk passes them over,
+      // and meets the others in the same order.
+      const int jStart = r == 0 ? BadPrefix(*n, *p, gen, *resolution) : *p;
       int done = 0;
-      updtgen_(n, p, L, gen, &done, work);
+      Advance(n, p, L, gen, &done, work, jStart);
       if (done)
         break;
     }
