@@ -205,6 +205,12 @@ TEST_F(RandomDesigns, NoRoomEndsWithTheErrorNotAHang) {
   EXPECT_NE(text.find("no new valid point 2 after 1000 redraws"), std::string::npos) << text;
 }
 
+TEST(RandomBndDOE, NeedsAnOpenDatabase) {
+  std::valarray<double> lo{0.0}, hi{1.0}, out;
+  int count = 0;
+  EXPECT_THROW(RandomBndDOE(1, lo, hi, 2, 0, nullptr, 1e-10, &count, out), CNullPtr);
+}
+
 TEST(LatinHyperCubeDOE, EveryLevelOnceInEveryVariable) {
   std::valarray<double> first, second;
   LatinHyperCubeDOE(2, 5, first);
