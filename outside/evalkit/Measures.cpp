@@ -53,6 +53,30 @@ double EvalConstr(std::valarray<double>& ind, std::valarray<double>& link,
   });
 }
 
+int EvalConstrDV(std::valarray<double>& ind, std::valarray<double>& link,
+                 std::valarray<double>& syn, std::valarray<double>& bound,
+                 std::valarray<double>& scale, std::valarray<int>& side,
+                 std::valarray<double>& values, std::valarray<int>& subj,
+                 std::valarray<int>& subjType) {
+  return morv::Relog(__FILE__, __LINE__, [&] {
+    CTimedStretch timing(consTime);
+    const std::size_t n = bound.size();
+    RequireLength(n, scale, side, subj, subjType);
+    evalkit::DesignValues v;
+    v.kinds[kIndDVar - kFirstDVarType] = &ind;
+    v.kinds[kLinkDVar - kFirstDVarType] = &link;
+    v.kinds[kSynDVar - kFirstDVarType] = &syn;
+    std::vector<double> out;
+    for (std::size_t j = 0; j < n; ++j)
+      if (subjType[j] == kIndDVar || subjType[j] == kLinkDVar || subjType[j] == kSynDVar)
+        out.push_back(SideValue(v.Value(subjType[j], subj[j]), bound[j], scale[j], side[j]));
+    values.resize(out.size());
+    for (std::size_t k = 0; k < out.size(); ++k)
+      values[k] = out[k];
+    return int(out.size());
+  });
+}
+
 double EvalObj(std::valarray<double>& ind, std::valarray<double>& link,
                std::valarray<double>& syn, std::valarray<double>& iresp,
                std::valarray<double>& lresp, std::valarray<double>& sresp,

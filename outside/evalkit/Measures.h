@@ -30,6 +30,17 @@ double EvalConstr(std::valarray<double>& ind, std::valarray<double>& link,
                   std::valarray<int>& side, std::valarray<double>& values,
                   std::valarray<int>& subj, std::valarray<int>& subjType);
 
+// One value per constraint on a design variable (independent, linked or
+// synthetic subject), in the order of the constraint list, by EvalConstr's
+// formula; the constraints on responses are left out. values is resized to
+// their count, which is returned. A design's constraints on its design
+// variables alone can so be checked before it is analysed.
+int EvalConstrDV(std::valarray<double>& ind, std::valarray<double>& link,
+                 std::valarray<double>& syn, std::valarray<double>& bound,
+                 std::valarray<double>& scale, std::valarray<int>& side,
+                 std::valarray<double>& values, std::valarray<int>& subj,
+                 std::valarray<int>& subjType);
+
 // The combined objective. worstDefined does not enter: the normalisers in
 // worst are complete once SetWorstObj has run.
 double EvalObj(std::valarray<double>& ind, std::valarray<double>& link,

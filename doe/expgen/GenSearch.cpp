@@ -1,0 +1,365 @@
+#include "expgen/GenSearch.h"
+
+#include <bit>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// Column k (1-based) of a generator matrix: entries 1 .. n are col[0 .. n-1].
+int* Column(int* gen, int n, int k) { return gen + std::size_t(k - 1) * std::size_t(n); }
+
+// The base factors c_1 .. (at most len of them) of a word.
+std::vector<int> BaseFactors(int m, int len, int* col) {
+  std::vector<int> c;
+  for (int k = 1; k <= len; ++k) {
+    int pos = 0;
+    indnzent_(&m, col, &k, &pos);
+    if (pos == 0)
+      break;
+    c.push_back(pos);
+  }
+  return c;
+}
+
+void SetBase(int m, int* col, const std::vector<int>& c) {
+  for (int j = 0; j < m; ++j)
+    col[j] = 0;
+  for (int f : c)
+    col[f - 1] = 1;
+}
+
+void FirstWord(int m, int len, int* col) {
+  std::vector<int> c;
+  for (int f = 1; f <= len; ++f)
+    c.push_back(f);
+  SetBase(m, col, c);
+}
+
+// A word of length 0 has one form only; otherwise it is last when its first
+// factor sits at its last place.
+bool IsLast(int m, int len, int* col) {
+  if (len <= 0)
+    return true;
+  int first = 0, count = 0;
+  for (int j = 1; j <= m && count < len; ++j)
+    if (col[j - 1] != 0 && ++count == 1)
+      first = j;
+  return count < len || first >= m - len + 1;
+}
+
+// One word step. A last word stays as it is: stepping it would run a factor
+// into its neighbour (a profile with more equal lengths than the step path
+// has words asks for that) and lose a factor of the word.
+void StepWord(int m, int len, int* col) {
+  if (IsLast(m, len, col))
+    return;
+  std::vector<int> c = BaseFactors(m, len, col);
+  for (int i = 1; i <= len - 1; ++i)
+    if (c[std::size_t(i)] == m - len + i + 1) {
+      ++c[std::size_t(i - 1)];
+      SetBase(m, col, c);
+      return;
+    }
+  ++c[std::size_t(len - 1)];
+  SetBase(m, col, c);
+}
+
+void CopyBase(int m, const int* from, int* to) {
+  for (int j = 0; j < m; ++j)
+    to[j] = from[j];
+}
+
+// Factor indicator of a column as bits (factor j is bit (j-1) of word
+// (j-1)/64).
+struct Word {
+  std::vector<std::uint64_t> bits;
+  int Count() const {
+    int c = 0;
+    for (std::uint64_t b : bits)
+      c += std::popcount(b);
+    return c;
+  }
+};
+
+// Factor indicators of the generator columns as bit masks, when n <= 64.
+bool Masks(int n, int p, const int* gen, std::uint64_t* masks) {
+  if (n > 64 || p > 64)
+    return false;
+  for (int k = 0; k < p; ++k) {
+    std::uint64_t bits = 0;
+    const int* col = gen + std::size_t(k) * std::size_t(n);
+    for (int j = 0; j < n; ++j)
+      if (col[j] != 0)
+        bits |= std::uint64_t(1) << j;
+    masks[k] = bits;
+  }
+  return true;
+}
+
+// The smallest k whose generators 1 .. k already make a word of at most
+// shortest factors (every set that keeps them has no higher resolution), p
+// when none does or the masks do not apply.
+int BadPrefix(int n, int p, const int* gen, int shortest) {
+  std::uint64_t masks[64];
+  if (!Masks(n, p, gen, masks))
+    return p;
+  for (int k = 1; k <= p; ++k) {
+    // Every subset of 1 .. k - 1, with generator k added.
+    const std::uint64_t subsets = std::uint64_t(1) << (k - 1);
+    std::uint64_t prod = masks[k - 1];
+    for (std::uint64_t i = 0; i < subsets; ++i) {
+      if (i > 0)
+        prod ^= masks[std::countr_zero(i)];
+      if (std::popcount(prod) <= shortest)
+        return k;
+    }
+  }
+  return p;
+}
+
+// updtgen_ with its descent starting at generator jStart: the sets in
+// between, which keep generators 1 .. jStart, are passed over.
+void Advance(int* n, int* p, int* L, int* gen, int* done, int* work, int jStart) {
+  int m = *n - *p;
+  *done = 0;
+  for (int j = jStart; j >= 1; --j) {
+    bool allLast = true;
+    for (int q = 1; q <= *p && allLast; ++q)
+      allLast = IsLast(m, L[q - 1], Column(gen, *n, q));
+    if (allLast) {
+      *done = 1;
+      return;
+    }
+    int* col = Column(gen, *n, j);
+    if (IsLast(m, L[j - 1], col))
+      continue;
+    StepWord(m, L[j - 1], col);
+    if (j < *p && L[j] == L[j - 1] && IsLast(m, L[j - 1], col))
+      continue;
+    int start = j + 1, fail = 0;
+    if (start <= *p)
+      reinitgn_(n, &m, &start, p, L, gen, &fail, work);
+    if (fail == 0)
+      return;
+  }
+  *done = 1;
+}
+
+} // namespace
+
+extern "C" {
+
+void indnzent_(int* m, int* vector, int* k, int* position) {
+  int seen = 0;
+  *position = 0;
+  for (int j = 1; j <= *m; ++j)
+    if (vector[j - 1] != 0 && ++seen == *k) {
+      *position = j;
+      return;
+    }
+}
+
+void initgen_(int* n, int* p, int* L, int* gen, int* /*work*/) {
+  const int m = *n - *p;
+  for (int e = 0; e < *n * *p; ++e)
+    gen[e] = 0;
+  FirstWord(m, L[0], Column(gen, *n, 1));
+  Column(gen, *n, 1)[m] = 1;
+  for (int k = 2; k <= *p; ++k) {
+    int* col = Column(gen, *n, k);
+    col[m + k - 1] = 1;
+    if (L[k - 1] != L[k - 2]) {
+      FirstWord(m, L[k - 1], col);
+    } else {
+      CopyBase(m, Column(gen, *n, k - 1), col);
+      StepWord(m, L[k - 1], col);
+    }
+  }
+}
+
+void reinitgn_(int* n, int* m, int* start, int* p, int* L, int* gen, int* fail, int* /*work*/) {
+  *fail = 0;
+  int q0 = *start;
+  if (*start == 1) {
+    FirstWord(*m, L[0], Column(gen, *n, 1));
+    q0 = 2;
+  }
+  for (int q = q0; q <= *p; ++q) {
+    int* col = Column(gen, *n, q);
+    if (L[q - 1] != L[q - 2]) {
+      FirstWord(*m, L[q - 1], col);
+    } else {
+      CopyBase(*m, Column(gen, *n, q - 1), col);
+      StepWord(*m, L[q - 1], col);
+      if (q < *p && L[q] == L[q - 1] && IsLast(*m, L[q - 1], col)) {
+        *fail = q;
+        return;
+      }
+    }
+  }
+}
+
+void updtgen_(int* n, int* p, int* L, int* gen, int* done, int* work) {
+  Advance(n, p, L, gen, done, work, *p);
+}
+
+void desrsltn_(int* n, int* p, int* gen, int* bestSoFar, int* resolution, int* /*idx*/,
+               int* /*idxMax*/, int* /*tmp*/) {
+  const int b = *bestSoFar;
+  std::uint64_t masks[64];
+  if (Masks(*n, *p, gen, masks)) {
+    *resolution = 0;
+    int r = std::popcount(masks[0]);
+    if (r <= b)
+      return;
+    for (int k = 1; k < *p; ++k) {
+      const int c = std::popcount(masks[k]);
+      if (c < r) {
+        if (c <= b)
+          return;
+        r = c;
+      }
+    }
+    std::uint64_t prod = 0;
+    const std::uint64_t nSubsets = std::uint64_t(1) << *p;
+    for (std::uint64_t i = 1; i < nSubsets; ++i) {
+      prod ^= masks[std::countr_zero(i)];
+      const int c = std::popcount(prod);
+      if (c < r) {
+        if (c <= b)
+          return;
+        r = c;
+      }
+    }
+    *resolution = r;
+    return;
+  }
+  const std::size_t nWords = std::size_t(*n + 63) / 64;
+  std::vector<Word> g(std::size_t(*p), Word{std::vector<std::uint64_t>(nWords, 0)});
+  for (int k = 1; k <= *p; ++k) {
+    const int* col = Column(gen, *n, k);
+    for (int j = 0; j < *n; ++j)
+      if (col[j] != 0)
+        g[std::size_t(k - 1)].bits[std::size_t(j) / 64] |= std::uint64_t(1) << (j % 64);
+  }
+  *resolution = 0;
+  int r = g[0].Count();
+  if (r <= b)
+    return;
+  for (int k = 2; k <= *p; ++k) {
+    const int c = g[std::size_t(k - 1)].Count();
+    if (c < r) {
+      if (c <= b)
+        return;
+      r = c;
+    }
+  }
+  // Every product of two or more words: the subsets of the generators in
+  // Gray-code order, each one exclusive-or away from the one before. The
+  // result, the shortest product unless one is no longer than bestSoFar, does
+  // not depend on the order.
+  Word prod{std::vector<std::uint64_t>(nWords, 0)};
+  const std::uint64_t nSubsets = std::uint64_t(1) << *p;
+  for (std::uint64_t i = 1; i < nSubsets; ++i) {
+    const Word& flip = g[std::size_t(std::countr_zero(i))];
+    for (std::size_t w = 0; w < nWords; ++w)
+      prod.bits[w] ^= flip.bits[w];
+    const int c = prod.Count();
+    if (c < r) {
+      if (c <= b)
+        return;
+      r = c;
+    }
+  }
+  *resolution = r;
+}
+
+void bestgen3_(int* n, int* p, int* best, int* resolution, int* L, int* Lmax, int* Lmin,
+               int* gen, int* work) {
+  const int np = *n * *p;
+  const int m = *n - *p;
+  *resolution = 0;
+  for (int e = 0; e < np; ++e)
+    best[e] = 0;
+  if (*p < 1 || m < 1)
+    return;
+
+  // Lmax from the last position to the first: one position of length m, the
+  // next m of m - 1, the next 2m - 3 of m - 2, ... (never below 0: a word
+  // cannot have fewer than no base factors).
+  int len = m, t = 1;
+  for (int i = 1; i <= *p; ++i) {
+    Lmax[*p - i] = len < 0 ? 0 : len;
+    if (i == t) {
+      --len;
+      t = t + 1 + (m - len) * len;
+    }
+  }
+  // Lmin from the first position to the last, from m/2 up (never above m).
+  len = m / 2;
+  if (len > Lmax[0])
+    len = Lmax[0];
+  t = (m - len) * len + 1;
+  for (int i = 1; i <= *p; ++i) {
+    Lmin[i - 1] = len > m ? m : len;
+    if (i == t) {
+      ++len;
+      t = t + 1 + (m - len) * len;
+    }
+  }
+  for (int k = 0; k < *p; ++k)
+    L[k] = Lmax[k];
+
+  const bool firstOnly = m < 31 && *n > (1 << m);
+  for (;;) {
+    // A profile whose shortest word is no longer than the best resolution
+    // so far cannot improve on it: passed over (after the first set).
+    int shortestWord = L[0];
+    for (int k = 1; k < *p; ++k)
+      shortestWord = L[k] < shortestWord ? L[k] : shortestWord;
+    const bool hopeless = *resolution > 0 && shortestWord + 1 <= *resolution;
+    if (!hopeless)
+      initgen_(n, p, L, gen, work);
+    while (!hopeless) {
+      int r = 0;
+      desrsltn_(n, p, gen, resolution, &r, nullptr, nullptr, nullptr);
+      if (r > *resolution) {
+        *resolution = r;
+        for (int e = 0; e < np; ++e)
+          best[e] = gen[e];
+      }
+      if (firstOnly)
+        return;
+      // Sets that keep a first part with a word no longer than the best
+      // resolution cannot improve on it either: the walk passes them over,
+      // and meets the others in the same order.
+      const int jStart = r == 0 ? BadPrefix(*n, *p, gen, *resolution) : *p;
+      int done = 0;
+      Advance(n, p, L, gen, &done, work, jStart);
+      if (done)
+        break;
+    }
+    bool atBottom = true;
+    for (int k = 0; k < *p && atBottom; ++k)
+      atBottom = L[k] <= Lmin[k];
+    if (atBottom)
+      return;
+    int j = *p;
+    while (j >= 2 && L[j - 1] <= L[j - 2])
+      --j;
+    if (j >= 2) {
+      --L[j - 1];
+      for (int q = j + 1; q <= *p; ++q)
+        L[q - 1] = Lmax[q - 1];
+    } else {
+      --L[0];
+      for (int q = 2; q <= *p; ++q)
+        L[q - 1] = Lmax[q - 1];
+    }
+    if (L[0] < 0) // below the shortest word: every profile has been seen
+      return;
+  }
+}
+
+} // extern "C"

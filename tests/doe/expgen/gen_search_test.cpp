@@ -1,0 +1,165 @@
+// The generator search of two-level fractional factorials: the chosen words,
+// their resolution recomputed here from every product of the words, the
+// order in which one profile's words are walked, and that the search ends.
+#include <chrono>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "expgen/GenSearch.h"
+
+namespace {
+
+using Word = std::set<int>; // factors 1..n
+
+struct Search {
+  std::vector<Word> words;
+  int resolution = 0;
+};
+
+Search RunSearch(int n, int p) {
+  const std::size_t np = std::size_t(n * p), up = std::size_t(p);
+  std::vector<int> best(np), L(up), Lmax(up), Lmin(up), gen(np), work(std::size_t(n + 2 * p));
+  Search s;
+  bestgen3_(&n, &p, best.data(), &s.resolution, L.data(), Lmax.data(), Lmin.data(), gen.data(),
+            work.data());
+  for (int k = 0; k < p; ++k) {
+    Word w;
+    for (int j = 1; j <= n; ++j)
+      if (best[std::size_t(k * n + j - 1)] == 1)
+        w.insert(j);
+    s.words.push_back(w);
+  }
+  return s;
+}
+
+// Symmetric difference: the product of two words of +-1 columns.
+Word Times(const Word& a, const Word& b) {
+  Word r;
+  for (int f : a)
+    if (!b.count(f))
+      r.insert(f);
+  for (int f : b)
+    if (!a.count(f))
+      r.insert(f);
+  return r;
+}
+
+// The shortest word among all products of one or more generator words.
+int ResolutionOf(const std::vector<Word>& words) {
+  const std::size_t p = words.size();
+  int shortest = 1 << 30;
+  for (unsigned mask = 1; mask < (1u << p); ++mask) {
+    Word prod;
+    for (std::size_t k = 0; k < p; ++k)
+      if (mask & (1u << k))
+        prod = Times(prod, words[k]);
+    shortest = std::min(shortest, int(prod.size()));
+  }
+  return shortest;
+}
+
+TEST(GeneratorSearch, KnownDesignsAndTheirResolution) {
+  struct Case {
+    int n, p;
+    std::vector<Word> words; // full words: base factors and the added factor
+    int resolution;          // the largest possible for n factors in 2^(n-p) runs
+  } cases[] = {
+      {5, 2, {{1, 2, 4}, {1, 2, 3, 5}}, 3},
+      {6, 2, {{1, 2, 3, 5}, {1, 2, 4, 6}}, 4},
+      {7, 4, {{1, 2, 4}, {1, 3, 5}, {2, 3, 6}, {1, 2, 3, 7}}, 3},
+      {10, 5, {{1, 2, 3, 4, 6}, {1, 2, 3, 5, 7}, {1, 2, 4, 5, 8}, {1, 3, 4, 5, 9}, {2, 3, 4, 5, 10}}, 4},
+      // More factors than runs: only the first set of the upper profile.
+      {9, 6, {{1, 4}, {2, 5}, {1, 2, 6}, {1, 3, 7}, {2, 3, 8}, {1, 2, 3, 9}}, 2},
+  };
+  for (const Case& k : cases) {
+    const Search s = RunSearch(k.n, k.p);
+    EXPECT_EQ(s.words, k.words) << "n " << k.n << " p " << k.p;
+    EXPECT_EQ(s.resolution, k.resolution) << "n " << k.n << " p " << k.p;
+    EXPECT_EQ(ResolutionOf(s.words), s.resolution) << "n " << k.n << " p " << k.p;
+  }
+}
+
+// Of several sets of resolution 3 for five factors in eight runs (4 = 13,
+// 4 = 23, 5 = 123, ...), the first one the walk meets, 4 = 12 and 5 = 123.
+TEST(GeneratorSearch, KeepsTheFirstSetOfTheBestResolution) {
+  const Search s = RunSearch(5, 2);
+  EXPECT_EQ(s.words[0], (Word{1, 2, 4}));
+  EXPECT_EQ(ResolutionOf({{1, 3, 4}, {1, 2, 3, 5}}), 3); // an equally good later set
+}
+
+TEST(GeneratorSearch, WalksOneProfileByTheWordStep) {
+  // One generator of base length 2 over four base factors.
+  int n = 5, p = 1, done = 0;
+  std::vector<int> L{2}, gen(5), work(7);
+  initgen_(&n, &p, L.data(), gen.data(), work.data());
+  std::vector<std::string> seen;
+  auto text = [&] {
+    std::string s;
+    for (int j = 0; j < 4; ++j)
+      if (gen[std::size_t(j)])
+        s += char('1' + j);
+    return s;
+  };
+  seen.push_back(text());
+  while (true) {
+    updtgen_(&n, &p, L.data(), gen.data(), &done, work.data());
+    if (done)
+      break;
+    seen.push_back(text());
+    ASSERT_LT(seen.size(), 20u);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"12", "13", "14", "24", "34"}));
+  EXPECT_EQ(gen[4], 1); // the added factor stays in the word
+}
+
+TEST(GeneratorSearch, ResolutionOnlyWhenBetterThanTheBestSoFar) {
+  int n = 6, p = 2, r = -1;
+  // 5 = 123, 6 = 124: resolution 4.
+  std::vector<int> gen{1, 1, 1, 0, 1, 0, 1, 1, 0, 1, 0, 1};
+  struct Case {
+    int best, expect;
+  } cases[] = {{0, 4}, {3, 4}, {4, 0}, {5, 0}};
+  for (const Case& k : cases) {
+    int b = k.best;
+    desrsltn_(&n, &p, gen.data(), &b, &r, nullptr, nullptr, nullptr);
+    EXPECT_EQ(r, k.expect) << "best so far " << k.best;
+  }
+}
+
+TEST(GeneratorSearch, NonZeroEntryPositions) {
+  int m = 5;
+  std::vector<int> v{0, 1, 0, 1, 1};
+  struct Case {
+    int k, pos;
+  } cases[] = {{1, 2}, {2, 4}, {3, 5}, {4, 0}};
+  for (const Case& c : cases) {
+    int k = c.k, pos = -1;
+    indnzent_(&m, v.data(), &k, &pos);
+    EXPECT_EQ(pos, c.pos) << "k " << c.k;
+  }
+}
+
+// Every n <= 12 with 2 <= p <= n - 1 ends, with words of the required form
+// and the resolution that the words have.
+TEST(GeneratorSearch, EndsForEverySmallDesign) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int n = 3; n <= 12; ++n)
+    for (int p = 2; p <= n - 1; ++p) {
+      const Search s = RunSearch(n, p);
+      const int m = n - p;
+      ASSERT_GE(s.resolution, 1) << "n " << n << " p " << p;
+      for (int k = 0; k < p; ++k) {
+        EXPECT_TRUE(s.words[std::size_t(k)].count(m + k + 1)) << "n " << n << " p " << p;
+        for (int f : s.words[std::size_t(k)])
+          EXPECT_TRUE(f <= m || f == m + k + 1) << "n " << n << " p " << p;
+      }
+      EXPECT_EQ(ResolutionOf(s.words), s.resolution) << "n " << n << " p " << p;
+    }
+  // Generous: the whole table takes well under a second on an idle machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(120));
+}
+
+} // namespace
