@@ -2,6 +2,10 @@
 BUILD   ?= build
 PREFIX  ?= $(CURDIR)/install
 JOBS    ?= $(shell nproc)
+# Tests run twice as many at a time as there are cores: most of them wait
+# (on their analysis programs, on the disk's syncs, on a remote login) more
+# than they compute.
+TEST_JOBS ?= $(shell echo $$(( $$(nproc) * 2 )))
 CMAKE_FLAGS ?=
 
 .PHONY: all deps configure build run test bench clean
@@ -27,7 +31,7 @@ run: build
 	@$(PREFIX)/share/morvanite/examples/cantilever/run-example $(RUN_DIR)
 
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(TEST_JOBS)
 
 bench:
 	@scripts/install-deps --bench
