@@ -35,10 +35,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kVariables = 12;
+constexpr int kVariables = 16;
 // Iteration limits: about 1,000 designs for the fast analysis, about 110 for
 // the 50 ms one.
-constexpr int kLongRun = 75;
+constexpr int kLongRun = 100;
 constexpr int kShortRun = 8;
 
 std::string Setting(const char* name, const char* fallback) {

@@ -227,5 +227,6 @@ void AnalysisGeneral(CMatrix<double>& designs, bool parallel, bool allAtOnce, in
     if (!Pass::FiniteDifference() && a.map.size() > 0)
       pass.StoreUnanalysed(a.map[a.map.size() - 1] + 1, int(nPts));
     pass.Publish();
+    DesignScope::Hold();
   });
 }

@@ -23,7 +23,12 @@ void DesignScope::Begin() {
   if (nRuns == 0)
     return;
   End();
-  held = std::make_unique<CLock>(RunDatabase(), 0);
+  Hold();
+}
+
+void DesignScope::Hold() {
+  if (nRuns > 0 && !held)
+    held = std::make_unique<CLock>(RunDatabase(), 0);
 }
 
 void DesignScope::End() {

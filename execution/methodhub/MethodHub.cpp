@@ -119,7 +119,7 @@ int MethodHub(CTask& task, int taskId, int taskType, int debugLevel, bool parall
       RefuseTransferName(name);
 
     // Each design's records are committed in one lock scope, which ends
-    // when the dispatcher answers after it (DesignScope.h).
+    // before the next analysis starts (DesignScope.h).
     DesignScope::Run designScopes;
     int code = kReqStart;
     bool restarted = false, programsChecked = false;
@@ -129,10 +129,15 @@ int MethodHub(CTask& task, int taskId, int taskType, int debugLevel, bool parall
       int freshStart = code == kReqStart && !restarted ? 1 : 0;
       code = Module(code, taskId, designs, ids, objectives, constraints, constraintTable, flags,
                     responses, gradRequests, &freshStart);
-      DesignScope::End();
+      const bool evaluate =
+          code == kReqEvalMatrix || (code == kReqEvalDesign && taskType == kDGOTask);
+      // The evaluation reads the task's pass/fail flags in the scope still
+      // and ends it before its first analysis.
+      if (!evaluate)
+        DesignScope::End();
       if (code == kReqFinished || code == kReqFatal)
         break;
-      if (code == kReqEvalMatrix || (code == kReqEvalDesign && taskType == kDGOTask)) {
+      if (evaluate) {
         // Once the module asks for its first designs (so a task it cannot
         // run is refused as such first).
         if (!programsChecked) {
