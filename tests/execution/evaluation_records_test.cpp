@@ -163,7 +163,9 @@ TEST_F(EvaluationRecords, SerialAndParallelRunsStoreTheGoldenRecords) {
 // run this process reads the study every 10 ms under its lock, as a report
 // does, and gets in between the designs; the longest wait is recorded.
 TEST_F(EvaluationRecords, ReadersGetInBetweenTheDesigns) {
-  LockTimeOut(600000);
+  // A wait unit of 10 ms: a reader that finds the lock held tries again
+  // after 5 to 10 ms, so its wait is the holder's scope and little more.
+  LockTimeOut(20);
   StoreBowl(1, "if [ -e check ] && [ -e study.lck ]; then echo held >> held.txt; fi; "
                "echo >> analyses.txt; sleep 0.05");
   Touch("check");
@@ -199,6 +201,7 @@ TEST_F(EvaluationRecords, ReadersGetInBetweenTheDesigns) {
   EXPECT_GT(reads, 0);
   RecordProperty("reader_reads", reads);
   RecordProperty("reader_longest_wait_ms", std::to_string(longest * 1e3));
+  std::printf("reader: %d reads, longest wait %.1f ms\n", reads, longest * 1e3);
 }
 
 } // namespace
