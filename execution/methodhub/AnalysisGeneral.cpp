@@ -10,6 +10,7 @@
 #include "journal/Journal.h"
 #include "journal/MorvErr.h"
 #include "methodhub/AnalysisGeneralPass.h"
+#include "methodhub/DesignScope.h"
 #include "methodhub/PointBookkeeping.h"
 #include "runstore/CDB.h"
 #include "runstore/RunContext.h"
@@ -49,6 +50,7 @@ struct Analyser {
   // neither goes to Parallex's local child processes: both are analysed one
   // design after the other.
   void Matrix(CMatrix<double>& inputs, CMatrix<double>& outputs) const {
+    DesignScope::End();
     const int nA = int(inputs.cols());
     if (task().NumIndResp == 0u) {
       nNumAnalyses += nA;
@@ -70,6 +72,7 @@ struct Analyser {
   // column-by-column evaluation; it replaces column c of the outputs.
   void Column(int c, int k, CMatrix<double>& inputs, CMatrix<double>& outputs,
               std::valarray<double>& response) const {
+    DesignScope::End();
     if (task().NumIndResp == 0u) {
       response = std::valarray<double>(0.0, outputs.rows());
       ++nNumAnalyses;
@@ -207,7 +210,10 @@ void AnalysisGeneral(CMatrix<double>& designs, bool parallel, bool allAtOnce, in
     const Analyser analyser{db,    parallel,    allAtOnce ? 1 : 0, processes,   debugLevel,
                             parDVarFile, parRespFile, keepWorkFiles,    excludedFiles};
     const bool someSkipped = a.map.size() < nPts;
-    if (parallel || allAtOnce) {
+    // A parallel run's request of one analysis (a line-search step, a
+    // single-variable gradient) is analysed as the serial run analyses it:
+    // starting Parallex for it would only add its start and a work folder.
+    if ((parallel && a.inputs.cols() > 1) || allAtOnce) {
       if (!MatrixEvaluation(analyser, pass, a, passFail, someSkipped))
         return;
     } else {
@@ -221,5 +227,6 @@ void AnalysisGeneral(CMatrix<double>& designs, bool parallel, bool allAtOnce, in
     if (!Pass::FiniteDifference() && a.map.size() > 0)
       pass.StoreUnanalysed(a.map[a.map.size() - 1] + 1, int(nPts));
     pass.Publish();
+    DesignScope::Hold();
   });
 }

@@ -12,8 +12,9 @@
 
 // Evaluates every design (column) of the design matrix: runs the analyses
 // (serially, all at once or in parallel processes through the two parallel
-// exchange files), completes the responses, stores each design as a point
-// and fills the per-design outputs the module reads.
+// exchange files; a parallel request of one analysis serially), completes
+// the responses, stores each design as a point and fills the per-design
+// outputs the module reads.
 void AnalysisGeneral(CMatrix<double>& designs, bool parallel, bool allAtOnce, int processes,
                      int debugLevel, const std::string& parDVarFile,
                      const std::string& parRespFile, std::valarray<int>& flags,

@@ -14,6 +14,7 @@
 #include "journal/Journal.h"
 #include "journal/MorvErr.h"
 #include "methodhub/AnalysisGeneral.h"
+#include "methodhub/DesignScope.h"
 #include "methodhub/Module.h"
 #include "morvkit/CMUtil.h"
 #include "morvkit/CTransferFile.h"
@@ -117,6 +118,9 @@ int MethodHub(CTask& task, int taskId, int taskType, int debugLevel, bool parall
     for (const std::string& name : {dvFile, respFile, gradDVFile, gradRespFile})
       RefuseTransferName(name);
 
+    // Each design's records are committed in one lock scope, which ends
+    // before the next analysis starts (DesignScope.h).
+    DesignScope::Run designScopes;
     int code = kReqStart;
     bool restarted = false, programsChecked = false;
     for (;;) {
@@ -125,9 +129,15 @@ int MethodHub(CTask& task, int taskId, int taskType, int debugLevel, bool parall
       int freshStart = code == kReqStart && !restarted ? 1 : 0;
       code = Module(code, taskId, designs, ids, objectives, constraints, constraintTable, flags,
                     responses, gradRequests, &freshStart);
+      const bool evaluate =
+          code == kReqEvalMatrix || (code == kReqEvalDesign && taskType == kDGOTask);
+      // The evaluation reads the task's pass/fail flags in the scope still
+      // and ends it before its first analysis.
+      if (!evaluate)
+        DesignScope::End();
       if (code == kReqFinished || code == kReqFatal)
         break;
-      if (code == kReqEvalMatrix || (code == kReqEvalDesign && taskType == kDGOTask)) {
+      if (evaluate) {
         // Once the module asks for its first designs (so a task it cannot
         // run is refused as such first).
         if (!programsChecked) {

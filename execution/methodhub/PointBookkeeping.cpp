@@ -8,6 +8,7 @@
 #include "evalkit/Measures.h"
 #include "evalkit/Vectors.h"
 #include "journal/MorvErr.h"
+#include "methodhub/DesignScope.h"
 #include "morvkit/CDebugUtil.h"
 #include "results/CDPoint.h"
 #include "results/CRDOE.h"
@@ -75,6 +76,7 @@ void TakeAndStore(CMatrix<double>& designs, CMatrix<double>& responses, int colu
 void SavePoint(int number, int flag) {
   morv::Relog(__FILE__, __LINE__, [&] {
     CDB& db = RunCopy();
+    DesignScope::Begin();
     CDPoint point = CurrentPoint(db, db.m_Task.TaskID, number);
     point.SamplePointFlag = flag;
     {

@@ -24,7 +24,8 @@
 // Stores the problem copy's current design as point (task, number) with the
 // flag (0 design, 1 sample point of a probabilistic analysis), replacing a
 // stored point of that number; the result's point counts become
-// max(their value, number + 1). CNullPtr without a database or problem copy,
+// max(their value, number + 1). In a run of the driver loop the design's lock
+// scope begins here (DesignScope.h). CNullPtr without a database or problem copy,
 // CGetObject when the task has no result.
 void SavePoint(int number, int flag);
 

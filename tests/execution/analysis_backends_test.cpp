@@ -117,7 +117,8 @@ TEST_F(BackendTest, ParallelGivesTheSerialPoints) {
 TEST_F(BackendTest, ParallexMissingIsAnError) {
   morvtest::EnvVar noPath("PATH", m_dir.path().c_str());
   RunWith(Helper(), HelperArgs("ok"));
-  EXPECT_THROW(Evaluate(Designs({kA}), true), CAnalysisErr);
+  // Two designs: a parallel request of one is analysed serially.
+  EXPECT_THROW(Evaluate(Designs({kA, kB}), true), CAnalysisErr);
 }
 
 // A synthetic response (F * X0) of the problem copy, defined by equation 9.

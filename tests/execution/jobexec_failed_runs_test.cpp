@@ -49,16 +49,15 @@ protected:
 };
 
 // Item: a response that is not finite fails its analysis like an unreadable
-// file, on the serial road and through Parallex; a single analysis whose
-// analysis failed is a failed run.
+// file; a single analysis whose analysis failed is a failed run. Under -np
+// its one design is analysed as the serial run analyses it, with the same
+// reason.
 TEST_F(FailedRuns, ResponsesThatAreNotFinite) {
   const char* path = std::getenv("PATH");
   morvtest::EnvVar onPath("PATH", (fs::path(MORV_PARALLEX).parent_path().string() + ":" +
                                    (path ? path : ""))
                                       .c_str());
   const std::string failed = "The analysis of the task's design failed: ";
-  const std::string parLine =
-      failed + "line 1 of \"resp_par.mef\" holds no responses: \"***FAILED***\t***FAILED***\t***FAILED***\t\"";
   struct Case {
     const char* word;
     std::vector<std::string> switches;
@@ -71,8 +70,8 @@ TEST_F(FailedRuns, ResponsesThatAreNotFinite) {
       {"1e999", {}, failed + "line 1 of the response file \"resp.txt\" is not a finite number: \"1e999\""},
       {"-1e999", {}, failed + "line 1 of the response file \"resp.txt\" is not a finite number: \"-1e999\""},
       {"nan", {}, failed + "line 1 of the response file \"resp.txt\" is not a number: \"nan\""},
-      {"-nan", {"-np", "2"}, parLine},
-      {"1e999", {"-np", "2"}, parLine},
+      {"-nan", {"-np", "2"}, failed + "line 1 of the response file \"resp.txt\" is not a finite number: \"-nan\""},
+      {"1e999", {"-np", "2"}, failed + "line 1 of the response file \"resp.txt\" is not a finite number: \"1e999\""},
   };
   int task = 0;
   for (const Case& c : cases) {
@@ -171,13 +170,15 @@ TEST_F(FailedRuns, RunsThatStoppedOnAnError) {
 
 // A Parallex that could not run at all (here one that refuses its command
 // line: status 1 and no response file) ends the run as a failed evaluation,
-// where a point that failed would only have failed its design.
+// where a point that failed would only have failed its design. The
+// optimization's first request of more than one design (its perturbed
+// designs) is the first to reach Parallex.
 TEST_F(FailedRuns, ParallexThatCouldNotRun) {
   fs::create_directory(m_dir.file("bin"));
   morvtest::WriteScript(m_dir.file("bin/Parallex"), "#!/bin/sh\nexit 1\n");
   const char* path = std::getenv("PATH");
   morvtest::EnvVar onPath("PATH", (m_dir.file("bin") + ":" + (path ? path : "")).c_str());
-  StoreTask(1, SingleAnalysis(), kAnalysis);
+  StoreTask(1, TaskSpec(), kAnalysis);
   ExpectFailed(1, {"-np", "2"},
                "The parallel evaluation program Parallex ended with status 1 without writing the response file "
                "\"resp_par.mef\" (see its plx log)");

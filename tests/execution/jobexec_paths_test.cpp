@@ -149,13 +149,15 @@ TEST_F(RunRoads, MultipointRunsTheProgramOncePerRequest) {
 
 // -b keeps the work folders of a parallel analysis (below _Task_<id>_, one
 // per design) with what the analysis left in them; -ef keeps the files it
-// names (separated by ";") out of them, and only those.
+// names (separated by ";") out of them, and only those. An optimization:
+// its requests of perturbed designs go to Parallex (a request of one design
+// is analysed serially, in the working folder).
 TEST_F(RunRoads, KeptWorkFoldersWithoutTheExcludedFiles) {
   const char* path = std::getenv("PATH");
   morvtest::EnvVar onPath("PATH", (fs::path(MORV_PARALLEX).parent_path().string() + ":" +
                                    (path ? path : ""))
                                       .c_str());
-  StoreTask(1, SingleAnalysis(), kAnalysis);
+  StoreTask(1, exectest::TaskSpec(), kAnalysis);
   for (const char* name : {"big.dat", "other.dat", "notes.txt"})
     morvtest::WriteFile(m_dir.file(name), "x");
   struct Case {
@@ -182,10 +184,12 @@ TEST_F(RunRoads, KeptWorkFoldersWithoutTheExcludedFiles) {
     std::vector<std::string> folders;
     for (const auto& e : fs::directory_iterator(task))
       folders.push_back(e.path().filename().string());
-    ASSERT_EQ(folders.size(), 1u); // the one design
-    EXPECT_EQ(folders[0].rfind("_DesignPt_", 0), 0u) << folders[0];
-    const std::vector<std::string> entries = morvtest::Entries(task / folders[0]);
-    EXPECT_EQ(entries, (std::vector<std::string>{"analyze.sh", "dv.txt", "notes.txt", "resp.txt"}));
+    EXPECT_GE(folders.size(), 2u); // a gradient's perturbed designs at least
+    for (const std::string& folder : folders) {
+      EXPECT_EQ(folder.rfind("_DesignPt_", 0), 0u) << folder;
+      const std::vector<std::string> entries = morvtest::Entries(task / folder);
+      EXPECT_EQ(entries, (std::vector<std::string>{"analyze.sh", "dv.txt", "notes.txt", "resp.txt"}));
+    }
   }
 }
 
