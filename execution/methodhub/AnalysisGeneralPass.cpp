@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "MorvCodes.h"
+#include "evalkit/CurrentDesign.h"
 #include "evalkit/Links.h"
 #include "evalkit/Measures.h"
 #include "evalkit/Synthetic.h"
@@ -168,12 +169,7 @@ void Pass::BackwardStep(int j, int p, std::valarray<double>& design) {
                    db.m_valdLDVar, db.m_valdSDVar);
   db.m_valdIDVar[std::size_t(p)] -= 2.0 * h[std::size_t(p)];
   h[std::size_t(p)] = -h[std::size_t(p)];
-  EvalLinks(db.m_valdIDVar, db.m_valdLDVar, db.m_valdSDVar, db.m_valdCDVar, db.m_valdIResp,
-            db.m_valnDVarLinkRef, db.m_mnDVarLinkSubj, db.m_mnDVarLinkType, db.m_vnLinkIDs,
-            db.m_mdLinkCoef, db.m_valdLDVar);
-  EvalSynth(db.m_valdIDVar, db.m_valdLDVar, db.m_valdSDVar, db.m_valdCDVar, db.m_valdIResp,
-            db.m_valdLResp, db.m_valnDVarSynRef, db.m_mnDVarSynSubj, db.m_mnDVarSynType,
-            db.m_mnDVarSynLen, db.m_vnEqnIDs, db.m_vstrEqnName, db.m_valdSDVar);
+  EvalDependentDVs(db);
   SetXVector(db.m_valdIDVar, db.m_valdLDVar, db.m_valdSDVar, db.m_valdCDVar, db.m_valnDVarSeq,
              db.m_valnDVarType, design);
   m_r.designs.ReplaceCol(uint32_t(j), design);

@@ -11,6 +11,7 @@
 #include "direx/DGOState.h"
 #include "direx/Direx.h"
 #include "evalkit/BestDesign.h"
+#include "evalkit/CurrentDesign.h"
 #include "evalkit/DiscrArrays.h"
 #include "evalkit/Links.h"
 #include "evalkit/Measures.h"
@@ -43,14 +44,7 @@ bool IsBatch(const CDB& db) {
   return db.GetKEPMethod() == kOptSLP && GradMethod(db) != kGradUser && EfficiencyLevel(db) == 0;
 }
 
-void CompleteLinksSynth(CDB& db) {
-  EvalLinks(db.m_valdIDVar, db.m_valdLDVar, db.m_valdSDVar, db.m_valdCDVar, db.m_valdIResp,
-            db.m_valnDVarLinkRef, db.m_mnDVarLinkSubj, db.m_mnDVarLinkType, db.m_vnLinkIDs,
-            db.m_mdLinkCoef, db.m_valdLDVar);
-  EvalSynth(db.m_valdIDVar, db.m_valdLDVar, db.m_valdSDVar, db.m_valdCDVar, db.m_valdIResp,
-            db.m_valdLResp, db.m_valnDVarSynRef, db.m_mnDVarSynSubj, db.m_mnDVarSynType,
-            db.m_mnDVarSynLen, db.m_vnEqnIDs, db.m_vstrEqnName, db.m_valdSDVar);
-}
+void CompleteLinksSynth(CDB& db) { EvalDependentDVs(db); }
 
 } // namespace direx::detail
 
