@@ -26,29 +26,15 @@ std::vector<double> rowCopy;
 
 } // namespace
 
-extern "C" {
+namespace expgen::detail {
 
-void clear_(int* np, int* nrbar, double* d, double* rbar, int* ifault) {
-  *ifault = SizeFault(*np, *nrbar);
-  if (*ifault != 0)
-    return;
-  const long p = *np;
-  for (long i = 0; i < p; ++i)
-    d[i] = 0.0;
-  for (long k = 0; k < p * (p - 1) / 2; ++k)
-    rbar[k] = 0.0;
-}
-
-void modtr2_(int* np, int* nrbar, double* w, double* xrow, double* d, double* rbar) {
-  (void)nrbar;
-  const long p = *np;
-  double weight = *w;
+void RotateIn(long p, double weight, double* xrow, double* d, double* rbar, const double* tol) {
   long next = 0; // RBAR offset of element (i, i + 1)
   for (long i = 0; i < p; ++i) {
     if (weight == 0.0)
       return;
     const double xi = xrow[i];
-    if (xi == 0.0) {
+    if (xi == 0.0 || (tol && d[i] == 0.0 && std::fabs(xi) < tol[i])) {
       next += p - i - 1;
       continue;
     }
@@ -72,6 +58,26 @@ void modtr2_(int* np, int* nrbar, double* w, double* xrow, double* d, double* rb
       rbar[next] = cbar * rbar[next] + sbar * xk;
     }
   }
+}
+
+} // namespace expgen::detail
+
+extern "C" {
+
+void clear_(int* np, int* nrbar, double* d, double* rbar, int* ifault) {
+  *ifault = SizeFault(*np, *nrbar);
+  if (*ifault != 0)
+    return;
+  const long p = *np;
+  for (long i = 0; i < p; ++i)
+    d[i] = 0.0;
+  for (long k = 0; k < p * (p - 1) / 2; ++k)
+    rbar[k] = 0.0;
+}
+
+void modtr2_(int* np, int* nrbar, double* w, double* xrow, double* d, double* rbar) {
+  (void)nrbar;
+  expgen::detail::RotateIn(*np, *w, xrow, d, rbar, nullptr);
 }
 
 void modtri_(int* np, int* nrbar, double* w, double* xrow, double* d, double* rbar) {

@@ -61,3 +61,12 @@ void xxtr_(int* np, int* nrbar, double* d, double* rbar, double* trace, double* 
 // their D to 0, so that they count as absent from then on.
 void singm_(int* np, double* d, double* tol, int* nsing);
 }
+
+namespace expgen::detail {
+
+// modtr2_'s rotations for the exchange, which must not let rounding noise
+// open a column: at a column still absent (D 0) a remainder below tol of
+// that column counts as 0. tol may be null (modtr2_ itself).
+void RotateIn(long np, double w, double* xrow, double* d, double* rbar, const double* tol);
+
+} // namespace expgen::detail
