@@ -14,6 +14,7 @@ namespace {
 // The constants of the published algorithm.
 constexpr double kAbove1 = 1.0001; // an exchange must gain more than this ratio
 constexpr double kEps = 1e-6;      // relative tolerance of a column
+
 constexpr double kNoDesign = -1e10; // log-determinant of a run without a design
 
 // One run of the exchange: the arguments seen 0-based, the bookkeeping of
@@ -45,6 +46,7 @@ private:
   // z = R'^-1 (model row of cand in block b) into xx_.
   void Remainder(int cand, int block);
   int OpenedColumns() const; // columns absent from the factorization that xx_ opens
+  double Variance() const;   // xx_'s prediction variance within the columns present
   void Include(int pos); // rotates design point pos into the factorization
   void Add(int pos, int cand);
   void Swap(int pos, int cand);
@@ -120,6 +122,14 @@ int Exchange::OpenedColumns() const {
   return opened;
 }
 
+double Exchange::Variance() const {
+  double var = 0.0;
+  for (int i = 0; i < k_; ++i)
+    if (d_[i] > 0.0)
+      var += xx_[i] * xx_[i] / d_[i];
+  return var;
+}
+
 void Exchange::Include(int pos) {
   int b = BlockOf(pos) + 1;
   getx_(x_, &dim1_, &kin_, &nblock_, &k_, xx_, &picked_[pos], &b);
@@ -168,10 +178,7 @@ void Exchange::SequentialPoint(int pos, int block) {
       return;
     Remainder(c, block);
     const int opened = OpenedColumns();
-    double var = 0.0;
-    for (int i = 0; i < k_; ++i)
-      if (d_[i] > 0.0)
-        var += xx_[i] * xx_[i] / d_[i];
+    const double var = Variance();
     if (opened > bestOpened || (opened == bestOpened && var > bestVar)) {
       best = c;
       bestOpened = opened;
@@ -214,11 +221,7 @@ bool Exchange::RandomStart() {
 // Leverage of the design point at pos within the columns present.
 double Exchange::Leverage(int pos) {
   Remainder(picked_[pos], BlockOf(pos));
-  double lev = 0.0;
-  for (int i = 0; i < k_; ++i)
-    if (d_[i] > 0.0)
-      lev += xx_[i] * xx_[i] / d_[i];
-  return lev;
+  return Variance();
 }
 
 // Each round swaps one non-forced point that others span (leverage below 1)
@@ -279,10 +282,7 @@ void Exchange::ExchangePoints() {
     for (int b = 0; b < nblock_; ++b)
       for (int c = 1; c <= ncand_; ++c) {
         Remainder(c, b);
-        double var = 0.0;
-        for (int i = 0; i < k_; ++i)
-          var += xx_[i] * xx_[i] / d_[i];
-        zpz_[std::size_t(b) * std::size_t(ncand_) + std::size_t(c - 1)] = var;
+        zpz_[std::size_t(b) * std::size_t(ncand_) + std::size_t(c - 1)] = Variance();
       }
     double best = kAbove1;
     int bestPos = -1, bestCand = 0;
