@@ -1,5 +1,5 @@
 // The bridge's C++ helpers that need no JVM: the used flags of a task's
-// points and the bridge mutex's wait.
+// points, the bridge mutex's wait and the version.
 #include <future>
 #include <thread>
 #include <valarray>
@@ -100,6 +100,12 @@ TEST(BridgeHold, NestsOnOneThreadAndGivesUpOnAnother) {
   done.set_value();
   holder.join();
   EXPECT_NO_THROW(bridge::Hold free);
+}
+
+TEST(BridgeVersion, SixTwentyOneZero) {
+  int v[3] = {-1, -1, -1};
+  GetNtvGuiUtilVersion(&v[0], &v[1], &v[2]);
+  EXPECT_EQ((std::vector<int>{6, 21, 0}), std::vector<int>(v, v + 3));
 }
 
 } // namespace

@@ -2,15 +2,12 @@ package morv.bridgetest;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
-import static org.junit.jupiter.api.Assertions.assertNotEquals;
-import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.attribute.PosixFilePermissions;
 import java.util.List;
-import morv.exceptions.NtvException;
 import morv.morvbase.NtvDatabase;
 import morv.morvbase.NtvTask;
 import org.junit.jupiter.api.AfterEach;
@@ -103,9 +100,8 @@ class DatabaseNativesTest {
         db.ntvOpenDatabase(name);
         db.ntvCloseDatabase();
         Files.setPosixFilePermissions(Path.of(name + ".mrb"), PosixFilePermissions.fromString("r--r--r--"));
-        NtvException e = assertThrows(NtvException.class, () -> db.ntvOpenDatabase(name));
-        assertNotEquals("OpenDatabase failed", e.getMessage());
-        assertFalse(e.getMessage().isEmpty());
+        // The store's own text, not "OpenDatabase failed".
+        Bridge.expectNtv("File not writeable", () -> db.ntvOpenDatabase(name));
         assertFalse(db.ntvIsOpen());
     }
 

@@ -2,10 +2,8 @@ package morv.bridgetest;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertInstanceOf;
-import static org.junit.jupiter.api.Assertions.assertNotEquals;
 import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertTrue;
-import static org.junit.jupiter.api.Assertions.fail;
 
 import java.io.BufferedReader;
 import java.io.InputStreamReader;
@@ -116,10 +114,7 @@ class NativesTableTest {
         };
         // The maintenance tools on a database that does not exist: the
         // tool's own text, not the operation's failure message.
-        Check toolText = (o, w) -> {
-            assertInstanceOf(NtvException.class, o.thrown(), w);
-            assertNotEquals(w.substring(3) + " failed", o.thrown().getMessage(), w);
-        };
+        Check toolText = (o, w) -> expectThrown(NtvException.class, "No file exists", o, w);
         t.put("ntvInitialize", nothing);
         t.put("ntvCloseDatabase", nothing);
         t.put("ntvCloseJournal", nothing);
