@@ -134,6 +134,12 @@ void DropChanges(POD* db) {
 
 unsigned CLock::WaitUnit() { return s_uTime; }
 
+unsigned long CLock::MaxWait() {
+  if (s_uTime < 2)
+    s_uTime = ReadWaitUnit();
+  return static_cast<unsigned long>(kLockTries) * s_uTime;
+}
+
 CLock::CLock(POD* db, long owner) {
   if (db)
     m_strLockNameSta = db->LockName();

@@ -66,6 +66,10 @@ public:
 
   // The wait unit in milliseconds (0 until the first guard initialises it).
   static unsigned WaitUnit();
+  // The longest a guard retries a held lock before it throws CFileLock, in
+  // milliseconds (reads the wait unit when no guard has yet). For waiters of
+  // the same process that must give up as a guard would.
+  static unsigned long MaxWait();
 
 private:
   void Release(); // the directory and the flags, after the headers
