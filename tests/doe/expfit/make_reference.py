@@ -226,8 +226,18 @@ hald = np.array([
 out.append("# Hald cement data (x1..x4, y); candidates: constant and the four predictors scaled to [-1, 1]")
 put("hald_data", hald)
 Xh = np.column_stack([np.ones(len(hald))] + [scaled(hald[:, j]) for j in range(4)])
+# Correlated predictors (x4 near x1 + x2), drawn until a path has a term
+# leave while none enters; it also removes the constant and takes it back.
+rng = np.random.default_rng(2695)
+Z = rng.normal(size=(12, 3))
+x4 = Z[:, 0] + Z[:, 1] + rng.normal(0, 0.3, 12)
+Xm = np.column_stack([np.ones(12), Z, x4])
+ym = Xm @ rng.normal(0, 1, 5) + rng.normal(0, 1.0, 12)
+out.append("# correlated candidates: model matrix row by row, responses")
+put("mixed_X", Xm)
+put("mixed_y", ym)
 out.append("# stepwise at alpha 0.1 / 0.1: stop code, then each iteration's model (size, terms), final fit")
-for name, Xc, yv in (("hald", Xh, hald[:, 4]), ("quad", X, y)):
+for name, Xc, yv in (("hald", Xh, hald[:, 4]), ("quad", X, y), ("mixed", Xm, ym)):
     code, hist, coef, sev, pv = stepwise(Xc, yv, 0.1, 0.1)
     put(f"{name}_step_code", code)
     for m in hist:
