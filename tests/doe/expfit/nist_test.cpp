@@ -15,51 +15,13 @@
 #include "expfit/Anova.h"
 #include "expfit/GeomChar.h"
 #include "expfit/ResidStats.h"
+#include "doe/expfit/nist_fixture.h"
 #include "solver/CQR.h"
 
 namespace {
 
-using VD = std::valarray<double>;
-
-struct Certified {
-  double rsd = NAN, r2 = NAN, ssReg = NAN, ssRes = NAN, f = NAN;
-  std::vector<std::vector<double>> rows; // y, then the predictors
-};
-
-Certified Read(const std::string& name) {
-  const std::string path = std::string(EXPFIT_NIST_DIR) + "/" + name;
-  std::ifstream in(path);
-  if (!in)
-    throw std::runtime_error("cannot read " + path);
-  Certified c;
-  const std::regex rsd(R"(certified residual standard deviation (\S+))"), r2(R"(certified R-squared (\S+))"),
-      reg(R"(regression df \d+ SS (\S+) MS \S+ F (\S+))"), res(R"(residual df \d+ SS (\S+))");
-  std::string line;
-  std::smatch m;
-  while (std::getline(in, line)) {
-    if (line.empty())
-      continue;
-    if (line[0] == '#') {
-      if (std::regex_search(line, m, rsd))
-        c.rsd = std::stod(m[1]);
-      else if (std::regex_search(line, m, r2))
-        c.r2 = std::stod(m[1]);
-      else if (std::regex_search(line, m, reg)) {
-        c.ssReg = std::stod(m[1]);
-        c.f = std::stod(m[2]);
-      } else if (std::regex_search(line, m, res))
-        c.ssRes = std::stod(m[1]);
-      continue;
-    }
-    std::istringstream s(line);
-    std::vector<double> row;
-    for (double v; s >> v;)
-      row.push_back(v);
-    if (!row.empty())
-      c.rows.push_back(row);
-  }
-  return c;
-}
+using expfittest::Certified;
+using expfittest::VD;
 
 // |got - want| within 1e-8 of |want|; a certified 0 within 1e-8 of the
 // largest response.
@@ -80,31 +42,14 @@ TEST(NistStrd, CertifiedAnalysisOfVariance) {
   constexpr double kEps = 2.220446049250313e-16, kBig = 1.0e30;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    Certified cert = Read(c.file);
+    Certified cert = Certified::Read(c.file);
     ASSERT_FALSE(std::isnan(cert.rsd) || std::isnan(cert.r2) || std::isnan(cert.ssReg) || std::isnan(cert.ssRes));
-    const unsigned n = unsigned(cert.rows.size());
     const unsigned p = 1 + c.predictors + (c.square ? 1 : 0);
+    ASSERT_EQ(cert.rows[0].size(), 1u + c.predictors);
+    VD y;
+    CMatrix<double> X = cert.ScaledModel(c.square, y);
+    const unsigned n = X.rows();
     ASSERT_GT(n, p);
-    CMatrix<double> X(n, p);
-    VD y(n);
-    for (unsigned i = 0; i < n; ++i) {
-      ASSERT_EQ(cert.rows[i].size(), 1u + c.predictors);
-      y[i] = cert.rows[i][0];
-      X[i][0] = 1.0;
-    }
-    for (int k = 1; k <= c.predictors; ++k) {
-      double lo = cert.rows[0][k], hi = lo;
-      for (const auto& r : cert.rows) {
-        lo = std::min(lo, r[k]);
-        hi = std::max(hi, r[k]);
-      }
-      for (unsigned i = 0; i < n; ++i)
-        X[i][k] = 2.0 * (cert.rows[i][k] - lo) / (hi - lo) - 1.0;
-    }
-    if (c.square)
-      for (unsigned i = 0; i < n; ++i)
-        X[i][2] = X[i][1] * X[i][1];
-
     CMatrix<double> Y(n, 1, y, true), C(p, 1);
     CQR qr(X, VD(1.0, n), Y, C);
     ASSERT_TRUE(qr.IsFullRank());
