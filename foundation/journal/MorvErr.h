@@ -132,4 +132,21 @@ decltype(auto) Relog(const char* file, int line, Body&& body) {
   }
 }
 
+// The same for operations that meet the standard exceptions too (a matrix's
+// out_of_range, a factorization's runtime_error): anything derived from
+// std::exception, members of the family included, is logged with its own
+// text, anything else with LGenException.
+template <class Body>
+decltype(auto) RelogAny(const char* file, int line, Body&& body) {
+  try {
+    return std::forward<Body>(body)();
+  } catch (const std::exception& e) {
+    LException(file, line, e.what());
+    throw;
+  } catch (...) {
+    LGenException(file, line);
+    throw;
+  }
+}
+
 } // namespace morv

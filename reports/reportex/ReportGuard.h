@@ -6,24 +6,15 @@
 // its what() text, anything else as a general exception.
 #pragma once
 
-#include <exception>
 #include <utility>
 
-#include "journal/Journal.h"
+#include "journal/MorvErr.h"
 
 namespace reportex {
 
 template <class Body>
 decltype(auto) Guarded(const char* file, int line, Body&& body) {
-  try {
-    return std::forward<Body>(body)();
-  } catch (const std::exception& e) {
-    LException(file, line, e.what());
-    throw;
-  } catch (...) {
-    LGenException(file, line);
-    throw;
-  }
+  return morv::RelogAny(file, line, std::forward<Body>(body));
 }
 
 } // namespace reportex
