@@ -82,8 +82,8 @@ void ChildSignals(const sigset_t& callerMask) {
 // Starts the child with vfork: the caller's memory is lent to the child, not
 // copied, and the caller waits until the child has exec'd or ended. A fork
 // copies the caller's page tables and makes every page the caller writes
-// afterwards fault once; for a program as small as an analysis can be, that
-// was the larger part of what starting it cost. All signals are blocked
+// afterwards fault once; with a trivial analysis that was most of what a
+// run added to each design. All signals are blocked
 // while the child borrows the memory (see ChildSignals). Returns the child's
 // process id, or -1 with errno set.
 pid_t StartChild(const CRunRequest& request, char* const* argv, volatile ChildFault& fault, bool ownGroup) {
