@@ -9,6 +9,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,43 +18,85 @@ namespace {
 using EStage = CRunResult::EStage;
 using Clock = std::chrono::steady_clock;
 
-// What a child that could not exec writes to its parent before it ends.
+// What a child that could not exec leaves for its parent before it ends.
 struct ChildFault {
   int stage;
   int err;
 };
 
-// In the child between fork and exec only async-signal-safe calls are made:
-// no allocation, no stdio, no exceptions.
-[[noreturn]] void ChildFail(int pipeFd, EStage stage) {
-  const ChildFault fault{static_cast<int>(stage), errno};
-  while (write(pipeFd, &fault, sizeof fault) < 0 && errno == EINTR) {
-  }
+// The child runs in the caller's memory (vfork) until it execs or ends, so
+// between the two only async-signal-safe calls are made: no allocation, no
+// stdio, no exceptions, and nothing of the caller's is written but the
+// fault.
+[[noreturn]] void ChildFail(volatile ChildFault& fault, EStage stage) {
+  fault.err = errno;
+  fault.stage = static_cast<int>(stage);
   _exit(127);
 }
 
 // Makes fd the child's descriptor target; the opened descriptor is dropped.
-void ChildRedirect(int fd, int target, int pipeFd, EStage stage) {
+void ChildRedirect(int fd, int target, volatile ChildFault& fault, EStage stage) {
   if (fd < 0 || dup2(fd, target) < 0)
-    ChildFail(pipeFd, stage);
+    ChildFail(fault, stage);
   if (fd != target)
     close(fd);
 }
 
 int OpenOutput(const char* path) { return open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666); }
 
-[[noreturn]] void Child(const CRunRequest& request, char* const* argv, int pipeFd, bool ownGroup) {
+// The caller's signal handlers must never run in the child: they would run
+// on the caller's memory (a lock handler would give up the caller's lock).
+// Every handled signal gets its default action back (exec would give it
+// anyway) before the caller's mask is restored; ignored ones stay ignored.
+void ChildSignals(const sigset_t& callerMask) {
+  for (int sig = 1; sig < NSIG; ++sig) {
+    struct sigaction action{};
+    if (sigaction(sig, nullptr, &action) != 0)
+      continue;
+    if (action.sa_handler == SIG_DFL || action.sa_handler == SIG_IGN)
+      continue;
+    action.sa_handler = SIG_DFL;
+    action.sa_flags = 0;
+    sigemptyset(&action.sa_mask);
+    sigaction(sig, &action, nullptr);
+  }
+  sigprocmask(SIG_SETMASK, &callerMask, nullptr);
+}
+
+[[noreturn]] void Child(const CRunRequest& request, char* const* argv, const sigset_t& callerMask,
+                        volatile ChildFault& fault, bool ownGroup) {
+  ChildSignals(callerMask);
   if (ownGroup)
     setpgid(0, 0);
-  ChildRedirect(open("/dev/null", O_RDONLY | O_CLOEXEC), STDIN_FILENO, pipeFd, EStage::kStdIn);
+  ChildRedirect(open("/dev/null", O_RDONLY | O_CLOEXEC), STDIN_FILENO, fault, EStage::kStdIn);
   if (!request.m_sStdOut.empty())
-    ChildRedirect(OpenOutput(request.m_sStdOut.c_str()), STDOUT_FILENO, pipeFd, EStage::kStdOut);
+    ChildRedirect(OpenOutput(request.m_sStdOut.c_str()), STDOUT_FILENO, fault, EStage::kStdOut);
   if (!request.m_sStdErr.empty())
-    ChildRedirect(OpenOutput(request.m_sStdErr.c_str()), STDERR_FILENO, pipeFd, EStage::kStdErr);
+    ChildRedirect(OpenOutput(request.m_sStdErr.c_str()), STDERR_FILENO, fault, EStage::kStdErr);
   if (!request.m_sWorkDir.empty() && chdir(request.m_sWorkDir.c_str()) != 0)
-    ChildFail(pipeFd, EStage::kWorkDir);
+    ChildFail(fault, EStage::kWorkDir);
   execvp(argv[0], argv);
-  ChildFail(pipeFd, EStage::kExec);
+  ChildFail(fault, EStage::kExec);
+}
+
+// Starts the child with vfork: the caller's memory is lent to the child, not
+// copied, and the caller waits until the child has exec'd or ended. A fork
+// copies the caller's page tables and makes every page the caller writes
+// afterwards fault once; with a trivial analysis that was most of what a
+// run added to each design. All signals are blocked
+// while the child borrows the memory (see ChildSignals). Returns the child's
+// process id, or -1 with errno set.
+pid_t StartChild(const CRunRequest& request, char* const* argv, volatile ChildFault& fault, bool ownGroup) {
+  sigset_t all, callerMask;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &callerMask);
+  const pid_t pid = vfork();
+  if (pid == 0)
+    Child(request, argv, callerMask, fault, ownGroup);
+  const int err = errno;
+  pthread_sigmask(SIG_SETMASK, &callerMask, nullptr);
+  errno = err;
+  return pid;
 }
 
 // Waits for pid however long it takes. False when it cannot be waited for.
@@ -111,15 +154,6 @@ CRunResult NotStarted(EStage stage, int err) {
   return r;
 }
 
-// Moves fd to 3 or above, so that setting up descriptors 0 to 2 in the child
-// cannot overwrite it when the caller runs with one of them closed.
-int AboveStdio(int fd) {
-  if (fd > STDERR_FILENO)
-    return fd;
-  const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-  close(fd);
-  return moved;
-}
 } // namespace
 
 std::vector<std::string> CProcess::Command(const std::string& program, const std::string& argText) {
@@ -151,39 +185,11 @@ CRunResult CProcess::Run(const CRunRequest& request) {
     argv.push_back(nullptr);
     const bool ownGroup = request.m_timeout.count() > 0;
 
-    // The child's report pipe: close-on-exec, so a successful exec closes the
-    // child's end and the parent reads end of file; a failed one carries the
-    // step and errno.
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0)
-      return NotStarted(EStage::kPipe, errno);
-    ends[0] = AboveStdio(ends[0]);
-    ends[1] = AboveStdio(ends[1]);
-    if (ends[0] < 0 || ends[1] < 0) {
-      const int err = errno;
-      close(ends[0]);
-      close(ends[1]);
-      return NotStarted(EStage::kPipe, err);
-    }
-
-    const pid_t pid = fork();
-    if (pid < 0) {
-      const int err = errno;
-      close(ends[0]);
-      close(ends[1]);
-      return NotStarted(EStage::kFork, err);
-    }
-    if (pid == 0) {
-      close(ends[0]);
-      Child(request, argv.data(), ends[1], ownGroup);
-    }
-    close(ends[1]);
-    ChildFault fault{};
-    ssize_t got;
-    while ((got = read(ends[0], &fault, sizeof fault)) < 0 && errno == EINTR) {
-    }
-    close(ends[0]);
-    if (got == static_cast<ssize_t>(sizeof fault)) {
+    volatile ChildFault fault{static_cast<int>(EStage::kNone), 0};
+    const pid_t pid = StartChild(request, argv.data(), fault, ownGroup);
+    if (pid < 0)
+      return NotStarted(EStage::kFork, errno);
+    if (fault.stage != static_cast<int>(EStage::kNone)) {
       int ignored;
       Reap(pid, ignored);
       return NotStarted(static_cast<EStage>(fault.stage), fault.err);

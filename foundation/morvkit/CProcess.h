@@ -19,8 +19,13 @@
 // Outcomes are told apart exactly: a program that could not be started (no
 // such file, not executable, working directory or redirection file not
 // usable, no process to be had) is reported with the failing step and its
-// errno through a close-on-exec pipe, so it is never mistaken for a program
-// that ran and exited with 127.
+// errno, so it is never mistaken for a program that ran and exited with 127.
+//
+// The child is started with vfork: it borrows the caller's memory until it
+// execs, so starting a program costs the same whatever the caller's size.
+// The caller's signal handlers never run in the child; the program starts
+// with the caller's signal mask, its ignored signals ignored and every other
+// signal at its default action.
 //
 // Time-out: with a positive time-out the child leads a process group of its
 // own, and when it has not ended in time the whole group (the program and

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -259,6 +260,75 @@ TEST(Process, WorkingDirectoryAndRedirection) {
   EXPECT_TRUE(CProcess::Run(request).Succeeded());
   EXPECT_EQ(ReadFile(dir.file("out.txt")), "out\n");
   EXPECT_EQ(ReadFile(dir.file("err.txt")), "err\n");
+}
+
+namespace {
+void Caught(int) {}
+
+// The lines of this thread's /proc status that the helper's "signals" mode
+// prints, the caught signals as a program just started has them (none).
+std::string SignalState() {
+  std::string state;
+  std::istringstream in(ReadFile("/proc/thread-self/status"));
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("SigBlk:", 0) == 0 || line.rfind("SigIgn:", 0) == 0)
+      state += line + "\n";
+  return state + "SigCgt:\t0000000000000000\n";
+}
+} // namespace
+
+// The program starts with the caller's blocked and ignored signals and none
+// of the caller's handlers, and the caller keeps its own: the child is
+// started in the caller's memory with every signal blocked, so a mask left
+// blocked or a handler reset on the wrong side would show here.
+TEST(Process, SignalsAsTheCallerHasThem) {
+  struct Case {
+    const char* name;
+    std::vector<int> blocked, handled, ignored;
+  };
+  const Case cases[] = {
+      {"nothing set", {}, {}, {}},
+      {"handled and ignored signals", {}, {SIGTERM, SIGINT, SIGUSR1}, {SIGUSR2}},
+      {"blocked signals, one of them handled", {SIGUSR1, SIGHUP}, {SIGUSR1}, {SIGQUIT}},
+  };
+  for (const auto timeout : {0ms, 20000ms}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (timeout.count() ? " with a time-out" : ""));
+      sigset_t block, callerMask;
+      sigemptyset(&block);
+      for (int sig : c.blocked)
+        sigaddset(&block, sig);
+      ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &block, &callerMask), 0);
+      std::vector<std::pair<int, struct sigaction>> saved;
+      auto set = [&](int sig, void (*handler)(int)) {
+        struct sigaction action{}, old{};
+        action.sa_handler = handler;
+        sigemptyset(&action.sa_mask);
+        ASSERT_EQ(sigaction(sig, &action, &old), 0);
+        saved.emplace_back(sig, old);
+      };
+      for (int sig : c.handled)
+        set(sig, Caught);
+      for (int sig : c.ignored)
+        set(sig, SIG_IGN);
+      const std::string before = SignalState();
+
+      std::string out;
+      const CRunResult r = RunHelper("signals", out, timeout);
+      EXPECT_TRUE(r.Succeeded());
+      EXPECT_EQ(out, before);
+      EXPECT_EQ(SignalState(), before) << "the caller's mask or ignored signals changed";
+      for (int sig : c.handled) {
+        struct sigaction now{};
+        sigaction(sig, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, &Caught) << "signal " << sig << " lost the caller's handler";
+      }
+
+      for (auto it = saved.rbegin(); it != saved.rend(); ++it)
+        sigaction(it->first, &it->second, nullptr);
+      pthread_sigmask(SIG_SETMASK, &callerMask, nullptr);
+    }
+  }
 }
 
 TEST(Process, EmptyArgumentVectorIsRefused) {

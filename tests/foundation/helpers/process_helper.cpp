@@ -10,6 +10,9 @@
 //   outerr          writes "out" to standard output, "err" to standard error
 //   tree PIDFILE    starts a grandchild that sleeps, writes the grandchild's
 //                   process id to PIDFILE, then sleeps itself
+//   signals         prints the signals it started with blocked, ignored and
+//                   caught, as /proc/self/status gives them (hexadecimal
+//                   masks, signal n is bit n - 1)
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +67,15 @@ int main(int argc, char** argv) {
     rename(part.c_str(), value);
     for (;;)
       pause();
+  } else if (mode == "signals") {
+    FILE* status = fopen("/proc/self/status", "r");
+    if (!status)
+      return 2;
+    char line[256];
+    while (fgets(line, sizeof line, status))
+      if (strncmp(line, "SigBlk:", 7) == 0 || strncmp(line, "SigIgn:", 7) == 0 || strncmp(line, "SigCgt:", 7) == 0)
+        fputs(line, stdout);
+    fclose(status);
   } else {
     fprintf(stderr, "process_helper: unknown mode \"%s\"\n", mode.c_str());
     return 99;
