@@ -24,17 +24,25 @@ void Geometry(int n, int p, CMatrix<double>& X, bool pointStats, double eps, dou
   const std::size_t nn = std::size_t(n), np = std::size_t(p), ld = X.rows();
   const double* x = &X.column(0).ref(0);
 
-  // A = X'X, column-major, both triangles: dot products of contiguous columns.
-  std::vector<double> A(np * np);
-  for (std::size_t l = 0; l < np; ++l)
-    for (std::size_t j = 0; j <= l; ++j) {
-      const double* cj = x + j * ld;
-      const double* cl = x + l * ld;
-      double s = 0.0;
-      for (std::size_t i = 0; i < nn; ++i)
-        s += cj[i] * cl[i];
-      A[l * np + j] = A[j * np + l] = s;
+  // A = X'X, column-major: the lower triangle summed row by row (each entry
+  // still adds its products in point order, as a dot product of the two
+  // columns would, but the inner loop runs over independent entries), then
+  // mirrored.
+  std::vector<double> A(np * np, 0.0);
+  std::vector<double> r(np);
+  for (std::size_t i = 0; i < nn; ++i) {
+    for (std::size_t j = 0; j < np; ++j)
+      r[j] = x[j * ld + i];
+    for (std::size_t j = 0; j < np; ++j) {
+      const double rj = r[j];
+      double* aj = A.data() + j * np;
+      for (std::size_t l = j; l < np; ++l)
+        aj[l] += r[l] * rj;
     }
+  }
+  for (std::size_t j = 0; j < np; ++j)
+    for (std::size_t l = j + 1; l < np; ++l)
+      A[l * np + j] = A[j * np + l];
 
   if (dInv.size() != np)
     dInv.resize(np);
