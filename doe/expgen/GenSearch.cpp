@@ -1,5 +1,8 @@
 #include "expgen/GenSearch.h"
 
+#include "expgen/GenWalk.h"
+
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <vector>
@@ -97,55 +100,6 @@ bool Masks(int n, int p, const int* gen, std::uint64_t* masks) {
   return true;
 }
 
-// The smallest k whose generators 1 .. k already make a word of at most
-// shortest factors (every set that keeps them has no higher resolution), p
-// when none does or the masks do not apply.
-int BadPrefix(int n, int p, const int* gen, int shortest) {
-  std::uint64_t masks[64];
-  if (!Masks(n, p, gen, masks))
-    return p;
-  for (int k = 1; k <= p; ++k) {
-    // Every subset of 1 .. k - 1, with generator k added.
-    const std::uint64_t subsets = std::uint64_t(1) << (k - 1);
-    std::uint64_t prod = masks[k - 1];
-    for (std::uint64_t i = 0; i < subsets; ++i) {
-      if (i > 0)
-        prod ^= masks[std::countr_zero(i)];
-      if (std::popcount(prod) <= shortest)
-        return k;
-    }
-  }
-  return p;
-}
-
-// updtgen_ with its descent starting at generator jStart: the sets in
-// between, which keep generators 1 .. jStart, are passed over.
-void Advance(int* n, int* p, int* L, int* gen, int* done, int* work, int jStart) {
-  int m = *n - *p;
-  *done = 0;
-  for (int j = jStart; j >= 1; --j) {
-    bool allLast = true;
-    for (int q = 1; q <= *p && allLast; ++q)
-      allLast = IsLast(m, L[q - 1], Column(gen, *n, q));
-    if (allLast) {
-      *done = 1;
-      return;
-    }
-    int* col = Column(gen, *n, j);
-    if (IsLast(m, L[j - 1], col))
-      continue;
-    StepWord(m, L[j - 1], col);
-    if (j < *p && L[j] == L[j - 1] && IsLast(m, L[j - 1], col))
-      continue;
-    int start = j + 1, fail = 0;
-    if (start <= *p)
-      reinitgn_(n, &m, &start, p, L, gen, &fail, work);
-    if (fail == 0)
-      return;
-  }
-  *done = 1;
-}
-
 } // namespace
 
 extern "C" {
@@ -201,7 +155,29 @@ void reinitgn_(int* n, int* m, int* start, int* p, int* L, int* gen, int* fail, 
 }
 
 void updtgen_(int* n, int* p, int* L, int* gen, int* done, int* work) {
-  Advance(n, p, L, gen, done, work, *p);
+  int m = *n - *p;
+  *done = 0;
+  for (int j = *p; j >= 1; --j) {
+    bool allLast = true;
+    for (int q = 1; q <= *p && allLast; ++q)
+      allLast = IsLast(m, L[q - 1], Column(gen, *n, q));
+    if (allLast) {
+      *done = 1;
+      return;
+    }
+    int* col = Column(gen, *n, j);
+    if (IsLast(m, L[j - 1], col))
+      continue;
+    StepWord(m, L[j - 1], col);
+    if (j < *p && L[j] == L[j - 1] && IsLast(m, L[j - 1], col))
+      continue;
+    int start = j + 1, fail = 0;
+    if (start <= *p)
+      reinitgn_(n, &m, &start, p, L, gen, &fail, work);
+    if (fail == 0)
+      return;
+  }
+  *done = 1;
 }
 
 void desrsltn_(int* n, int* p, int* gen, int* bestSoFar, int* resolution, int* /*idx*/,
@@ -275,6 +251,100 @@ void desrsltn_(int* n, int* p, int* gen, int* bestSoFar, int* resolution, int* /
   *resolution = r;
 }
 
+
+} // extern "C"
+
+namespace {
+
+using expgen::detail::GenWalk;
+
+// The profiles from Lmax down: the next one after L, false after the last.
+bool NextProfile(int p, int* L, const int* Lmax, const int* Lmin) {
+  bool atBottom = true;
+  for (int k = 0; k < p && atBottom; ++k)
+    atBottom = L[k] <= Lmin[k];
+  if (atBottom)
+    return false;
+  int j = p;
+  while (j >= 2 && L[j - 1] <= L[j - 2])
+    --j;
+  if (j >= 2) {
+    --L[j - 1];
+    for (int q = j + 1; q <= p; ++q)
+      L[q - 1] = Lmax[q - 1];
+  } else {
+    --L[0];
+    for (int q = 2; q <= p; ++q)
+      L[q - 1] = Lmax[q - 1];
+  }
+  return L[0] >= 0; // below the shortest word: every profile has been seen
+}
+
+// Why the search below may pass sets over and still return what the full
+// walk returns. The walk keeps a set only when its resolution exceeds the best
+// so far, b, which never falls; so it returns the first set met of the
+// highest resolution, and a set that has a word of at most b factors when it
+// is met can neither be kept nor change b. Passing over any such sets, and
+// resuming the walk at the very set it would have met next, therefore leaves
+// both the kept set and b as they were. Two kinds are passed over:
+// - a whole profile whose shortest generator has at most b - 1 base factors:
+//   that generator is a word of at most b factors in every set of it;
+// - the sets that keep generators 1 .. d of the current set when those make
+//   a word (a product of some of them) of at most b factors. The full walk
+//   leaves them at its first step whose descent changes a generator <= d.
+//   GenWalk::Next(L, d) makes that step from the current set: when
+//   generators 1 .. d are all last, no later set of the profile changes them
+//   and both end the profile; otherwise no set in between has every word
+//   last, and what the descent does from generator d down (the word step,
+//   the test for a last word, the re-seating above it) reads only the
+//   generator it is at and the profile, not the generators above d.
+// b only grows, so a word no longer than b when the cut is made is no longer
+// than b when the set would have been met.
+//
+// Returns true when the search is over before the last profile.
+bool SearchProfile(GenWalk& walk, int p, int* best, int* resolution, const int* L,
+                   bool firstOnly) {
+  walk.First(L);
+  for (;;) {
+    const int shortPrefix = walk.FirstShortPrefix(*resolution);
+    if (shortPrefix == 0) {
+      *resolution = walk.Shortest();
+      walk.Write(best);
+    }
+    if (firstOnly)
+      return true;
+    if (!walk.Next(L, shortPrefix == 0 ? p : shortPrefix))
+      return false;
+  }
+}
+
+// The same walk on the generator matrix, for designs whose words do not fit
+// the masks: only whole profiles are passed over.
+bool SearchProfilePlain(int* n, int* p, int* best, int* resolution, int* L, int* gen, int* work,
+                        bool firstOnly) {
+  const int np = *n * *p;
+  initgen_(n, p, L, gen, work);
+  for (;;) {
+    int r = 0;
+    desrsltn_(n, p, gen, resolution, &r, nullptr, nullptr, nullptr);
+    if (r > *resolution) {
+      *resolution = r;
+      for (int e = 0; e < np; ++e)
+        best[e] = gen[e];
+    }
+    if (firstOnly)
+      return true;
+    int done = 0;
+    updtgen_(n, p, L, gen, &done, work);
+    if (done)
+      return false;
+  }
+}
+
+} // namespace
+
+extern "C" {
+
 void bestgen3_(int* n, int* p, int* best, int* resolution, int* L, int* Lmax, int* Lmin,
                int* gen, int* work) {
   const int np = *n * *p;
@@ -312,54 +382,27 @@ void bestgen3_(int* n, int* p, int* best, int* resolution, int* L, int* Lmax, in
     L[k] = Lmax[k];
 
   const bool firstOnly = m < 31 && *n > (1 << m);
+  const bool masks = GenWalk::Applies(m, *p);
+  GenWalk walk(masks ? m : 1, masks ? *p : 1);
+  bool walked = false;
   for (;;) {
     // A profile whose shortest word is no longer than the best resolution
-    // so far cannot improve on it: passed over (after the first set).
-    int shortestWord = L[0];
-    for (int k = 1; k < *p; ++k)
-      shortestWord = L[k] < shortestWord ? L[k] : shortestWord;
-    const bool hopeless = *resolution > 0 && shortestWord + 1 <= *resolution;
-    if (!hopeless)
-      initgen_(n, p, L, gen, work);
-    while (!hopeless) {
-      int r = 0;
-      desrsltn_(n, p, gen, resolution, &r, nullptr, nullptr, nullptr);
-      if (r > *resolution) {
-        *resolution = r;
-        for (int e = 0; e < np; ++e)
-          best[e] = gen[e];
-      }
-      if (firstOnly)
-        return;
-      // Sets that keep a first part with a word no longer than the best
-      // resolution cannot improve on it either: the walk passes them over,
-      // and meets the others in the same order.
-      const int jStart = r == 0 ? BadPrefix(*n, *p, gen, *resolution) : *p;
-      int done = 0;
-      Advance(n, p, L, gen, &done, work, jStart);
-      if (done)
+    // so far cannot improve on it (after the first set).
+    const int shortestWord = *std::min_element(L, L + *p) + 1;
+    if (*resolution == 0 || shortestWord > *resolution) {
+      walked = true;
+      const bool over = masks
+                            ? SearchProfile(walk, *p, best, resolution, L, firstOnly)
+                            : SearchProfilePlain(n, p, best, resolution, L, gen, work, firstOnly);
+      if (over)
         break;
     }
-    bool atBottom = true;
-    for (int k = 0; k < *p && atBottom; ++k)
-      atBottom = L[k] <= Lmin[k];
-    if (atBottom)
-      return;
-    int j = *p;
-    while (j >= 2 && L[j - 1] <= L[j - 2])
-      --j;
-    if (j >= 2) {
-      --L[j - 1];
-      for (int q = j + 1; q <= *p; ++q)
-        L[q - 1] = Lmax[q - 1];
-    } else {
-      --L[0];
-      for (int q = 2; q <= *p; ++q)
-        L[q - 1] = Lmax[q - 1];
-    }
-    if (L[0] < 0) // below the shortest word: every profile has been seen
-      return;
+    if (!NextProfile(*p, L, Lmax, Lmin))
+      break;
   }
+  // gen holds the last set walked, as the walk on the matrix leaves it.
+  if (masks && walked)
+    walk.Write(gen);
 }
 
 } // extern "C"

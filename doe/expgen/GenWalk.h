@@ -1,0 +1,61 @@
+// Inside libExpGen: the generator search's walk over one length profile with
+// each word's base factors held as a bit mask (base factor j is bit j - 1),
+// for bestgen3_. It makes the same sets in the same order as initgen_ and
+// updtgen_ make on the generator matrix, and it measures a set's words
+// generator by generator, keeping the products of the leading generators, so
+// that a set is given up at the first generator that completes a short word.
+//
+// The products: for generators 1 .. d the subgroup they span has 2^d
+// elements; element e (bit i of e set when generator i + 1 is in the
+// product) has the base part span[e] and the length popcount(span[e]) +
+// popcount(e), each generator bringing its own added factor. Adding
+// generator d makes only the 2^(d-1) elements with bit d - 1 set, which are
+// the elements of 1 .. d - 1 times the new word.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace expgen::detail {
+
+class GenWalk {
+public:
+  // Base factors the masks can hold, and generators whose products are kept
+  // (2^(p-1) masks).
+  static constexpr int kMaxBase = 63;
+  static constexpr int kMaxGenerators = 24;
+  static bool Applies(int m, int p) {
+    return m >= 1 && m <= kMaxBase && p >= 1 && p <= kMaxGenerators;
+  }
+
+  GenWalk(int m, int p);
+
+  // The first set of profile L (L[0 .. p-1], as initgen_ builds it).
+  void First(const int* L);
+  // updtgen_ with its descent starting at generator jStart (1-based): the
+  // sets in between keep generators 1 .. jStart. False when there is no
+  // next set.
+  bool Next(const int* L, int jStart);
+
+  // The smallest d (1-based) whose generators 1 .. d make a word of at most
+  // limit factors; 0 when no word of the set is that short, and then
+  // Shortest() is the set's resolution.
+  int FirstShortPrefix(int limit);
+  int Shortest() const { return shortest_[std::size_t(p_)]; }
+
+  // The set as a generator matrix (n = m + p rows a generator, 0/1).
+  void Write(int* gen) const;
+
+private:
+  bool Last(int q, const int* L) const; // q 1-based
+  void Step(int q, const int* L);
+  bool Reseat(int start, const int* L);
+
+  int m_, p_;
+  std::vector<std::uint64_t> word_; // word_[q], q = 1 .. p
+  std::vector<std::uint64_t> span_; // base parts of the leading subgroups
+  std::vector<int> shortest_;       // shortest_[d]: shortest word of 1 .. d
+  int measured_ = 0;                // generators whose products are in span_
+};
+
+} // namespace expgen::detail
