@@ -313,7 +313,7 @@ bool SearchProfile(GenWalk& walk, int p, int* best, int* resolution, const int* 
     }
     if (firstOnly)
       return true;
-    if (!walk.Next(L, shortPrefix == 0 ? p : shortPrefix))
+    if (!walk.Next(shortPrefix == 0 ? p : shortPrefix))
       return false;
   }
 }

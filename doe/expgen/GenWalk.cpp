@@ -9,88 +9,110 @@ namespace {
 
 std::uint64_t FirstWord(int len) { return len <= 0 ? 0 : (std::uint64_t(1) << len) - 1; }
 
-} // namespace
+// Measuring a set is counting bits, nearly all of the search's time; where
+// the processor counts them in one instruction the loader picks that build.
+#if defined(__x86_64__) && defined(__GNUC__) && defined(__ELF__)
+#define EXPGEN_POPCOUNT_CLONES __attribute__((target_clones("popcnt", "default")))
+#else
+#define EXPGEN_POPCOUNT_CLONES
+#endif
 
-GenWalk::GenWalk(int m, int p)
-    : m_(m), p_(p), word_(std::size_t(p) + 1, 0),
-      span_(std::size_t(1) << (p > 1 ? p - 1 : 0), 0), shortest_(std::size_t(p) + 1, 0) {}
-
-// A word is last when its first factor sits at its last place m - len + 1,
-// that is when no factor lies below bit m - len; a word without base factors
-// has one form only.
-bool GenWalk::Last(int q, const int* L) const {
-  const int len = L[q - 1];
-  return len <= 0 || (word_[std::size_t(q)] & FirstWord(m_ - len)) == 0;
-}
-
-// The word step on a mask. The factors at their last places are the run of
-// set bits that ends at bit m - 1; the factor just below that run moves one
-// on (bit h to h + 1, which is free since the run stopped above it), and
-// when the run is empty the highest factor does. A last word stays as it is.
-void GenWalk::Step(int q, const int* L) {
-  if (Last(q, L))
-    return;
-  measured_ = std::min(measured_, q - 1);
-  std::uint64_t& w = word_[std::size_t(q)];
-  const std::uint64_t clear = ~w & FirstWord(m_); // not 0: the word is not last
+// The word step on a mask, from a word that is not last (its first factor
+// below bit m - len). The factors at their last places are the run of set
+// bits that ends at bit m - 1; the factor just below that run moves one on
+// (bit h to h + 1, which is free since the run stopped above it), and when
+// the run is empty the highest factor does.
+std::uint64_t StepWord(int m, std::uint64_t w) {
+  const std::uint64_t clear = ~w & FirstWord(m);
   const int lowestOfRun = 63 - std::countl_zero(clear);
   const std::uint64_t rest = w & FirstWord(lowestOfRun);
   const int h = 63 - std::countl_zero(rest);
-  w ^= (std::uint64_t(1) << h) | (std::uint64_t(1) << (h + 1));
+  return w ^ ((std::uint64_t(1) << h) | (std::uint64_t(1) << (h + 1)));
+}
+
+} // namespace
+
+GenWalk::GenWalk(int m, int p)
+    : m_(m), p_(p), chain_(std::size_t(m) + 1), len_(std::size_t(p) + 1, 0),
+      place_(std::size_t(p) + 1, 0), span_(std::size_t(1) << (p > 1 ? p - 1 : 0), 0),
+      shortest_(std::size_t(p) + 1, 0) {
+  // A word is last when its first factor sits at its last place m - len + 1,
+  // that is when no factor lies below bit m - len; a word without base
+  // factors has one form only.
+  for (int len = 0; len <= m; ++len) {
+    std::vector<std::uint64_t>& c = chain_[std::size_t(len)];
+    c.push_back(FirstWord(len));
+    while (len > 0 && (c.back() & FirstWord(m - len)) != 0)
+      c.push_back(StepWord(m, c.back()));
+  }
+}
+
+std::uint64_t GenWalk::Word(int q) const {
+  return chain_[std::size_t(len_[std::size_t(q)])][std::size_t(place_[std::size_t(q)])];
+}
+
+// One word step; a last word stays as it is.
+void GenWalk::Step(int q) {
+  if (Last(q))
+    return;
+  measured_ = std::min(measured_, q - 1);
+  ++place_[std::size_t(q)];
 }
 
 void GenWalk::First(const int* L) {
   measured_ = 0;
-  word_[1] = FirstWord(L[0]);
+  for (int q = 1; q <= p_; ++q)
+    len_[std::size_t(q)] = L[q - 1];
+  place_[1] = 0;
   for (int k = 2; k <= p_; ++k)
-    if (L[k - 1] != L[k - 2]) {
-      word_[std::size_t(k)] = FirstWord(L[k - 1]);
+    if (len_[std::size_t(k)] != len_[std::size_t(k - 1)]) {
+      place_[std::size_t(k)] = 0;
     } else {
-      word_[std::size_t(k)] = word_[std::size_t(k - 1)];
-      Step(k, L);
+      place_[std::size_t(k)] = place_[std::size_t(k - 1)];
+      Step(k);
     }
 }
 
 // reinitgn_ from start >= 2.
-bool GenWalk::Reseat(int start, const int* L) {
+bool GenWalk::Reseat(int start) {
   measured_ = std::min(measured_, start - 1);
   for (int q = start; q <= p_; ++q) {
-    if (L[q - 1] != L[q - 2]) {
-      word_[std::size_t(q)] = FirstWord(L[q - 1]);
+    if (len_[std::size_t(q)] != len_[std::size_t(q - 1)]) {
+      place_[std::size_t(q)] = 0;
     } else {
-      word_[std::size_t(q)] = word_[std::size_t(q - 1)];
-      Step(q, L);
-      if (q < p_ && L[q] == L[q - 1] && Last(q, L))
+      place_[std::size_t(q)] = place_[std::size_t(q - 1)];
+      Step(q);
+      if (q < p_ && len_[std::size_t(q + 1)] == len_[std::size_t(q)] && Last(q))
         return false;
     }
   }
   return true;
 }
 
-bool GenWalk::Next(const int* L, int jStart) {
+bool GenWalk::Next(int jStart) {
   for (int j = jStart; j >= 1; --j) {
     bool allLast = true;
     for (int q = 1; q <= p_ && allLast; ++q)
-      allLast = Last(q, L);
+      allLast = Last(q);
     if (allLast)
       return false;
-    if (Last(j, L))
+    if (Last(j))
       continue;
-    Step(j, L);
-    if (j < p_ && L[j] == L[j - 1] && Last(j, L))
+    Step(j);
+    if (j < p_ && len_[std::size_t(j + 1)] == len_[std::size_t(j)] && Last(j))
       continue;
-    if (j == p_ || Reseat(j + 1, L))
+    if (j == p_ || Reseat(j + 1))
       return true;
   }
   return false;
 }
 
-int GenWalk::FirstShortPrefix(int limit) {
+EXPGEN_POPCOUNT_CLONES int GenWalk::FirstShortPrefix(int limit) {
   for (int d = 1; d <= measured_; ++d)
     if (shortest_[std::size_t(d)] <= limit)
       return d;
   for (int d = measured_ + 1; d <= p_; ++d) {
-    const std::uint64_t w = word_[std::size_t(d)];
+    const std::uint64_t w = Word(d);
     const std::uint32_t half = std::uint32_t(1) << (d - 1);
     std::uint64_t* added = span_.data() + half;
     const bool keep = d < p_; // the last generator's products are not built on
@@ -121,7 +143,7 @@ void GenWalk::Write(int* gen) const {
     for (int j = 0; j < n; ++j)
       col[j] = 0;
     for (int j = 0; j < m_; ++j)
-      col[j] = int((word_[std::size_t(k)] >> j) & 1);
+      col[j] = int((Word(k) >> j) & 1);
     col[m_ + k - 1] = 1;
   }
 }

@@ -5,6 +5,13 @@
 // generator by generator, keeping the products of the leading generators, so
 // that a set is given up at the first generator that completes a short word.
 //
+// The word step never resets the factors behind the one it moves, so the
+// words of one base length form a single chain from the first word (factors
+// 1 .. len) to the last; every word a generator takes lies on its length's
+// chain (a generator starts at the first word or one step past the word of
+// the generator before it). The walk keeps each generator's place on its
+// chain: a step is one place on, and a word is last at the chain's end.
+//
 // The products: for generators 1 .. d the subgroup they span has 2^d
 // elements; element e (bit i of e set when generator i + 1 is in the
 // product) has the base part span[e] and the length popcount(span[e]) +
@@ -30,12 +37,13 @@ public:
 
   GenWalk(int m, int p);
 
-  // The first set of profile L (L[0 .. p-1], as initgen_ builds it).
+  // The first set of profile L (L[0 .. p-1], each 0 .. m, as initgen_ builds
+  // it); the walk keeps to that profile until First is called again.
   void First(const int* L);
   // updtgen_ with its descent starting at generator jStart (1-based): the
   // sets in between keep generators 1 .. jStart. False when there is no
   // next set.
-  bool Next(const int* L, int jStart);
+  bool Next(int jStart);
 
   // The smallest d (1-based) whose generators 1 .. d make a word of at most
   // limit factors; 0 when no word of the set is that short, and then
@@ -47,12 +55,16 @@ public:
   void Write(int* gen) const;
 
 private:
-  bool Last(int q, const int* L) const; // q 1-based
-  void Step(int q, const int* L);
-  bool Reseat(int start, const int* L);
+  bool Last(int q) const { return place_[std::size_t(q)] + 1 == ChainLength(q); }
+  int ChainLength(int q) const { return int(chain_[std::size_t(len_[std::size_t(q)])].size()); }
+  std::uint64_t Word(int q) const;
+  void Step(int q);
+  bool Reseat(int start);
 
   int m_, p_;
-  std::vector<std::uint64_t> word_; // word_[q], q = 1 .. p
+  std::vector<std::vector<std::uint64_t>> chain_; // chain_[len]: the words of len base factors
+  std::vector<int> len_;            // len_[q], q = 1 .. p: the profile walked
+  std::vector<int> place_;          // place_[q]: generator q's place on its chain
   std::vector<std::uint64_t> span_; // base parts of the leading subgroups
   std::vector<int> shortest_;       // shortest_[d]: shortest word of 1 .. d
   int measured_ = 0;                // generators whose products are in span_
