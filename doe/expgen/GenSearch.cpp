@@ -308,7 +308,7 @@ bool SearchProfile(GenWalk& walk, int p, int* best, int* resolution, const int* 
   for (;;) {
     const int shortPrefix = walk.FirstShortPrefix(*resolution);
     if (shortPrefix == 0) {
-      *resolution = walk.Shortest();
+      *resolution = walk.Resolution();
       walk.Write(best);
     }
     if (firstOnly)

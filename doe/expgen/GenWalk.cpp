@@ -35,7 +35,7 @@ std::uint64_t StepWord(int m, std::uint64_t w) {
 GenWalk::GenWalk(int m, int p)
     : m_(m), p_(p), chain_(std::size_t(m) + 1), len_(std::size_t(p) + 1, 0),
       place_(std::size_t(p) + 1, 0), span_(std::size_t(1) << (p > 1 ? p - 1 : 0), 0),
-      shortest_(std::size_t(p) + 1, 0) {
+      checked_(m <= kMaxCheckedBase), open_(checked_ ? std::size_t(p) * std::size_t(m + 1) : 0) {
   // A word is last when its first factor sits at its last place m - len + 1,
   // that is when no factor lies below bit m - len; a word without base
   // factors has one form only.
@@ -107,33 +107,113 @@ bool GenWalk::Next(int jStart) {
   return false;
 }
 
+// Depth d's open places, for the lengths of generators d + 1 .. p: those of
+// depth d - 1 less the words that make a short product with an element the
+// subgroup gains from generator d (element e + 2^(d-1), of popcount(e) + 1
+// generators).
+EXPGEN_POPCOUNT_CLONES void GenWalk::Admit(int d, int limit) {
+  const std::uint32_t half = std::uint32_t(1) << (d - 1);
+  const std::uint64_t* added = span_.data() + half;
+  for (int q = d + 1; q <= p_; ++q) {
+    const int len = len_[std::size_t(q)];
+    if (q > d + 1 && len == len_[std::size_t(q - 1)])
+      continue;
+    std::uint64_t open = Open(d - 1, len);
+    const std::vector<std::uint64_t>& chain = chain_[std::size_t(len)];
+    for (std::uint64_t rest = open; rest != 0; rest &= rest - 1) {
+      const int place = std::countr_zero(rest);
+      const std::uint64_t u = chain[std::size_t(place)];
+      for (std::uint32_t e = 0; e < half; ++e)
+        if (std::popcount(u ^ added[e]) + std::popcount(e) + 2 <= limit) {
+          open &= ~(std::uint64_t(1) << place);
+          break;
+        }
+    }
+    open_[std::size_t(d) * std::size_t(m_ + 1) + std::size_t(len)] = open;
+  }
+}
+
+// Whether the generators after d still have the open places they need
+// while generators 1 .. d stay. The words of a run of equal lengths stand at
+// rising places (each one step or more past the one before; two equal words
+// would make a product of two added factors, short once limit >= 2), so a
+// run of r generators needs r open places of its chain, and past generator
+// d's place when it continues d's run.
+EXPGEN_POPCOUNT_CLONES bool GenWalk::LaterOpen(int d, int limit) const {
+  const int apart = limit >= 2 ? 1 : 0;
+  for (int q = d + 1; q <= p_;) {
+    const int len = len_[std::size_t(q)];
+    int end = q;
+    while (end < p_ && len_[std::size_t(end + 1)] == len)
+      ++end;
+    const bool continues = q == d + 1 && len == len_[std::size_t(d)];
+    const int from = continues ? place_[std::size_t(d)] + apart : 0;
+    const int need = apart == 1 ? end - q + 1 : 1;
+    if (from >= 64 || std::popcount(Open(d, len) >> from) < need)
+      return false;
+    q = end + 1;
+  }
+  return true;
+}
+
 EXPGEN_POPCOUNT_CLONES int GenWalk::FirstShortPrefix(int limit) {
-  for (int d = 1; d <= measured_; ++d)
-    if (shortest_[std::size_t(d)] <= limit)
-      return d;
+  // Every depth measured so far passed at limit_: a new limit measures anew.
+  if (limit != limit_) {
+    limit_ = limit;
+    measured_ = 0;
+  }
+  if (checked_ && measured_ == 0)
+    for (int len = 0; len <= m_; ++len) {
+      const std::size_t places = chain_[std::size_t(len)].size();
+      const std::uint64_t all = places == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << places) - 1;
+      open_[std::size_t(len)] = len + 1 > limit ? all : 0;
+    }
   for (int d = measured_ + 1; d <= p_; ++d) {
     const std::uint64_t w = Word(d);
     const std::uint32_t half = std::uint32_t(1) << (d - 1);
     std::uint64_t* added = span_.data() + half;
     const bool keep = d < p_; // the last generator's products are not built on
-    int shortest = d == 1 ? 1 << 30 : shortest_[std::size_t(d - 1)];
-    for (std::uint32_t e = 0; e < half; ++e) {
-      const std::uint64_t x = span_[e] ^ w;
+    if (checked_) {
+      if (((Open(d - 1, len_[std::size_t(d)]) >> place_[std::size_t(d)]) & 1) == 0) {
+        measured_ = d - 1;
+        return d;
+      }
       if (keep)
-        added[e] = x;
-      const int len = std::popcount(x) + std::popcount(e) + 1;
-      if (len < shortest) {
-        if (len <= limit) {
+        for (std::uint32_t e = 0; e < half; ++e)
+          added[e] = span_[e] ^ w;
+    } else {
+      for (std::uint32_t e = 0; e < half; ++e) {
+        const std::uint64_t x = span_[e] ^ w;
+        if (keep)
+          added[e] = x;
+        if (std::popcount(x) + std::popcount(e) + 1 <= limit) {
           measured_ = d - 1;
           return d;
         }
-        shortest = len;
       }
     }
-    shortest_[std::size_t(d)] = shortest;
+    if (checked_ && keep) {
+      Admit(d, limit);
+      if (!LaterOpen(d, limit)) {
+        measured_ = d - 1;
+        return d;
+      }
+    }
     measured_ = d;
   }
   return 0;
+}
+
+int GenWalk::Resolution() const {
+  const std::uint64_t last = Word(p_);
+  const std::uint32_t half = std::uint32_t(1) << (p_ - 1);
+  int shortest = 1 << 30;
+  for (std::uint32_t e = 0; e < half; ++e) {
+    if (e > 0)
+      shortest = std::min(shortest, std::popcount(span_[e]) + std::popcount(e));
+    shortest = std::min(shortest, std::popcount(span_[e] ^ last) + std::popcount(e) + 1);
+  }
+  return shortest;
 }
 
 void GenWalk::Write(int* gen) const {

@@ -18,6 +18,14 @@
 // popcount(e), each generator bringing its own added factor. Adding
 // generator d makes only the 2^(d-1) elements with bit d - 1 set, which are
 // the elements of 1 .. d - 1 times the new word.
+//
+// With at most kMaxCheckedBase base factors a chain has at most 57 places
+// (len * (m - len) + 1), and depth d also keeps, for the length of each
+// later generator, the places of its chain still open: those whose word
+// makes no product of at most limit factors with any element of the
+// subgroup of 1 .. d. Generator d + 1 is then measured by one bit, and when
+// a later generator has no open place left that it can reach, no set that
+// keeps generators 1 .. d can do better than limit.
 #pragma once
 
 #include <cstdint>
@@ -46,10 +54,11 @@ public:
   bool Next(int jStart);
 
   // The smallest d (1-based) whose generators 1 .. d make a word of at most
-  // limit factors; 0 when no word of the set is that short, and then
-  // Shortest() is the set's resolution.
+  // limit factors, or, short of that, such that no set keeping them lacks
+  // such a word (a later generator has no open place left). 0 when no word
+  // of the set is that short, and then Resolution() is the set's resolution.
   int FirstShortPrefix(int limit);
-  int Shortest() const { return shortest_[std::size_t(p_)]; }
+  int Resolution() const;
 
   // The set as a generator matrix (n = m + p rows a generator, 0/1).
   void Write(int* gen) const;
@@ -60,14 +69,22 @@ private:
   std::uint64_t Word(int q) const;
   void Step(int q);
   bool Reseat(int start);
+  std::uint64_t Open(int d, int len) const {
+    return open_[std::size_t(d) * std::size_t(m_ + 1) + std::size_t(len)];
+  }
+  void Admit(int d, int limit);
+  bool LaterOpen(int d, int limit) const;
 
   int m_, p_;
   std::vector<std::vector<std::uint64_t>> chain_; // chain_[len]: the words of len base factors
   std::vector<int> len_;            // len_[q], q = 1 .. p: the profile walked
   std::vector<int> place_;          // place_[q]: generator q's place on its chain
   std::vector<std::uint64_t> span_; // base parts of the leading subgroups
-  std::vector<int> shortest_;       // shortest_[d]: shortest word of 1 .. d
   int measured_ = 0;                // generators whose products are in span_
+  int limit_ = -1;                  // the limit the measured depths passed
+  static constexpr int kMaxCheckedBase = 15;
+  bool checked_;
+  std::vector<std::uint64_t> open_; // open_[d * (m + 1) + len]: open places
 };
 
 } // namespace expgen::detail
