@@ -286,20 +286,26 @@ bool NextProfile(int p, int* L, const int* Lmax, const int* Lmin) {
 // highest resolution, and a set that has a word of at most b factors when it
 // is met can neither be kept nor change b. Passing over any such sets, and
 // resuming the walk at the very set it would have met next, therefore leaves
-// both the kept set and b as they were. Two kinds are passed over:
+// both the kept set and b as they were. b only grows, so a word no longer
+// than b when a cut is made is no longer than b when the set would have been
+// met. Three kinds are passed over:
 // - a whole profile whose shortest generator has at most b - 1 base factors:
 //   that generator is a word of at most b factors in every set of it;
 // - the sets that keep generators 1 .. d of the current set when those make
-//   a word (a product of some of them) of at most b factors. The full walk
-//   leaves them at its first step whose descent changes a generator <= d.
-//   GenWalk::Next(L, d) makes that step from the current set: when
-//   generators 1 .. d are all last, no later set of the profile changes them
-//   and both end the profile; otherwise no set in between has every word
-//   last, and what the descent does from generator d down (the word step,
-//   the test for a last word, the re-seating above it) reads only the
-//   generator it is at and the profile, not the generators above d.
-// b only grows, so a word no longer than b when the cut is made is no longer
-// than b when the set would have been met.
+//   a word (a product of some of them) of at most b factors;
+// - the sets that keep generators 1 .. d when a later run of equal lengths
+//   has fewer open places on its chain than generators (GenWalk): each of
+//   its generators takes a word on that chain at a place it can reach, a
+//   word at a place that is not open makes a product of at most b factors
+//   with some product of generators 1 .. d, and when b >= 2 two generators
+//   of the run at the same place make one of two factors.
+// For the last two the full walk leaves those sets at its first step whose
+// descent changes a generator <= d. GenWalk::Next(d) makes that step from
+// the current set: when generators 1 .. d are all last, no later set of the
+// profile changes them and both end the profile; otherwise no set in between
+// has every word last, and what the descent does from generator d down (the
+// word step, the test for a last word, the re-seating above it) reads only
+// the generator it is at and the profile, not the generators above d.
 //
 // Returns true when the search is over before the last profile.
 bool SearchProfile(GenWalk& walk, int p, int* best, int* resolution, const int* L,
