@@ -23,21 +23,31 @@ constexpr int kWalkedInFull = 13;
 struct Search {
   std::vector<Word> words;
   int resolution = 0;
+  std::vector<int> Lmax, Lmin; // the profile bounds the search reports
 };
 
-Search RunSearch(int n, int p) {
-  const std::size_t np = std::size_t(n * p), up = std::size_t(p);
-  std::vector<int> best(np), L(up), Lmax(up), Lmin(up), gen(np), work(std::size_t(n + 2 * p));
-  Search s;
-  bestgen3_(&n, &p, best.data(), &s.resolution, L.data(), Lmax.data(), Lmin.data(), gen.data(),
-            work.data());
+// The words of an n x p generator matrix.
+std::vector<Word> WordsOf(int n, int p, const std::vector<int>& matrix) {
+  std::vector<Word> words;
   for (int k = 0; k < p; ++k) {
     Word w;
     for (int j = 1; j <= n; ++j)
-      if (best[std::size_t(k * n + j - 1)] == 1)
+      if (matrix[std::size_t(k * n + j - 1)] == 1)
         w.insert(j);
-    s.words.push_back(w);
+    words.push_back(w);
   }
+  return words;
+}
+
+Search RunSearch(int n, int p) {
+  const std::size_t np = std::size_t(n * p), up = std::size_t(p);
+  std::vector<int> best(np), L(up), gen(np), work(std::size_t(n + 2 * p));
+  Search s;
+  s.Lmax.resize(up);
+  s.Lmin.resize(up);
+  bestgen3_(&n, &p, best.data(), &s.resolution, L.data(), s.Lmax.data(), s.Lmin.data(),
+            gen.data(), work.data());
+  s.words = WordsOf(n, p, best);
   return s;
 }
 
@@ -173,12 +183,9 @@ TEST(GeneratorSearch, EndsForEverySmallDesign) {
 // updtgen_, each set's resolution counted here over all products of its
 // words, a set kept only when it beats the one kept before. The profile
 // bounds are the ones bestgen3_ reports.
-Search ExhaustiveWalk(int n, int p) {
+Search ExhaustiveWalk(int n, int p, const std::vector<int>& Lmax, const std::vector<int>& Lmin) {
   const std::size_t np = std::size_t(n * p), up = std::size_t(p);
-  std::vector<int> best(np), L(up), Lmax(up), Lmin(up), gen(np), work(std::size_t(n + 2 * p));
-  int ignored = 0;
-  bestgen3_(&n, &p, best.data(), &ignored, L.data(), Lmax.data(), Lmin.data(), gen.data(),
-            work.data());
+  std::vector<int> L(up), gen(np), work(std::size_t(n + 2 * p));
   const int m = n - p;
   const bool firstOnly = n > (1 << m);
   std::vector<std::uint32_t> words(up);
@@ -229,13 +236,7 @@ Search ExhaustiveWalk(int n, int p) {
       L[q] = Lmax[q];
     walking = L[0] >= 0;
   }
-  for (int k = 0; k < p; ++k) {
-    Word w;
-    for (int j = 1; j <= n; ++j)
-      if (kept[std::size_t(k * n + j - 1)] == 1)
-        w.insert(j);
-    s.words.push_back(w);
-  }
+  s.words = WordsOf(n, p, kept);
   return s;
 }
 
@@ -246,7 +247,8 @@ Search ExhaustiveWalk(int n, int p) {
 TEST(GeneratorSearch, SameChoiceAsTheWalkThatPassesOverNothing) {
   for (int n = 3; n <= kWalkedInFull; ++n)
     for (int p = 2; p <= n - 1; ++p) {
-      const Search full = ExhaustiveWalk(n, p), searched = RunSearch(n, p);
+      const Search searched = RunSearch(n, p);
+      const Search full = ExhaustiveWalk(n, p, searched.Lmax, searched.Lmin);
       EXPECT_EQ(searched.resolution, full.resolution) << "n " << n << " p " << p;
       EXPECT_EQ(searched.words, full.words) << "n " << n << " p " << p;
     }
