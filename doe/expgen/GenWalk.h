@@ -38,7 +38,7 @@ public:
   // Base factors the masks can hold, and generators whose products are kept
   // (2^(p-1) masks).
   static constexpr int kMaxBase = 63;
-  static constexpr int kMaxGenerators = 24;
+  static constexpr int kMaxGenerators = 20;
   static bool Applies(int m, int p) {
     return m >= 1 && m <= kMaxBase && p >= 1 && p <= kMaxGenerators;
   }
