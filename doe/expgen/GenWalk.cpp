@@ -107,18 +107,34 @@ bool GenWalk::Next(int jStart) {
   return false;
 }
 
-// Depth d's open places, for the lengths of generators d + 1 .. p: those of
-// depth d - 1 less the words that make a short product with an element the
-// subgroup gains from generator d (element e + 2^(d-1), of popcount(e) + 1
-// generators).
-EXPGEN_POPCOUNT_CLONES void GenWalk::Admit(int d, int limit) {
+// Depth d's open places, run by run of the generators after d, and whether
+// each run still has the places it needs while generators 1 .. d stay. A
+// run's open places are those of depth d - 1 less the words that make a
+// short product with an element the subgroup gains from generator d
+// (element e + 2^(d-1), of popcount(e) + 1 generators).
+//
+// The words of a run of equal lengths stand at rising places (each one step
+// or more past the one before; two equal words would make a product of two
+// added factors, short once limit >= 2), so a run of r generators needs r
+// open places of its chain, and past generator d's place when it continues
+// d's run; the places it cannot reach are closed at once. A length has one
+// run only, as the walk's profiles never fall from one generator to the
+// next.
+EXPGEN_POPCOUNT_CLONES bool GenWalk::Admit(int d, int limit) {
   const std::uint32_t half = std::uint32_t(1) << (d - 1);
   const std::uint64_t* added = span_.data() + half;
-  for (int q = d + 1; q <= p_; ++q) {
+  const int apart = limit >= 2 ? 1 : 0;
+  for (int q = d + 1; q <= p_;) {
     const int len = len_[std::size_t(q)];
-    if (q > d + 1 && len == len_[std::size_t(q - 1)])
-      continue;
-    std::uint64_t open = Open(d - 1, len);
+    int end = q;
+    while (end < p_ && len_[std::size_t(end + 1)] == len)
+      ++end;
+    const bool continues = q == d + 1 && len == len_[std::size_t(d)];
+    const int from = continues ? place_[std::size_t(d)] + apart : 0;
+    const int need = apart == 1 ? end - q + 1 : 1;
+    if (from >= 64)
+      return false;
+    std::uint64_t open = Open(d - 1, len) >> from << from;
     const std::vector<std::uint64_t>& chain = chain_[std::size_t(len)];
     for (std::uint64_t rest = open; rest != 0; rest &= rest - 1) {
       const int place = std::countr_zero(rest);
@@ -129,28 +145,9 @@ EXPGEN_POPCOUNT_CLONES void GenWalk::Admit(int d, int limit) {
           break;
         }
     }
-    open_[std::size_t(d) * std::size_t(m_ + 1) + std::size_t(len)] = open;
-  }
-}
-
-// Whether the generators after d still have the open places they need
-// while generators 1 .. d stay. The words of a run of equal lengths stand at
-// rising places (each one step or more past the one before; two equal words
-// would make a product of two added factors, short once limit >= 2), so a
-// run of r generators needs r open places of its chain, and past generator
-// d's place when it continues d's run.
-EXPGEN_POPCOUNT_CLONES bool GenWalk::LaterOpen(int d, int limit) const {
-  const int apart = limit >= 2 ? 1 : 0;
-  for (int q = d + 1; q <= p_;) {
-    const int len = len_[std::size_t(q)];
-    int end = q;
-    while (end < p_ && len_[std::size_t(end + 1)] == len)
-      ++end;
-    const bool continues = q == d + 1 && len == len_[std::size_t(d)];
-    const int from = continues ? place_[std::size_t(d)] + apart : 0;
-    const int need = apart == 1 ? end - q + 1 : 1;
-    if (from >= 64 || std::popcount(Open(d, len) >> from) < need)
+    if (std::popcount(open) < need)
       return false;
+    open_[std::size_t(d) * std::size_t(m_ + 1) + std::size_t(len)] = open;
     q = end + 1;
   }
   return true;
@@ -193,8 +190,7 @@ EXPGEN_POPCOUNT_CLONES int GenWalk::FirstShortPrefix(int limit) {
       }
     }
     if (checked_ && keep) {
-      Admit(d, limit);
-      if (!LaterOpen(d, limit)) {
+      if (!Admit(d, limit)) {
         measured_ = d - 1;
         return d;
       }

@@ -72,8 +72,7 @@ private:
   std::uint64_t Open(int d, int len) const {
     return open_[std::size_t(d) * std::size_t(m_ + 1) + std::size_t(len)];
   }
-  void Admit(int d, int limit);
-  bool LaterOpen(int d, int limit) const;
+  bool Admit(int d, int limit);
 
   int m_, p_;
   std::vector<std::vector<std::uint64_t>> chain_; // chain_[len]: the words of len base factors
