@@ -12,31 +12,11 @@ namespace {
 // Column k (1-based) of a generator matrix: entries 1 .. n are col[0 .. n-1].
 int* Column(int* gen, int n, int k) { return gen + std::size_t(k - 1) * std::size_t(n); }
 
-// The base factors c_1 .. (at most len of them) of a word.
-std::vector<int> BaseFactors(int m, int len, int* col) {
-  std::vector<int> c;
-  for (int k = 1; k <= len; ++k) {
-    int pos = 0;
-    indnzent_(&m, col, &k, &pos);
-    if (pos == 0)
-      break;
-    c.push_back(pos);
-  }
-  return c;
-}
-
-void SetBase(int m, int* col, const std::vector<int>& c) {
+void FirstWord(int m, int len, int* col) {
   for (int j = 0; j < m; ++j)
     col[j] = 0;
-  for (int f : c)
-    col[f - 1] = 1;
-}
-
-void FirstWord(int m, int len, int* col) {
-  std::vector<int> c;
   for (int f = 1; f <= len; ++f)
-    c.push_back(f);
-  SetBase(m, col, c);
+    col[f - 1] = 1;
 }
 
 // A word of length 0 has one form only; otherwise it is last when its first
@@ -51,21 +31,31 @@ bool IsLast(int m, int len, int* col) {
   return count < len || first >= m - len + 1;
 }
 
-// One word step. A last word stays as it is: stepping it would run a factor
-// into its neighbour (a profile with more equal lengths than the step path
-// has words asks for that) and lose a factor of the word.
+// One word step on the word's first len base factors c_1 < .. < c_len
+// (any further factor is dropped). A last word stays as it is: stepping it
+// would run a factor into its neighbour (a profile with more equal lengths
+// than the step path has words asks for that) and lose a factor of the word.
 void StepWord(int m, int len, int* col) {
   if (IsLast(m, len, col))
     return;
-  std::vector<int> c = BaseFactors(m, len, col);
-  for (int i = 1; i <= len - 1; ++i)
-    if (c[std::size_t(i)] == m - len + i + 1) {
-      ++c[std::size_t(i - 1)];
-      SetBase(m, col, c);
-      return;
+  // The factor to move: c_i for the smallest i with c_(i+1) at its last
+  // place m - len + i + 1, else c_len.
+  int k = 0, previous = 0, moved = 0;
+  for (int j = 1; j <= m; ++j) {
+    if (col[j - 1] == 0)
+      continue;
+    if (++k > len) {
+      col[j - 1] = 0;
+      continue;
     }
-  ++c[std::size_t(len - 1)];
-  SetBase(m, col, c);
+    if (moved == 0 && k >= 2 && j == m - len + k)
+      moved = previous;
+    previous = j;
+  }
+  if (moved == 0)
+    moved = previous;
+  col[moved - 1] = 0;
+  col[moved] = 1;
 }
 
 void CopyBase(int m, const int* from, int* to) {

@@ -180,16 +180,18 @@ TEST(GeneratorSearch, EndsForEverySmallDesign) {
 
 // The walk with nothing passed over: every profile from Lmax down in the
 // order of the profile step, every set of each profile from initgen_ on by
-// updtgen_, each set's resolution counted here over all products of its
-// words, a set kept only when it beats the one kept before. The profile
-// bounds are the ones bestgen3_ reports.
+// updtgen_, each set measured here over the products of its words (up to
+// the first one no longer than the best so far: the set cannot be kept), a
+// set kept only when it beats the one kept before. The profile bounds are
+// the ones bestgen3_ reports.
 Search ExhaustiveWalk(int n, int p, const std::vector<int>& Lmax, const std::vector<int>& Lmin) {
   const std::size_t np = std::size_t(n * p), up = std::size_t(p);
   std::vector<int> L(up), gen(np), work(std::size_t(n + 2 * p));
   const int m = n - p;
   const bool firstOnly = n > (1 << m);
   std::vector<std::uint32_t> words(up);
-  auto resolution = [&] {
+  // The set's resolution when it exceeds best, else 0.
+  auto resolution = [&](int best) {
     for (int k = 0; k < p; ++k) {
       words[std::size_t(k)] = 0;
       for (int j = 0; j < n; ++j)
@@ -202,6 +204,8 @@ Search ExhaustiveWalk(int n, int p, const std::vector<int>& Lmax, const std::vec
     for (std::uint32_t subset = 1; subset < (1u << p); ++subset) {
       prod ^= words[std::size_t(std::countr_zero(subset))];
       shortest = std::min(shortest, std::popcount(prod));
+      if (shortest <= best)
+        return 0;
     }
     return shortest;
   };
@@ -212,7 +216,7 @@ Search ExhaustiveWalk(int n, int p, const std::vector<int>& Lmax, const std::vec
   for (bool walking = true; walking;) {
     initgen_(&n, &p, L.data(), gen.data(), work.data());
     for (int done = 0; !done;) {
-      const int r = resolution();
+      const int r = resolution(s.resolution);
       if (r > s.resolution) {
         s.resolution = r;
         kept = gen;
