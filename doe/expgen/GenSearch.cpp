@@ -1,5 +1,8 @@
 #include "expgen/GenSearch.h"
 
+#include "expgen/GenWalk.h"
+
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <vector>
@@ -9,31 +12,11 @@ namespace {
 // Column k (1-based) of a generator matrix: entries 1 .. n are col[0 .. n-1].
 int* Column(int* gen, int n, int k) { return gen + std::size_t(k - 1) * std::size_t(n); }
 
-// The base factors c_1 .. (at most len of them) of a word.
-std::vector<int> BaseFactors(int m, int len, int* col) {
-  std::vector<int> c;
-  for (int k = 1; k <= len; ++k) {
-    int pos = 0;
-    indnzent_(&m, col, &k, &pos);
-    if (pos == 0)
-      break;
-    c.push_back(pos);
-  }
-  return c;
-}
-
-void SetBase(int m, int* col, const std::vector<int>& c) {
+void FirstWord(int m, int len, int* col) {
   for (int j = 0; j < m; ++j)
     col[j] = 0;
-  for (int f : c)
-    col[f - 1] = 1;
-}
-
-void FirstWord(int m, int len, int* col) {
-  std::vector<int> c;
   for (int f = 1; f <= len; ++f)
-    c.push_back(f);
-  SetBase(m, col, c);
+    col[f - 1] = 1;
 }
 
 // A word of length 0 has one form only; otherwise it is last when its first
@@ -48,21 +31,31 @@ bool IsLast(int m, int len, int* col) {
   return count < len || first >= m - len + 1;
 }
 
-// One word step. A last word stays as it is: stepping it would run a factor
-// into its neighbour (a profile with more equal lengths than the step path
-// has words asks for that) and lose a factor of the word.
+// One word step on the word's first len base factors c_1 < .. < c_len
+// (any further factor is dropped). A last word stays as it is: stepping it
+// would run a factor into its neighbour (a profile with more equal lengths
+// than the step path has words asks for that) and lose a factor of the word.
 void StepWord(int m, int len, int* col) {
   if (IsLast(m, len, col))
     return;
-  std::vector<int> c = BaseFactors(m, len, col);
-  for (int i = 1; i <= len - 1; ++i)
-    if (c[std::size_t(i)] == m - len + i + 1) {
-      ++c[std::size_t(i - 1)];
-      SetBase(m, col, c);
-      return;
+  // The factor to move: c_i for the smallest i with c_(i+1) at its last
+  // place m - len + i + 1, else c_len.
+  int k = 0, previous = 0, moved = 0;
+  for (int j = 1; j <= m; ++j) {
+    if (col[j - 1] == 0)
+      continue;
+    if (++k > len) {
+      col[j - 1] = 0;
+      continue;
     }
-  ++c[std::size_t(len - 1)];
-  SetBase(m, col, c);
+    if (moved == 0 && k >= 2 && j == m - len + k)
+      moved = previous;
+    previous = j;
+  }
+  if (moved == 0)
+    moved = previous;
+  col[moved - 1] = 0;
+  col[moved] = 1;
 }
 
 void CopyBase(int m, const int* from, int* to) {
@@ -95,55 +88,6 @@ bool Masks(int n, int p, const int* gen, std::uint64_t* masks) {
     masks[k] = bits;
   }
   return true;
-}
-
-// The smallest k whose generators 1 .. k already make a word of at most
-// shortest factors (every set that keeps them has no higher resolution), p
-// when none does or the masks do not apply.
-int BadPrefix(int n, int p, const int* gen, int shortest) {
-  std::uint64_t masks[64];
-  if (!Masks(n, p, gen, masks))
-    return p;
-  for (int k = 1; k <= p; ++k) {
-    // Every subset of 1 .. k - 1, with generator k added.
-    const std::uint64_t subsets = std::uint64_t(1) << (k - 1);
-    std::uint64_t prod = masks[k - 1];
-    for (std::uint64_t i = 0; i < subsets; ++i) {
-      if (i > 0)
-        prod ^= masks[std::countr_zero(i)];
-      if (std::popcount(prod) <= shortest)
-        return k;
-    }
-  }
-  return p;
-}
-
-// updtgen_ with its descent starting at generator jStart: the sets in
-// between, which keep generators 1 .. jStart, are passed over.
-void Advance(int* n, int* p, int* L, int* gen, int* done, int* work, int jStart) {
-  int m = *n - *p;
-  *done = 0;
-  for (int j = jStart; j >= 1; --j) {
-    bool allLast = true;
-    for (int q = 1; q <= *p && allLast; ++q)
-      allLast = IsLast(m, L[q - 1], Column(gen, *n, q));
-    if (allLast) {
-      *done = 1;
-      return;
-    }
-    int* col = Column(gen, *n, j);
-    if (IsLast(m, L[j - 1], col))
-      continue;
-    StepWord(m, L[j - 1], col);
-    if (j < *p && L[j] == L[j - 1] && IsLast(m, L[j - 1], col))
-      continue;
-    int start = j + 1, fail = 0;
-    if (start <= *p)
-      reinitgn_(n, &m, &start, p, L, gen, &fail, work);
-    if (fail == 0)
-      return;
-  }
-  *done = 1;
 }
 
 } // namespace
@@ -201,7 +145,29 @@ void reinitgn_(int* n, int* m, int* start, int* p, int* L, int* gen, int* fail, 
 }
 
 void updtgen_(int* n, int* p, int* L, int* gen, int* done, int* work) {
-  Advance(n, p, L, gen, done, work, *p);
+  int m = *n - *p;
+  *done = 0;
+  for (int j = *p; j >= 1; --j) {
+    bool allLast = true;
+    for (int q = 1; q <= *p && allLast; ++q)
+      allLast = IsLast(m, L[q - 1], Column(gen, *n, q));
+    if (allLast) {
+      *done = 1;
+      return;
+    }
+    int* col = Column(gen, *n, j);
+    if (IsLast(m, L[j - 1], col))
+      continue;
+    StepWord(m, L[j - 1], col);
+    if (j < *p && L[j] == L[j - 1] && IsLast(m, L[j - 1], col))
+      continue;
+    int start = j + 1, fail = 0;
+    if (start <= *p)
+      reinitgn_(n, &m, &start, p, L, gen, &fail, work);
+    if (fail == 0)
+      return;
+  }
+  *done = 1;
 }
 
 void desrsltn_(int* n, int* p, int* gen, int* bestSoFar, int* resolution, int* /*idx*/,
@@ -275,6 +241,106 @@ void desrsltn_(int* n, int* p, int* gen, int* bestSoFar, int* resolution, int* /
   *resolution = r;
 }
 
+
+} // extern "C"
+
+namespace {
+
+using expgen::detail::GenWalk;
+
+// The profiles from Lmax down: the next one after L, false after the last.
+bool NextProfile(int p, int* L, const int* Lmax, const int* Lmin) {
+  bool atBottom = true;
+  for (int k = 0; k < p && atBottom; ++k)
+    atBottom = L[k] <= Lmin[k];
+  if (atBottom)
+    return false;
+  int j = p;
+  while (j >= 2 && L[j - 1] <= L[j - 2])
+    --j;
+  if (j >= 2) {
+    --L[j - 1];
+    for (int q = j + 1; q <= p; ++q)
+      L[q - 1] = Lmax[q - 1];
+  } else {
+    --L[0];
+    for (int q = 2; q <= p; ++q)
+      L[q - 1] = Lmax[q - 1];
+  }
+  return L[0] >= 0; // below the shortest word: every profile has been seen
+}
+
+// Why the search below may pass sets over and still return what the full
+// walk returns. The walk keeps a set only when its resolution exceeds the best
+// so far, b, which never falls; so it returns the first set met of the
+// highest resolution, and a set that has a word of at most b factors when it
+// is met can neither be kept nor change b. Passing over any such sets, and
+// resuming the walk at the very set it would have met next, therefore leaves
+// both the kept set and b as they were. b only grows, so a word no longer
+// than b when a cut is made is no longer than b when the set would have been
+// met. Three kinds are passed over:
+// - a whole profile whose shortest generator has at most b - 1 base factors:
+//   that generator is a word of at most b factors in every set of it;
+// - the sets that keep generators 1 .. d of the current set when those make
+//   a word (a product of some of them) of at most b factors;
+// - the sets that keep generators 1 .. d when a later run of equal lengths
+//   has fewer open places on its chain than generators (GenWalk): each of
+//   its generators takes a word on that chain at a place it can reach, a
+//   word at a place that is not open makes a product of at most b factors
+//   with some product of generators 1 .. d, and when b >= 2 two generators
+//   of the run at the same place make one of two factors.
+// For the last two the full walk leaves those sets at its first step whose
+// descent changes a generator <= d. GenWalk::Next(d) makes that step from
+// the current set: when generators 1 .. d are all last, no later set of the
+// profile changes them and both end the profile; otherwise no set in between
+// has every word last, and what the descent does from generator d down (the
+// word step, the test for a last word, the re-seating above it) reads only
+// the generator it is at and the profile, not the generators above d.
+//
+// Returns true when the search is over before the last profile.
+bool SearchProfile(GenWalk& walk, int p, int* best, int* resolution, const int* L,
+                   bool firstOnly) {
+  walk.First(L);
+  for (;;) {
+    const int shortPrefix = walk.FirstShortPrefix(*resolution);
+    if (shortPrefix == 0) {
+      *resolution = walk.Resolution();
+      walk.Write(best);
+    }
+    if (firstOnly)
+      return true;
+    if (!walk.Next(shortPrefix == 0 ? p : shortPrefix))
+      return false;
+  }
+}
+
+// The same walk on the generator matrix, for designs whose words do not fit
+// the masks: only whole profiles are passed over.
+bool SearchProfilePlain(int* n, int* p, int* best, int* resolution, int* L, int* gen, int* work,
+                        bool firstOnly) {
+  const int np = *n * *p;
+  initgen_(n, p, L, gen, work);
+  for (;;) {
+    int r = 0;
+    desrsltn_(n, p, gen, resolution, &r, nullptr, nullptr, nullptr);
+    if (r > *resolution) {
+      *resolution = r;
+      for (int e = 0; e < np; ++e)
+        best[e] = gen[e];
+    }
+    if (firstOnly)
+      return true;
+    int done = 0;
+    updtgen_(n, p, L, gen, &done, work);
+    if (done)
+      return false;
+  }
+}
+
+} // namespace
+
+extern "C" {
+
 void bestgen3_(int* n, int* p, int* best, int* resolution, int* L, int* Lmax, int* Lmin,
                int* gen, int* work) {
   const int np = *n * *p;
@@ -312,54 +378,27 @@ void bestgen3_(int* n, int* p, int* best, int* resolution, int* L, int* Lmax, in
     L[k] = Lmax[k];
 
   const bool firstOnly = m < 31 && *n > (1 << m);
+  const bool masks = GenWalk::Applies(m, *p);
+  GenWalk walk(masks ? m : 1, masks ? *p : 1);
+  bool walked = false;
   for (;;) {
     // A profile whose shortest word is no longer than the best resolution
-    // so far cannot improve on it: passed over (after the first set).
-    int shortestWord = L[0];
-    for (int k = 1; k < *p; ++k)
-      shortestWord = L[k] < shortestWord ? L[k] : shortestWord;
-    const bool hopeless = *resolution > 0 && shortestWord + 1 <= *resolution;
-    if (!hopeless)
-      initgen_(n, p, L, gen, work);
-    while (!hopeless) {
-      int r = 0;
-      desrsltn_(n, p, gen, resolution, &r, nullptr, nullptr, nullptr);
-      if (r > *resolution) {
-        *resolution = r;
-        for (int e = 0; e < np; ++e)
-          best[e] = gen[e];
-      }
-      if (firstOnly)
-        return;
-      // Sets that keep a first part with a word no longer than the best
-      // resolution cannot improve on it either: the walk passes them over,
-      // and meets the others in the same order.
-      const int jStart = r == 0 ? BadPrefix(*n, *p, gen, *resolution) : *p;
-      int done = 0;
-      Advance(n, p, L, gen, &done, work, jStart);
-      if (done)
+    // so far cannot improve on it (after the first set).
+    const int shortestWord = *std::min_element(L, L + *p) + 1;
+    if (*resolution == 0 || shortestWord > *resolution) {
+      walked = true;
+      const bool over = masks
+                            ? SearchProfile(walk, *p, best, resolution, L, firstOnly)
+                            : SearchProfilePlain(n, p, best, resolution, L, gen, work, firstOnly);
+      if (over)
         break;
     }
-    bool atBottom = true;
-    for (int k = 0; k < *p && atBottom; ++k)
-      atBottom = L[k] <= Lmin[k];
-    if (atBottom)
-      return;
-    int j = *p;
-    while (j >= 2 && L[j - 1] <= L[j - 2])
-      --j;
-    if (j >= 2) {
-      --L[j - 1];
-      for (int q = j + 1; q <= *p; ++q)
-        L[q - 1] = Lmax[q - 1];
-    } else {
-      --L[0];
-      for (int q = 2; q <= *p; ++q)
-        L[q - 1] = Lmax[q - 1];
-    }
-    if (L[0] < 0) // below the shortest word: every profile has been seen
-      return;
+    if (!NextProfile(*p, L, Lmax, Lmin))
+      break;
   }
+  // gen holds the last set walked, as the walk on the matrix leaves it.
+  if (masks && walked)
+    walk.Write(gen);
 }
 
 } // extern "C"

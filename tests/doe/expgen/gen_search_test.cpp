@@ -1,7 +1,9 @@
 // The generator search of two-level fractional factorials: the chosen words,
 // their resolution recomputed here from every product of the words, the
 // order in which one profile's words are walked, and that the search ends.
+#include <bit>
 #include <chrono>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,24 +16,38 @@ namespace {
 
 using Word = std::set<int>; // factors 1..n
 
+// The largest n whose every fraction the tests also walk without passing
+// anything over.
+constexpr int kWalkedInFull = 13;
+
 struct Search {
   std::vector<Word> words;
   int resolution = 0;
+  std::vector<int> Lmax, Lmin; // the profile bounds the search reports
 };
 
-Search RunSearch(int n, int p) {
-  const std::size_t np = std::size_t(n * p), up = std::size_t(p);
-  std::vector<int> best(np), L(up), Lmax(up), Lmin(up), gen(np), work(std::size_t(n + 2 * p));
-  Search s;
-  bestgen3_(&n, &p, best.data(), &s.resolution, L.data(), Lmax.data(), Lmin.data(), gen.data(),
-            work.data());
+// The words of an n x p generator matrix.
+std::vector<Word> WordsOf(int n, int p, const std::vector<int>& matrix) {
+  std::vector<Word> words;
   for (int k = 0; k < p; ++k) {
     Word w;
     for (int j = 1; j <= n; ++j)
-      if (best[std::size_t(k * n + j - 1)] == 1)
+      if (matrix[std::size_t(k * n + j - 1)] == 1)
         w.insert(j);
-    s.words.push_back(w);
+    words.push_back(w);
   }
+  return words;
+}
+
+Search RunSearch(int n, int p) {
+  const std::size_t np = std::size_t(n * p), up = std::size_t(p);
+  std::vector<int> best(np), L(up), gen(np), work(std::size_t(n + 2 * p));
+  Search s;
+  s.Lmax.resize(up);
+  s.Lmin.resize(up);
+  bestgen3_(&n, &p, best.data(), &s.resolution, L.data(), s.Lmax.data(), s.Lmin.data(),
+            gen.data(), work.data());
+  s.words = WordsOf(n, p, best);
   return s;
 }
 
@@ -160,6 +176,86 @@ TEST(GeneratorSearch, EndsForEverySmallDesign) {
     }
   // Generous: the whole table takes well under a second on an idle machine.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(120));
+}
+
+// The walk with nothing passed over: every profile from Lmax down in the
+// order of the profile step, every set of each profile from initgen_ on by
+// updtgen_, each set measured here over the products of its words (up to
+// the first one no longer than the best so far: the set cannot be kept), a
+// set kept only when it beats the one kept before. The profile bounds are
+// the ones bestgen3_ reports.
+Search ExhaustiveWalk(int n, int p, const std::vector<int>& Lmax, const std::vector<int>& Lmin) {
+  const std::size_t np = std::size_t(n * p), up = std::size_t(p);
+  std::vector<int> L(up), gen(np), work(std::size_t(n + 2 * p));
+  const int m = n - p;
+  const bool firstOnly = n > (1 << m);
+  std::vector<std::uint32_t> words(up);
+  // The set's resolution when it exceeds best, else 0.
+  auto resolution = [&](int best) {
+    for (int k = 0; k < p; ++k) {
+      words[std::size_t(k)] = 0;
+      for (int j = 0; j < n; ++j)
+        if (gen[std::size_t(k * n + j)] != 0)
+          words[std::size_t(k)] |= std::uint32_t(1) << j;
+    }
+    // The subsets in Gray-code order, each one word away from the last.
+    int shortest = n + 1;
+    std::uint32_t prod = 0;
+    for (std::uint32_t subset = 1; subset < (1u << p); ++subset) {
+      prod ^= words[std::size_t(std::countr_zero(subset))];
+      shortest = std::min(shortest, std::popcount(prod));
+      if (shortest <= best)
+        return 0;
+    }
+    return shortest;
+  };
+
+  Search s;
+  std::vector<int> kept(np, 0);
+  L = Lmax;
+  for (bool walking = true; walking;) {
+    initgen_(&n, &p, L.data(), gen.data(), work.data());
+    for (int done = 0; !done;) {
+      const int r = resolution(s.resolution);
+      if (r > s.resolution) {
+        s.resolution = r;
+        kept = gen;
+      }
+      if (firstOnly) {
+        walking = false;
+        break;
+      }
+      updtgen_(&n, &p, L.data(), gen.data(), &done, work.data());
+    }
+    bool atBottom = true;
+    for (std::size_t k = 0; k < up; ++k)
+      atBottom = atBottom && L[k] <= Lmin[k];
+    if (!walking || atBottom)
+      break;
+    std::size_t j = up - 1;
+    while (j >= 1 && L[j] <= L[j - 1])
+      --j;
+    --L[j]; // j = 0 when no later length exceeds the one before it
+    for (std::size_t q = j + 1; q < up; ++q)
+      L[q] = Lmax[q];
+    walking = L[0] >= 0;
+  }
+  s.words = WordsOf(n, p, kept);
+  return s;
+}
+
+// The search passes over whole profiles and sets it can tell cannot beat the
+// best so far; it must still return the very words and resolution of the
+// walk that passes over nothing, for every design small enough to walk in
+// full.
+TEST(GeneratorSearch, SameChoiceAsTheWalkThatPassesOverNothing) {
+  for (int n = 3; n <= kWalkedInFull; ++n)
+    for (int p = 2; p <= n - 1; ++p) {
+      const Search searched = RunSearch(n, p);
+      const Search full = ExhaustiveWalk(n, p, searched.Lmax, searched.Lmin);
+      EXPECT_EQ(searched.resolution, full.resolution) << "n " << n << " p " << p;
+      EXPECT_EQ(searched.words, full.words) << "n " << n << " p " << p;
+    }
 }
 
 } // namespace
