@@ -9,7 +9,8 @@ namespace {
 // "The first argument", ..., or "The argument" for the sole one.
 std::string Position(Arg position) {
   static constexpr const char* kWords[] = {"",      "first", "second",  "third", "fourth",
-                                           "fifth", "sixth", "seventh", "eighth"};
+                                           "fifth", "sixth", "seventh", "eighth",
+                                           "ninth", "tenth"};
   if (position == Arg::Function)
     return "The function argument";
   const int i = static_cast<int>(position);

@@ -14,7 +14,10 @@ namespace capi {
 // The argument's position as the texts spell it; Only is the sole argument
 // of its entry point ("The argument ..."), which some entry points call
 // Function ("The function argument ...").
-enum class Arg { Only, First, Second, Third, Fourth, Fifth, Sixth, Seventh, Eighth, Function };
+enum class Arg {
+  Only, First, Second, Third, Fourth, Fifth, Sixth, Seventh, Eighth, Ninth, Tenth,
+  Function
+};
 
 // Rule lines that close an empty-text refusal.
 inline constexpr std::string_view kStringRule = "The string should have something in it.\n";

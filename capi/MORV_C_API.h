@@ -224,6 +224,37 @@ int MORV_Get_D_Point_Type(int taskID, int point, int* type);
  * writes nothing. */
 int MORV_Get_D_Points_All(int taskID, double* X, double* R, int* flags);
 
+/* ---- Design-of-experiments statistics of a task ------------------------ */
+
+/* A response is named by its database ID; it must be one of the task's
+ * independent responses (a linked or synthetic one, or one the task does
+ * not hold, gives -11). Values the run could not compute read 1.0e30. */
+
+/* efficiency[5]: D-, A- and G-efficiency, the scaled average predicted
+ * variance and the log-determinant of a D-optimal design; the resolution of
+ * a fractional factorial design. */
+int MORV_Get_DOE_Effic(int taskID, double* efficiency, int* resolution);
+/* stats[15]: model, error and total sums of squares, model and error mean
+ * squares, F0, P, sum of residuals, PRESS, root mean square error, mean
+ * response, coefficient of variation, R**2, adjusted R**2, R**2 from
+ * PRESS. */
+int MORV_Get_DOE_ANOVA(int taskID, int respID, double* stats);
+/* One value per point of the fit in each array; size them from the task's
+ * number of design points (info[12] of MORV_Get_Task_Info), which is never
+ * exceeded: a stored list longer than that gives -2 and writes nothing. */
+int MORV_Get_DOE_Residuals(int taskID, int respID, double* predicted, double* residual,
+                           double* standardized, double* studentized, double* rStudentized,
+                           double* press, double* cooksD, double* hatDiagonal);
+/* The number of model terms and the length of the exponent list (terms
+ * times independent design variables): the sizes of MORV_Get_DOE_Model's
+ * arrays. */
+int MORV_Get_DOE_NTerms(int taskID, int respID, int* nTerms, int* nModel);
+/* coeff, stdErr, tStat, pValue: nTerms values each; model: nModel
+ * exponents, term by term (for term t, the exponents of the design
+ * variables in order). */
+int MORV_Get_DOE_Model(int taskID, int respID, double* coeff, int* model, double* stdErr,
+                       double* tStat, double* pValue);
+
 /* ---- Inputs (analysis inputs of the study) ---------------------------- */
 
 /* An ID below 1 names no input: the single-input setters that take int* id

@@ -9,6 +9,7 @@
 #include "CMatrix.h"
 #include "MORV_C_API.h"
 #include "MorvCodes.h"
+#include "Readers.h"
 #include "StoredTask.h"
 #include "evalkit/CollectDesignPoints.h"
 #include "evalkit/Vectors.h"
@@ -22,41 +23,6 @@
 using namespace capi;
 
 namespace {
-
-constexpr const char* kTaskIdLabel = "Task database ID";
-
-// The ID check every reader starts with.
-int RefuseTaskID(const Call& c, int taskID) {
-  return c.Refuse(IllegalTwoLines(Arg::First, kTaskIdLabel, taskID));
-}
-
-// The first NULL among pointers, refused as the argument at its position
-// (first counted as `first`); 0 when none is NULL.
-int RefuseNull(const Call& c, std::initializer_list<const void*> pointers, Arg first) {
-  int position = static_cast<int>(first);
-  for (const void* p : pointers) {
-    if (!p)
-      return c.Refuse(NullPointer(static_cast<Arg>(position)));
-    ++position;
-  }
-  return 0;
-}
-
-// A record of type Rec keyed by setKey, loaded in a block with readText;
-// one that is not stored gives MORV_ERR_NOT_FOUND with the header line and
-// notStored as the text (no text when notStored is empty).
-template <class Rec, class SetKey>
-int Load(const Call& c, Rec& rec, SetKey&& setKey, const std::string& readLine,
-         const std::string& notStored) {
-  setKey(rec);
-  bool found = false;
-  if (const int rc = c.Region(Header(c.Function()) + readLine, [&] { found = rec.GetObject(); });
-      rc != MORV_OK)
-    return rc;
-  if (found)
-    return MORV_OK;
-  return notStored.empty() ? MORV_ERR_NOT_FOUND : c.Fail(MORV_ERR_NOT_FOUND, notStored);
-}
 
 std::string ResultNotStored(int taskID) {
   return "Could not get the result object with ID = " + Printed(taskID) + " from the database.\n";
@@ -78,11 +44,7 @@ int LoadResult(const Call& c, CResult& result, int taskID) {
 // without a text.
 int LoadTask(const Call& c, CTask& task, int taskID) {
   task.TaskID = taskID;
-  bool found = false;
-  if (const int rc = c.Region(GettingText(kTaskWord), [&] { found = task.GetObject(); });
-      rc != MORV_OK)
-    return rc;
-  return found ? MORV_OK : MORV_ERR_NOT_FOUND;
+  return Fetch(c, task, GettingText(kTaskWord));
 }
 
 // Only a non-gradient task run with the multi-objective genetic algorithm
