@@ -137,7 +137,8 @@ public:
   // in the transfer order (read with texts, stored with putText).
   int Move(std::size_t from, std::size_t to, long delta, const ReadTexts& texts,
            const std::string& putText) {
-    Place(to) = Place(from);
+    const Slot moved = Place(from); // Place(to) may grow the list
+    Place(to) = moved;
     Rec* rec = nullptr;
     if (const int rc = Read(IdAt(to), rec, texts); rc != MORV_OK)
       return rc;

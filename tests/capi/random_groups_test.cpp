@@ -100,6 +100,15 @@ std::string FullDump() {
 
 // ---- the studies a case starts from; each gives the codes of its calls ----
 
+// The parts in order: the calls of a braced list are made in the order
+// listed, unlike the operands of +.
+std::string Seq(std::initializer_list<std::string> parts) {
+  std::string s;
+  for (const std::string& part : parts)
+    s += part;
+  return s;
+}
+
 // n plain inputs 1 .. n ("input_<k>").
 std::string Inputs(int n) {
   std::vector<int> ids(static_cast<std::size_t>(n), 0);
@@ -136,28 +145,28 @@ List Of(std::initializer_list<int> ids, int n = -1) {
 // Inputs 1, 2 and a normal variable by mean and standard deviation: 3, 4.
 std::string NormalGroup() {
   List l = Of({1, 2});
-  return Inputs(2) + std::to_string(InputRandom(l, 0, -1, 0));
+  return Seq({Inputs(2), std::to_string(InputRandom(l, 0, -1, 0))});
 }
 
 // Inputs 1 to 3, input 2 a constant made a Weibull variable by parameters:
 // list 1 2 4 5 3.
 std::string WeibullGroup() {
   List l = Of({1, 2, 3});
-  return Inputs(3) + std::to_string(MORV_Set_Input_Type(2, 3)) +
-         std::to_string(InputRandom(l, 2, 0, 3));
+  return Seq({Inputs(3), std::to_string(MORV_Set_Input_Type(2, 3)),
+              std::to_string(InputRandom(l, 2, 0, 3))});
 }
 
 // Responses 1, 2 and a new random response: list 3 1 2 4 5 6, 3 the system
 // probability of failure.
 std::string RandomResp() {
   List l = Of({1, 2});
-  return Resps(2) + std::to_string(RespRandom(l, 0));
+  return Seq({Resps(2), std::to_string(RespRandom(l, 0))});
 }
 
 // The same and response 2 made random too: list 3 1 2 7 8 4 5 6.
 std::string TwoRandomResps() {
   List l = Of({3, 1, 2, 4, 5, 6});
-  return RandomResp() + std::to_string(RespRandom(l, 2));
+  return Seq({RandomResp(), std::to_string(RespRandom(l, 2))});
 }
 
 // What a case saw.
@@ -167,12 +176,13 @@ struct Seen {
 
 // In a fresh study folder: the study (prepare, whose codes must all be 1),
 // then call, which reports what it returned and wrote back.
-Seen Run(std::string (*prepare)(), const std::function<std::string()>& call) {
+Seen RunCase(std::string (*prepare)(), const std::function<std::string()>& call) {
   TempDir home, dir(false);
   const ChildResult r = InChild(dir.path(), [&] {
-    std::string codes = std::to_string(MORV_Open_DB("study", 0)) + prepare();
+    std::string codes = std::to_string(MORV_Open_DB("study", 0));
+    codes += prepare();
     if (codes.find_first_not_of('1') != std::string::npos)
-      return "set-up failed: " + codes;
+      return "set-up failed: " + codes + " " + CodeAndText(0);
     const std::string before = FullDump();
     const std::string report = call();
     const char sep = '\x1e';
@@ -220,7 +230,10 @@ TEST(CRandomGroups, GroupsAreMadeAndRemovedInStepWithTheList) {
     };
   };
   const auto respRandom = [](List l, int id, int shown) {
-    return [=]() mutable { return std::to_string(RespRandom(l, id)) + " " + ListText(l, shown); };
+    return [=]() mutable {
+      const int rc = RespRandom(l, id);
+      return std::to_string(rc) + " " + ListText(l, shown);
+    };
   };
   const auto respDeterministic = [](List l, int id, int shown) {
     return [=]() mutable {
@@ -243,7 +256,7 @@ TEST(CRandomGroups, GroupsAreMadeAndRemovedInStepWithTheList) {
        noResps},
       {"a constant made a Weibull variable keeps its type, the input behind it "
        "moves on",
-       [] { return Inputs(3) + std::to_string(MORV_Set_Input_Type(2, 3)); },
+       [] { return Seq({Inputs(3), std::to_string(MORV_Set_Input_Type(2, 3))}); },
        inputRandom(Of({1, 2, 3}), 2, 0, 3, 5), "1 1 2 4 5 3 n=3",
        "1:1 input_1 t0; 2:2 input_2_param1 t3 r0/3 [5 1 9]; 3:4 input_2_param2 "
        "t3 r1/3 [0.5 0.1 "
@@ -310,7 +323,7 @@ TEST(CRandomGroups, GroupsAreMadeAndRemovedInStepWithTheList) {
        "defaults",
        [] {
          int id = 1;
-         return Resps(1) + std::to_string(MORV_Put_Resp_Obj_Goal(&id, 1));
+         return Seq({Resps(1), std::to_string(MORV_Put_Resp_Obj_Goal(&id, 1))});
        },
        respRandom(Of({1}, 0), 0, 4), "1 2 3 4 5 n=0", "",
        "1:1 response_1 t0; 1:2 System POF t0 r-4; 2:3 resp_2_mean t0 r-1 lb=0 "
@@ -332,7 +345,7 @@ TEST(CRandomGroups, GroupsAreMadeAndRemovedInStepWithTheList) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Seen seen = Run(c.prepare, c.call);
+    const Seen seen = RunCase(c.prepare, c.call);
     EXPECT_EQ(seen.report, c.report);
     EXPECT_EQ(seen.inputs, c.inputs);
     EXPECT_EQ(seen.resps, c.resps);
@@ -340,7 +353,9 @@ TEST(CRandomGroups, GroupsAreMadeAndRemovedInStepWithTheList) {
 }
 
 // The random settings of every stored input and response, in the order the
-// database lists them: "<id>:<flag>/<code>[/<distribution>] g<group>".
+// database lists them: "<id>:<flag>/<code>[/<distribution>] g<group>". A
+// record that is stored again moves behind the others in that order (inputs
+// 2 and 3 of the Weibull study, responses 1 to 3 of the random ones).
 TEST(CRandomGroups, RandomInfoNumbersTheGroups) {
   struct Case {
     const char* what;
@@ -352,15 +367,15 @@ TEST(CRandomGroups, RandomInfoNumbersTheGroups) {
       {"plain inputs and a normal variable", NormalGroup, true,
        "1:0/0/0 g1 2:0/0/0 g2 3:1/-1/0 g3 4:1/-2/0 g-1"},
       {"a Weibull variable amid plain inputs", WeibullGroup, true,
-       "1:0/0/0 g1 2:1/0/3 g2 3:0/0/0 g3 4:1/1/3 g-1 5:1/2/3 g-1"},
+       "1:0/0/0 g1 3:0/0/0 g2 2:1/0/3 g3 4:1/1/3 g-1 5:1/2/3 g-1"},
       {"a study without inputs", Nothing, true, ""},
       {"two random responses and the system probability of failure", TwoRandomResps, false,
-       "1:0/0 g1 2:1/-1 g2 3:1/-4 g-1 4:1/-1 g3 5:1/-2 g-1 6:1/-3 g-1 7:1/-2 "
-       "g-1 8:1/-3 g-1"},
+       "1:0/0 g1 3:1/-4 g-1 4:1/-1 g2 5:1/-2 g-1 6:1/-3 g-1 2:1/-1 g3 7:1/-2 g-1 "
+       "8:1/-3 g-1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Seen seen = Run(c.prepare, [&] {
+    const Seen seen = RunCase(c.prepare, [&] {
       int ids[16], flags[16], codes[16], dists[16], groups[16], n = 0;
       std::fill(std::begin(ids), std::end(ids), -7);
       const int rc = c.inputs ? MORV_Get_Input_Random_Info(ids, flags, codes, dists, groups)
@@ -419,14 +434,14 @@ TEST(CRandomGroups, ARefusedCallChangesNothing) {
       {"the entry after the main entry is another variable's main entry",
        [] {
          List l = Of({1, 2, 3, 4});
-         return NormalGroup() + std::to_string(InputRandom(l, 0, -1, 0));
+         return Seq({NormalGroup(), std::to_string(InputRandom(l, 0, -1, 0))});
        },
        Of({1, 2, 3, 5, 4, 6}), inputDeterministic(3)},
       {"the entry after the Weibull variable's second parameter is no third "
        "parameter",
        [] {
          List l = Of({1, 2, 4, 5, 3});
-         return WeibullGroup() + std::to_string(InputRandom(l, 0, -1, 0));
+         return Seq({WeibullGroup(), std::to_string(InputRandom(l, 0, -1, 0))});
        },
        Of({1, 2, 4, 7, 5, 3, 6}), inputDeterministic(2)},
       {"a response to move for the system POF is not stored", [] { return Resps(1); }, Of({1, 99}),
@@ -456,7 +471,7 @@ TEST(CRandomGroups, ARefusedCallChangesNothing) {
   std::string transcript;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Seen seen = Run(c.prepare, [&] {
+    const Seen seen = RunCase(c.prepare, [&] {
       List l = c.list;
       const List given = l;
       const int rc = c.call(l);
