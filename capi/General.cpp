@@ -134,7 +134,7 @@ int MORV_Get_Current_Info(int* info) {
       // A random variable is carried by its input with the mean or the first
       // distribution parameter, a random response by its response with the
       // mean; the other members of each group are its extra parameters.
-      const auto carriesResponse = [](long code) { return code == capi::kRandMean; };
+      const auto carriesResponse = [](long code) { return code == kRandMean; };
       if (const int rc =
               CountRandom<CInput>(c, pod, inputs, "input", CarriesRandomVariable, info[5],
                                   info[6]);

@@ -2,23 +2,13 @@
 // inputs, objective settings, type, arguments, transfer order, texts,
 // bounds, initial value and scale.
 #include "MORV_C_API.h"
+#include "StudyKinds.h"
 #include "StudyObjects.h"
 #include "session/CInput.h"
 
 using namespace capi;
 
 namespace {
-
-struct InputKind {
-  using Rec = CInput;
-  static constexpr const char* kWord = "input";
-  static constexpr const char* kIdLabel = "Database ID of the input object";
-  static constexpr const char* kFirstName = "input_1";
-  static constexpr const char* kSyncText = "Error when syncronizing input objects in the database.\n";
-  static int NewID(POD* pod) { return CDBCtrl(pod).GetInputID(true); }
-  static void AllIDs(POD* pod, std::vector<int>& ids) { CInput::GetAllInputIDs(pod, ids); }
-  static void Sync(POD* pod, const std::vector<int>& keep) { CInput::SyncInput(pod, keep); }
-};
 
 // A scale factor is used only when positive; otherwise the flag is cleared
 // and the factor kept.

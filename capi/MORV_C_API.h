@@ -352,6 +352,69 @@ int MORV_Put_Resp_Scale(int id, double lowerScale, double upperScale);
 /* Keys: LB, UB, LBSC, UBSC (each with its flag), TARGET, WEIGHT, WORST. */
 int MORV_Put_Resp_Param(int id, const char* name, double value);
 
+/* ---- Random inputs and responses -------------------------------------- */
+
+/* A random variable is a group of consecutive inputs in transfer order: its
+ * main entry (the design variable) and constant inputs for the further
+ * parameters of its distribution. A random response is a group of three
+ * responses: mean, standard deviation and probability of failure; while any
+ * random response exists, a system probability of failure response heads the
+ * transfer order. The functions keep the caller's list of IDs in transfer
+ * order (ids[k] has transfer index k+1) in step with the groups.
+ *
+ * A call that fails leaves the database and the caller's list as they were:
+ * every record it would change is read and checked before the first one is
+ * written.
+ *
+ * Distributions: 0 normal, 1 uniform, 2 lognormal, 3 Weibull.
+ * Representation: -1 mean and standard deviation, 0 distribution parameters
+ * (two, or three for a Weibull distribution). Input parameter codes: -1 mean,
+ * -2 standard deviation, 0 to 2 first to third parameter. Response codes:
+ * -1 mean, -2 standard deviation, -3 probability of failure, -4 series and
+ * -5 parallel system probability of failure. */
+
+/* Makes input *randomId (when ids[0..*n-1] holds it) the main entry of a
+ * group, or appends a new group of inputs "input_<index>_..." when it does
+ * not. initial, lower and upper hold one value per entry of the group. The
+ * group's new IDs are written into ids, which needs room for 2 (3 for a
+ * Weibull distribution by parameters) more elements; *n is not changed. */
+int MORV_Set_Input_Random(int* n, int* ids, int* randomId, int representation, int distribution,
+                          const double* initial, const double* lower, const double* upper);
+/* Makes the random variable whose main entry is randomId deterministic
+ * again: its further entries, which must follow it in ids, are removed, the
+ * list closes up (freed places 0) and *n shrinks. An input that is not
+ * random is left alone (MORV_OK). */
+int MORV_Set_Input_Deterministic(int randomId, int* n, int* ids);
+/* One element per stored input (MORV_Get_Current_Info, info[0]), in storage
+ * order. groupNumbers: 1, 2, ... for each deterministic input and each main
+ * entry, -1 for a further entry of a group. */
+int MORV_Get_Input_Random_Info(int* ids, int* randomFlags, int* parameterCodes,
+                               int* distributionCodes, int* groupNumbers);
+/* Makes response *randomId (when ids[0..*n-1] holds it) the mean of a group,
+ * or appends a new group "resp_<index>_mean", "_std_dev", "_POF" when it
+ * does not; the first random response also puts a new "System POF" (series)
+ * at the head of the list. The four arrays hold the bounds and scales of
+ * mean, standard deviation and probability of failure, stored with their
+ * flags set. ids needs room for 3 more elements; *n is not changed. */
+int MORV_Set_Resp_Random(int* n, int* ids, int* randomId, const double* lower,
+                         const double* upper, const double* lowerScale,
+                         const double* upperScale);
+/* Makes the random response whose mean is randomId deterministic again; its
+ * standard deviation and probability of failure (which must follow it in
+ * ids) are removed, and the system probability of failure too when no other
+ * random response remains. The list closes up and *n shrinks.
+ * MORV_ERR_RANDOM_ENTRY when an entry of the group, or the head of the list,
+ * is not what it should be. */
+int MORV_Set_Resp_Deterministic(int randomId, int* n, int* ids);
+/* Turns the system probability of failure response id into kind -4 (series)
+ * or -5 (parallel) with the bounds and scales given. */
+int MORV_Reset_Resp_System_POF(int id, int kind, double lower, double upper, double lowerScale,
+                               double upperScale);
+/* One element per stored response (info[1]), in storage order. groupNumbers:
+ * 1, 2, ... for each deterministic response and each mean, -1 for the other
+ * entries of a group and for the system probability of failure. */
+int MORV_Get_Resp_Random_Info(int* ids, int* randomFlags, int* parameterCodes, int* groupNumbers);
+
 /* ---- Method controls of the next task ---------------------------------- */
 
 /* Each call reads the design control of the database, changes one method

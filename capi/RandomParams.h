@@ -4,14 +4,11 @@
 // carries the mean or the first distribution parameter.
 #pragma once
 
+#include "MorvCodes.h"
+
 namespace capi {
 
-inline constexpr long kRandMean = -1;
-inline constexpr long kRandFirstParam = 0;
-
 // The input with this code carries its random variable.
-inline bool CarriesRandomVariable(long code) {
-  return code == kRandMean || code == kRandFirstParam;
-}
+inline bool CarriesRandomVariable(long code) { return code == kRandMean || code == kRandParam1; }
 
 } // namespace capi

@@ -2,6 +2,7 @@
 // entry points, with constraint bounds and their scale factors in place of
 // an input's bounds, initial value and scale.
 #include "MORV_C_API.h"
+#include "StudyKinds.h"
 #include "StudyObjects.h"
 #include "session/CResp.h"
 
@@ -9,34 +10,8 @@ using namespace capi;
 
 namespace {
 
-struct RespKind {
-  using Rec = CResp;
-  static constexpr const char* kWord = "response";
-  static constexpr const char* kIdLabel = "Database ID of the response object";
-  static constexpr const char* kFirstName = "response_1";
-  static constexpr const char* kSyncText =
-      "Error when syncronizing response objects in the database.\n";
-  static int NewID(POD* pod) { return CDBCtrl(pod).GetRespID(true); }
-  static void AllIDs(POD* pod, std::vector<int>& ids) { CResp::GetAllRespIDs(pod, ids); }
-  static void Sync(POD* pod, const std::vector<int>& keep) { CResp::SyncResp(pod, keep); }
-};
-
 // The label of the ID check of the bound, scale and keyword setters.
 constexpr const char* kShortIdLabel = "Database ID of a response";
-
-void SetBounds(CResp& rec, double lower, double upper) {
-  rec.LowerBound = lower;
-  rec.LowerBoundFlag = 1;
-  rec.UpperBound = upper;
-  rec.UpperBoundFlag = 1;
-}
-
-void SetScales(CResp& rec, double lower, double upper) {
-  rec.LowerBoundScale = lower;
-  rec.LowerBoundScaleFlag = 1;
-  rec.UpperBoundScale = upper;
-  rec.UpperBoundScaleFlag = 1;
-}
 
 std::string RespTypeText(int type) {
   return IllegalValue(Arg::Second, "Type of the response object", type,

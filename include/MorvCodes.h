@@ -169,6 +169,13 @@ inline constexpr int kRandParam2 = 1;
 inline constexpr int kRandParam3 = 2;
 inline constexpr int kRandParam4 = 3;
 
+// Distribution of a random variable (an input's RandDist, the same in every
+// entry of its group).
+inline constexpr int kDistNormal = 0;
+inline constexpr int kDistUniform = 1;
+inline constexpr int kDistLogNormal = 2;
+inline constexpr int kDistWeibull = 3;
+
 // Kind of an independent design variable (the design-variable table's
 // DiscreteRef): 0 continuous, -1 integer, 1 or more the DB ID of its discrete
 // set.

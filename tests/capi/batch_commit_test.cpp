@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "capi/capi_fixture.h"
+#include "capi/records_fixture.h"
 #include "results/CDPoint.h"
 #include "results/CGPoint.h"
 #include "results/CResult.h"
@@ -29,7 +30,6 @@
 #include "session/OpenDatabase.h"
 #include "store/vbDatabase.h"
 #include "store/vbJournal.h"
-#include "support/field_text.h"
 #include "tables/CDCons.h"
 #include "tables/CDEqn.h"
 #include "tables/CDLink.h"
@@ -84,34 +84,6 @@ private:
   long m_nFirst;
   int m_count = 0;
 };
-
-// Every stored record of the class in data-file order, one line each with
-// all its fields; a record that cannot be read is a line saying so.
-// CTask's making time is left out.
-template <class Rec> void ListRecords(POD* pod, const char* name, std::ostringstream& out) {
-  Rec cursor(pod);
-  for (vbINT32 at = cursor.FirstObject(vbINT32(0)); long(at) != 0; at = cursor.NextObject(at)) {
-    Rec rec(pod);
-    try {
-      rec.ReadObject(at);
-    } catch (const std::exception&) {
-      out << name << " unreadable\n";
-      continue;
-    }
-    if constexpr (std::is_same_v<Rec, CTask>)
-      rec.CreateTime = "(time)";
-    BlockFieldText text;
-    rec.Fields(text);
-    // A large record (the user points of a large study) is told by its
-    // length and a hash of its fields, so that a difference stays readable.
-    const std::string fields = text.Text();
-    if (fields.size() > 2000)
-      out << name << " " << fields.size() << " characters, hash "
-          << std::hash<std::string>{}(fields) << "\n";
-    else
-      out << name << " " << fields << "\n";
-  }
-}
 
 // Every record of the study "study" in dir that the entry points here store
 // or remove, read by a process of its own.
