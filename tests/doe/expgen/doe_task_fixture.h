@@ -1,0 +1,122 @@
+// Experiment-design tasks on the task-execution tests' study (two
+// independent variables X0 in [0, 10] and X1 in [0.5, 8], a constant C = 3,
+// a linked L = 1 + 2*X0 - X1 under the constraint L >= 2; responses G, LR =
+// 0.5*F + C and F in transfer order), with the task's experiment settings,
+// user design points and a log of what the test runs.
+#pragma once
+
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "MorvCodes.h"
+#include "execution/execution_fixture.h"
+#include "results/CDPoint.h"
+#include "runstore/CDB.h"
+#include "tables/CDCons.h"
+#include "tables/CDSet.h"
+#include "tables/tables_fixture.h"
+#include "tasks/CTask.h"
+
+namespace doetest {
+
+struct UserPoint {
+  double x0, x1;
+  int analyze = 1;
+  int locked = 0;
+  std::vector<double> resp = {}; // F, G when given
+};
+
+struct DOESpec {
+  int type = kDOETask;
+  int method = kDOEFactorial;
+  int option = 0;
+  int model = kModelFullQuadratic;
+  int kind = kDOEPointsOnly;
+  int dopt = 0, nD = 0;
+  int filter = 0;
+  int ngoStart = kDOERandom, popSize = 0; // a non-gradient task's start
+  double lBound = 2.0;                    // the constraint L >= lBound
+  std::vector<UserPoint> users = {};      // design points 0, 1, ... when given
+};
+
+constexpr int kTask = 1;
+
+class DOETaskTest : public exectest::RunTest {
+protected:
+  // Stores the task and makes its problem copy the running one.
+  CDB& Define(const DOESpec& s) {
+    exectest::TaskSpec ts;
+    ts.type = s.type;
+    ts.doeAction = s.kind;
+    exectest::StoreTask(m_pod, kTask, ts);
+
+    CTask t(m_pod);
+    t.TaskID = kTask;
+    EXPECT_TRUE(t.GetObject());
+    CDOEControl& c = t.m_DOEControl;
+    c.Method = s.method;
+    c.Model = s.model;
+    c.Action = s.kind;
+    c.DOptimalFlag = s.dopt;
+    c.DOptimalPoints = s.nD;
+    c.DVarConstFlag = s.filter;
+    if (s.method >= 0 && s.method < kDOEMethodCount)
+      c.Options[std::size_t(s.method)] = s.option;
+    t.m_RSAControl.InitDOE = s.method;
+    t.m_RSAControl.SubModelCode = s.option;
+    t.m_NGOControl.InitDOE = s.ngoStart;
+    t.m_NGOControl.PopSize = s.popSize;
+    if (!s.users.empty()) {
+      std::vector<int> analyze, locked;
+      for (std::size_t p = 0; p < s.users.size(); ++p) {
+        const UserPoint& u = s.users[p];
+        analyze.push_back(u.analyze);
+        locked.push_back(u.locked);
+        CDPoint point(m_pod);
+        point.TaskID = kTask;
+        point.PointID = int(p);
+        point.SetIndDV(std::vector<double>{u.x0, u.x1});
+        point.SetLinkDV(std::vector<double>{1 + 2 * u.x0 - u.x1});
+        point.SetConstDV(std::vector<double>{3.0});
+        if (!u.resp.empty())
+          point.SetIndResp(u.resp);
+        point.PutObject();
+      }
+      t.SetAnalyzeFlags(analyze);
+      t.SetLockedFlags(locked);
+      t.NumUserPoints = unsigned(s.users.size());
+    }
+    t.PutObject();
+
+    CDCons cons(m_pod);
+    cons.TaskID = kTask;
+    EXPECT_TRUE(cons.GetObject());
+    cons.SetBound(std::vector<double>{10.0, s.lBound});
+    cons.PutObject();
+
+    // Every task of a study carries its discrete-set table, empty or not.
+    CDSet sets(m_pod);
+    sets.TaskID = kTask;
+    sets.PutObject();
+
+    delete pDB;
+    pDB = new CDB(kTask, 0);
+    return *pDB;
+  }
+
+  // The log that body writes, time stamps replaced by "(T)".
+  std::string LogOf(const std::function<void()>& body) {
+    const std::string path = m_dir.file("run" + std::to_string(++m_logs) + ".log");
+    EXPECT_TRUE(journal.Open(path.c_str()));
+    body();
+    journal.Close();
+    static const std::regex stamp(R"(\(\d\d:\d\d:\d\d\.\d{6}\))");
+    return std::regex_replace(morvtest::ReadFile(path), stamp, "(T)");
+  }
+
+  int m_logs = 0;
+};
+
+} // namespace doetest
