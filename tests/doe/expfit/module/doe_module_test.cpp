@@ -252,7 +252,8 @@ struct RunCase {
 };
 
 std::vector<UserPoint> SixPoints() {
-  // X0 = 1 .. 6 picks out the designs for the analysis's failures.
+  // X0 = 1 .. 6 picks out the designs for the analysis's failures; the
+  // second (L = 1) is the one the constraint L >= 2 filters out.
   return {{1, 1}, {2, 4}, {3, 2}, {4, 7}, {5, 3}, {6, 5}};
 }
 
@@ -268,6 +269,9 @@ TEST_F(DOERun, Tasks) {
       {"half fraction, points and responses",
        {.method = kDOEFactorial, .option = 1, .kind = kDOEPointsResponses}, "quadratic", 0,
        kRunCompleted, kDOEResponsesGathered, 2, true, false, {}, {}},
+      {"user points through the constraint filter, points and responses",
+       {.method = kDOEUserDefined, .kind = kDOEPointsResponses, .filter = 1, .users = SixPoints()},
+       "linear", 0, kRunCompleted, kDOEResponsesGathered, 5, true, false, {}, {}},
       {"face-centred composite, full quadratic",
        {.method = kDOEComposite, .option = 0, .model = kModelFullQuadratic, .kind = kDOEApproximations},
        "quadratic", 0, kRunCompleted, kDOEModelsStored, 9, true, true, quadF, quadG},
