@@ -248,7 +248,7 @@ struct RunCase {
   int points;           // CRDOE point numbers after the run
   bool responses;       // the stored points hold responses
   bool fitted;          // models and residuals stored
-  std::vector<Term> f, g; // exact models of F and G (fitted runs)
+  std::vector<Term> f, g; // exact models of F and G, when checked
 };
 
 std::vector<UserPoint> SixPoints() {
@@ -278,6 +278,12 @@ TEST_F(DOERun, Tasks) {
       {"user points, designs 2 and 5 failing",
        {.method = kDOEUserDefined, .model = kModelLinear, .kind = kDOEApproximations, .users = SixPoints()},
        "linear 3 6", 0, kRunCompleted, kDOEModelsStored, 4, true, true, linF, linG},
+      {"a failure leaving fewer points than the full quadratic's terms: stepwise selection",
+       {.method = kDOEUserDefined, .model = kModelFullQuadratic, .kind = kDOEApproximations,
+        .users = SixPoints()},
+       // On five points no single term of G is significant at 0.1: only F
+       // is checked for its model.
+       "linear 4", 0, kRunCompleted, kDOEModelsStored, 5, true, true, linF, {}},
       {"every design failing",
        {.method = kDOEUserDefined, .model = kModelLinear, .kind = kDOEApproximations, .users = SixPoints()},
        "linear all", exectest::kFailedStatus, kRunTerminated, kDOEResponsesGathered, 0, false, false, {}, {}},
@@ -294,10 +300,10 @@ TEST_F(DOERun, Tasks) {
     const std::vector<int> ids = PointNumbers();
     EXPECT_EQ(int(ids.size()), c.points);
     ExpectPointsHoldObservations(ids, c.responses, c.fitted);
-    if (c.fitted) {
+    if (!c.f.empty())
       ExpectExactModel(kF, c.f);
+    if (!c.g.empty())
       ExpectExactModel(kG, c.g);
-    }
     if (c.exit != 0) {
       EXPECT_NE(Log().find("Number of points after filtering (0) \n"), std::string::npos) << Log();
     }
