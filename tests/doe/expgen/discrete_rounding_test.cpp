@@ -12,6 +12,7 @@
 #include "MorvCodes.h"
 #include "doe_task_fixture.h"
 #include "expgen/DOEErrors.h"
+#include "evalkit/Synthetic.h"
 #include "expgen/DiscreteRounding.h"
 #include "tables/CDSet.h"
 #include "tables/CDVar.h"
@@ -214,6 +215,33 @@ TEST_F(DiscreteRounding, Matrices) {
       ++warnings;
     EXPECT_EQ(warnings, k.warnings) << log;
     EXPECT_EQ(log.find(error) != std::string::npos, k.refused) << log;
+  }
+}
+
+// The rich study: X1 on the set {0.5, 1, 2}, the synthetic S = X0*C + 1
+// (through Python) last in the columns; both dependent values are computed
+// again from the rounded point, whatever the column held.
+TEST_F(DiscreteRounding, SyntheticValuesRecomputed) {
+  DOESpec spec;
+  spec.rich = true;
+  CDB& db = Define(spec);
+  LoadPython(db.m_vstrEqnName, db.m_vstrEqnArgs, db.m_vstrEqnExpr);
+  constexpr std::size_t kS = 4;
+  CMatrix<double> X(5, 2, 0.0);
+  std::valarray<double> a{2.5, 3.0, 99.0, 1.4, 99.0}, b{4.0, 3.0, 99.0, 0.6, 99.0};
+  X.ReplaceCol(0, a);
+  X.ReplaceCol(1, b);
+  ChangeMatrixPointsToClosestDiscr(kTask, X);
+  struct Column {
+    double x0, x1;
+  } expect[] = {{2.5, 1.0}, {4.0, 0.5}};
+  for (uint32_t c = 0; c < 2; ++c) {
+    std::valarray<double> col;
+    X.column(c, col);
+    EXPECT_EQ(col[kX0], expect[c].x0);
+    EXPECT_EQ(col[kX1], expect[c].x1);
+    EXPECT_DOUBLE_EQ(col[kL], 1 + 2 * expect[c].x0 - expect[c].x1);
+    EXPECT_DOUBLE_EQ(col[kS], expect[c].x0 * 3.0 + 1);
   }
 }
 

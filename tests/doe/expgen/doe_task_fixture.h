@@ -39,6 +39,7 @@ struct DOESpec {
   int ngoStart = kDOERandom, popSize = 0; // a non-gradient task's start
   double lBound = 2.0;                    // the constraint L >= lBound
   std::vector<UserPoint> users = {};      // design points 0, 1, ... when given
+  bool rich = false; // the synthetic S = X0*C + 1 last in the design columns, X1 on a set
 };
 
 constexpr int kTask = 1;
@@ -49,6 +50,7 @@ inline void StoreDOETask(POD* pod, const DOESpec& s) {
   exectest::TaskSpec ts;
   ts.type = s.type;
   ts.doeAction = s.kind;
+  ts.rich = s.rich;
   exectest::StoreTask(pod, kTask, ts);
 
   CTask t(pod);
@@ -96,9 +98,11 @@ inline void StoreDOETask(POD* pod, const DOESpec& s) {
   cons.PutObject();
 
   // Every task of a study carries its discrete-set table, empty or not.
-  CDSet sets(pod);
-  sets.TaskID = kTask;
-  sets.PutObject();
+  if (!s.rich) {
+    CDSet sets(pod);
+    sets.TaskID = kTask;
+    sets.PutObject();
+  }
 }
 
 class DOETaskTest : public exectest::RunTest {

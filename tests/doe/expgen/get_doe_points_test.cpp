@@ -333,6 +333,8 @@ TEST_F(GetDOEPointsTest, Refusals) {
   } cases[] = {
       {"unknown design", {.method = 20},
        "\nERROR: (T) DOE encountered an unknown design\n\n", false, 0},
+      {"unknown model", {.model = 7},
+       "\nERROR: (T) DOE encountered an unknown type of DOE model\n\n", false, 4},
       {"too few D-optimal points", {.dopt = 1, .nD = 2},
        "\nERROR: (T) The final number of D-optimal points (2) is too small to fit\n"
        "      the linear model.\n"
