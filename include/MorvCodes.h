@@ -75,6 +75,9 @@ inline constexpr int kDOENotStarted = -1;
 inline constexpr int kDOEGenerating = 1;   // the design points are being generated
 inline constexpr int kDOEPointsStored = 2; // stored, or their generation failed
 inline constexpr int kDOEAssembling = 3;   // the evaluated points are being assembled
+inline constexpr int kDOEResponsesGathered = 4; // the evaluated responses are gathered
+inline constexpr int kDOEFitting = 5;           // the models are being fitted
+inline constexpr int kDOEModelsStored = 6;      // the models are stored (or their fit failed)
 
 // Goals of an objective (the objective table's Goal, a study entry's Goal).
 inline constexpr int kGoalMinimize = 0;

@@ -2,6 +2,7 @@
 
 #include "MorvCodes.h"
 #include "direx/Direx.h"
+#include "expfit/DOEModule.h"
 #include "journal/MorvErr.h"
 #include "runstore/CDB.h"
 #include "solorun/SingleAnalysisModule.h"
@@ -14,6 +15,10 @@ using Entry = int (*)(int code, int task, ModuleArrays& a);
 int Gradient(int code, int task, ModuleArrays& a) {
   return DGO_Continuous(code, task, a.ids, a.objectives, a.constraints, a.flags, a.designs,
                         a.responses, a.gradRequests, a.freshStart);
+}
+
+int Experiments(int code, int task, ModuleArrays& a) {
+  return DOEModule(code, task, a.designs, a.ids, a.responses);
 }
 
 int SingleAnalysis(int code, int task, ModuleArrays& a) {
@@ -32,7 +37,7 @@ const MethodRow kMethods[] = {
     {EMethod::kGradient, "direct gradient optimization", Gradient},
     {EMethod::kResponseSurface, "response surface optimization", nullptr},
     {EMethod::kRegressionSurface, "response surface optimization (mixed forward regression)", nullptr},
-    {EMethod::kExperiments, "design of experiments", nullptr},
+    {EMethod::kExperiments, "design of experiments", Experiments},
     {EMethod::kSwarm, "particle swarm optimization", nullptr},
     {EMethod::kGenetic, "genetic algorithm", nullptr},
     {EMethod::kMultiObjective, "multi-objective genetic algorithm", nullptr},

@@ -125,7 +125,7 @@ TEST_F(JobexecRun, MethodNotBuilt) {
     const char* method;
   };
   const Case cases[] = {
-      {kDOETask, "design of experiments"},
+      {kRSATask, "response surface optimization"},
       {kNGOTask, "particle swarm optimization"},
   };
   int task = 0;

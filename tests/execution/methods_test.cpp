@@ -72,7 +72,7 @@ TEST_F(Missing, ModulesNotBuiltAreNamed) {
       {"a discrete gradient task runs (the branch and bound is built)", of(kDGOTask, true), 0, 0,
        ""},
       {"response surface", of(kRSATask), 0, 0, "response surface optimization"},
-      {"experiments", of(kDOETask), 0, 0, "design of experiments"},
+      {"experiments are built", of(kDOETask), 0, 0, ""},
       {"swarm", of(kNGOTask), kNGOMethodPSO, 0, "particle swarm optimization"},
       {"genetic", of(kNGOTask), kNGOMethodGA, 0, "genetic algorithm"},
       {"multi-objective", of(kNGOTask), kNGOMethodNSGA, 0, "multi-objective genetic algorithm"},

@@ -44,67 +44,72 @@ struct DOESpec {
 
 constexpr int kTask = 1;
 
+// Stores the task kTask of s with its user points, constraint bound and
+// (empty) discrete-set table.
+inline void StoreDOETask(POD* pod, const DOESpec& s) {
+  exectest::TaskSpec ts;
+  ts.type = s.type;
+  ts.doeAction = s.kind;
+  ts.rich = s.rich;
+  exectest::StoreTask(pod, kTask, ts);
+
+  CTask t(pod);
+  t.TaskID = kTask;
+  EXPECT_TRUE(t.GetObject());
+  CDOEControl& c = t.m_DOEControl;
+  c.Method = s.method;
+  c.Model = s.model;
+  c.Action = s.kind;
+  c.DOptimalFlag = s.dopt;
+  c.DOptimalPoints = s.nD;
+  c.DVarConstFlag = s.filter;
+  if (s.method >= 0 && s.method < kDOEMethodCount)
+    c.Options[std::size_t(s.method)] = s.option;
+  t.m_RSAControl.InitDOE = s.method;
+  t.m_RSAControl.SubModelCode = s.option;
+  t.m_NGOControl.InitDOE = s.ngoStart;
+  t.m_NGOControl.PopSize = s.popSize;
+  if (!s.users.empty()) {
+    std::vector<int> analyze, locked;
+    for (std::size_t p = 0; p < s.users.size(); ++p) {
+      const UserPoint& u = s.users[p];
+      analyze.push_back(u.analyze);
+      locked.push_back(u.locked);
+      CDPoint point(pod);
+      point.TaskID = kTask;
+      point.PointID = int(p);
+      point.SetIndDV(std::vector<double>{u.x0, u.x1});
+      point.SetLinkDV(std::vector<double>{1 + 2 * u.x0 - u.x1});
+      point.SetConstDV(std::vector<double>{3.0});
+      if (!u.resp.empty())
+        point.SetIndResp(u.resp);
+      point.PutObject();
+    }
+    t.SetAnalyzeFlags(analyze);
+    t.SetLockedFlags(locked);
+    t.NumUserPoints = unsigned(s.users.size());
+  }
+  t.PutObject();
+
+  CDCons cons(pod);
+  cons.TaskID = kTask;
+  EXPECT_TRUE(cons.GetObject());
+  cons.SetBound(std::vector<double>{10.0, s.lBound});
+  cons.PutObject();
+
+  // Every task of a study carries its discrete-set table, empty or not.
+  if (!s.rich) {
+    CDSet sets(pod);
+    sets.TaskID = kTask;
+    sets.PutObject();
+  }
+}
+
 class DOETaskTest : public exectest::RunTest {
 protected:
   // Stores the task and makes its problem copy the running one.
   CDB& Define(const DOESpec& s) {
-    exectest::TaskSpec ts;
-    ts.type = s.type;
-    ts.doeAction = s.kind;
-    ts.rich = s.rich;
-    exectest::StoreTask(m_pod, kTask, ts);
-
-    CTask t(m_pod);
-    t.TaskID = kTask;
-    EXPECT_TRUE(t.GetObject());
-    CDOEControl& c = t.m_DOEControl;
-    c.Method = s.method;
-    c.Model = s.model;
-    c.Action = s.kind;
-    c.DOptimalFlag = s.dopt;
-    c.DOptimalPoints = s.nD;
-    c.DVarConstFlag = s.filter;
-    if (s.method >= 0 && s.method < kDOEMethodCount)
-      c.Options[std::size_t(s.method)] = s.option;
-    t.m_RSAControl.InitDOE = s.method;
-    t.m_RSAControl.SubModelCode = s.option;
-    t.m_NGOControl.InitDOE = s.ngoStart;
-    t.m_NGOControl.PopSize = s.popSize;
-    if (!s.users.empty()) {
-      std::vector<int> analyze, locked;
-      for (std::size_t p = 0; p < s.users.size(); ++p) {
-        const UserPoint& u = s.users[p];
-        analyze.push_back(u.analyze);
-        locked.push_back(u.locked);
-        CDPoint point(m_pod);
-        point.TaskID = kTask;
-        point.PointID = int(p);
-        point.SetIndDV(std::vector<double>{u.x0, u.x1});
-        point.SetLinkDV(std::vector<double>{1 + 2 * u.x0 - u.x1});
-        point.SetConstDV(std::vector<double>{3.0});
-        if (!u.resp.empty())
-          point.SetIndResp(u.resp);
-        point.PutObject();
-      }
-      t.SetAnalyzeFlags(analyze);
-      t.SetLockedFlags(locked);
-      t.NumUserPoints = unsigned(s.users.size());
-    }
-    t.PutObject();
-
-    CDCons cons(m_pod);
-    cons.TaskID = kTask;
-    EXPECT_TRUE(cons.GetObject());
-    cons.SetBound(std::vector<double>{10.0, s.lBound});
-    cons.PutObject();
-
-    // Every task of a study carries its discrete-set table, empty or not.
-    if (!s.rich) {
-      CDSet sets(m_pod);
-      sets.TaskID = kTask;
-      sets.PutObject();
-    }
-
+    StoreDOETask(m_pod, s);
     delete pDB;
     pDB = new CDB(kTask, 0);
     return *pDB;
