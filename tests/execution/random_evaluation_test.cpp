@@ -316,3 +316,35 @@ TEST_F(RefusedRuns, FirstPointViolatingAPassFailResponse) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace exectest;
+
+// A gradient optimization on the statistics of random responses: minimize
+// the mean of x0 + x1 - 9 with the mean of x0 - x1 at least 1, the means of
+// X0 ~ N(m0, 1) and X1 ~ N(m1, 1) its variables (m1 >= 2). Latin hypercube
+// means of linear responses are the exact means, so the optimum is m0 = 3,
+// m1 = 2 with objective -4, within the task's violation threshold CTMIN.
+TEST_F(RandomRuns, GradientOptimizationOnTheStatistics) {
+  RandomStudy s;
+  s.type = kDGOTask;
+  s.vars = {{0, true, {5.0, 1.0}, 0.0, 10.0}, {0, true, {3.0, 1.0}, 2.0, 10.0}};
+  s.resps = {{kLowerSide, 1.0}, {kUpperSide, 100.0}};
+  s.terms = "d,s9";
+  s.method = 1;
+  s.samples = 50;
+  s.objective = 4; // the mean of x0 + x1 - 9
+  Store(1, s);
+  const auto run = Run(1, {"-m"});
+  ASSERT_EQ(run.Exit(), 0) << run.err << Log();
+  const CResult r = Result(1);
+  EXPECT_EQ(r.RunStatus, kRunCompleted);
+  EXPECT_NEAR(r.BestObjective, -4.0, 0.02);
+  // The designs stored carry statistics: the mean of x0 - x1 beside its
+  // standard deviation sqrt(2) and its probability of failure.
+  const std::valarray<double> last = Responses(1, 0);
+  EXPECT_NEAR(last[2], std::sqrt(2.0), 0.05);
+}
+
+} // namespace
