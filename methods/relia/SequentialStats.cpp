@@ -32,6 +32,8 @@ struct Running {
   std::valarray<CRandResp> table; // m_dSum mean, m_dSumSq sd, the rest fractions
   std::valarray<double> values;   // per response entry: running mean of plain entries
   double series = 0.0, parallel = 0.0;
+  long task = -1;                 // the task the pass/fail flags are of
+  std::valarray<int> passFail;    // read at a design's first sample
 };
 Running& RunningState() {
   static Running running;
@@ -220,7 +222,14 @@ bool UpdateSamplePointRandResps(CDB* db, bool reset, int n, std::valarray<double
   return morv::Relog(__FILE__, __LINE__, [&] {
     if (!db)
       throw CNullPtr(__FILE__, __LINE__);
-    std::valarray<int> passFail = ReadPassFailFlags(*db);
+    Running& st = RunningState();
+    // The flags are read once per design (its first sample), not per
+    // sample: taking the database lock costs a header write and flush.
+    if (reset || st.task != long(db->m_Task.TaskID)) {
+      st.passFail = ReadPassFailFlags(*db);
+      st.task = long(db->m_Task.TaskID);
+    }
+    std::valarray<int>& passFail = st.passFail;
     if (!TaskIsRandom(*db))
       return true;
     int method = 0, count = 0;
@@ -229,7 +238,6 @@ bool UpdateSamplePointRandResps(CDB* db, bool reset, int n, std::valarray<double
       return true;
     if (respRandCodes.size() != respRandIdx.size())
       throw CInvalidArgument(__FILE__, __LINE__);
-    Running& st = RunningState();
     if (st.values.size() != respRandIdx.size())
       st.values.resize(respRandIdx.size(), 0.0);
     if (summary) {
