@@ -196,6 +196,10 @@ public:
   // response tables; every fault is logged, false when any was found. Both
   // counts 0: true without reading anything.
   bool CheckRandDVarResp(POD* pod, int nRandomDV, int nRandomResp);
+  // The probabilistic-analysis settings of the task's own type (the analysis
+  // control for an analysis task, the tail of the other four controls);
+  // CInvalidType for a task type outside 0..4.
+  const CANLControl& RBOSettings() const;
   // The lower bounds of the parameters of one random design variable (mean
   // form: mean and standard deviation; else its first to third parameter).
   // name and entry only name the variable in the messages. CInvalidType for

@@ -205,21 +205,24 @@ bool CTask::IsRespConstrained(POD* pod, int taskID, int index, int subjectType) 
   });
 }
 
+const CANLControl& CTask::RBOSettings() const {
+  switch (long(TaskType)) {
+  case kDGOTask: return m_DGOControl.RBO;
+  case kRSATask: return m_RSAControl.RBO;
+  case kDOETask: return m_DOEControl.RBO;
+  case kNGOTask: return m_NGOControl.RBO;
+  case kANLTask: return m_ANLControl;
+  default: throw CInvalidType(__FILE__, __LINE__);
+  }
+}
+
 bool CTask::CheckRandDVarResp(POD* pod, int nRandomDV, int nRandomResp) {
   return morv::Relog(__FILE__, __LINE__, [&] {
     if (!pod)
       throw CNoDatabaseOpen(__FILE__, __LINE__);
     if (nRandomDV == 0 && nRandomResp == 0)
       return true;
-    long method = 0;
-    switch (long(TaskType)) {
-    case kDGOTask: method = m_DGOControl.RBO.RBOMethod; break;
-    case kRSATask: method = m_RSAControl.RBO.RBOMethod; break;
-    case kDOETask: method = m_DOEControl.RBO.RBOMethod; break;
-    case kNGOTask: method = m_NGOControl.RBO.RBOMethod; break;
-    case kANLTask: method = m_ANLControl.RBOMethod; break;
-    default: throw CInvalidType(__FILE__, __LINE__);
-    }
+    const long method = RBOSettings().RBOMethod;
     const bool approximate = ApproximateMethod(method);
     bool ok = true;
     if ((nRandomDV > 0) != (nRandomResp > 0)) {

@@ -1,6 +1,7 @@
 #include "methodhub/AnalysisGeneral.h"
 
 #include <cstddef>
+#include <memory>
 
 #include "MorvCodes.h"
 #include "evalkit/Analysis.h"
@@ -12,12 +13,16 @@
 #include "methodhub/AnalysisGeneralPass.h"
 #include "methodhub/DesignScope.h"
 #include "methodhub/PointBookkeeping.h"
+#include "methodhub/SampledEvaluation.h"
+#include "evalkit/Measures.h"
+#include "relia/ReliaEntries.h"
 #include "runstore/CDB.h"
 #include "runstore/RunContext.h"
 
 using methodhub::detail::Pass;
 using methodhub::detail::Request;
 using methodhub::detail::Retries;
+using methodhub::detail::SampledEvaluation;
 
 namespace {
 
@@ -39,6 +44,7 @@ struct Analyser {
   const std::string &parDVarFile, &parRespFile;
   bool keepWorkFiles;
   const std::string& excludedFiles;
+  int statisticResps;
 
   const CTask& task() const { return db.m_Task; }
   bool NoAnalysisNeeded() const {
@@ -73,7 +79,9 @@ struct Analyser {
   void Column(int c, int k, CMatrix<double>& inputs, CMatrix<double>& outputs,
               std::valarray<double>& response) const {
     DesignScope::End();
-    if (task().NumIndResp == 0u) {
+    // With random responses the response vector's statistic entries are no
+    // analysis values: an analysis runs only when other responses remain.
+    if (int(task().NumIndResp) <= statisticResps) {
       response = std::valarray<double>(0.0, outputs.rows());
       ++nNumAnalyses;
     } else if (task().UseApproximations == 1) {
@@ -102,27 +110,41 @@ struct Analysed {
 };
 
 // Returns false when the mean-value restart threw the request away.
-bool MatrixEvaluation(const Analyser& analyser, Pass& pass, Analysed& a,
-                      std::valarray<int>& passFail, bool someSkipped) {
+bool MatrixEvaluation(const Analyser& analyser, Pass& pass, SampledEvaluation* sampled,
+                      Analysed& a, std::valarray<int>& passFail, bool someSkipped) {
   CDB& db = analyser.db;
   const bool fd = Pass::FiniteDifference();
   int nToAnalyze = int(a.map.size());
   Retries retries;
   for (bool retryPass = false;; retryPass = true) {
     analyser.Matrix(a.inputs, a.outputs);
-    methodhub::detail::AdjustRespsMatrices(db, a.inputs, a.designs, a.outputs, a.responses, -1);
+    AdjustRespsMatrices(&db, a.inputs, a.designs, a.outputs, a.responses, -1);
     if (CDB::m_bIsRestartForDGOMeanValue && !bRestartDone) {
       bRestartDone = true;
       return false;
     }
+    std::valarray<bool> designFailed(false, std::size_t(nToAnalyze));
     for (int k = 0; k < nToAnalyze; ++k) {
       const int j = retryPass ? retries.column[std::size_t(k)] : a.map[std::size_t(k)];
       if (!retryPass && someSkipped && j > 0)
         pass.StoreUnanalysed(k == 0 ? 0 : a.map[std::size_t(k - 1)] + 1, j);
+      const int retryId = retryPass ? retries.id[std::size_t(k)] : -1;
       std::valarray<double> r;
+      if (sampled) {
+        bool failed = false;
+        int last = 0;
+        r = sampled->Evaluate(k, a.designs, a.inputs, a.outputs, nullptr, &failed, &last);
+        designFailed[std::size_t(k)] = failed;
+        sampled->Store(k, j, r, failed, last, retryPass, retryId);
+        continue;
+      }
       a.responses.column(uint32_t(k), r);
-      pass.StoreAnalysed(k, j, r, retryPass, retryPass ? retries.id[std::size_t(k)] : -1);
+      pass.StoreAnalysed(k, j, r, retryPass, retryId);
     }
+    // From here on a failed flag stands for an analysed design, as the
+    // retries read them.
+    if (sampled)
+      db.m_valbFailed = designFailed;
     if (!fd)
       return true;
     if (retryPass) {
@@ -134,6 +156,50 @@ bool MatrixEvaluation(const Analyser& analyser, Pass& pass, Analysed& a,
       return true;
     pass.BuildRetryDesigns(retries, a.designs, a.responses, a.inputs, a.outputs);
     nToAnalyze = int(retries.size());
+  }
+}
+
+// The column-by-column evaluation of a task whose random variables are
+// sampled: each design's samples are analysed one by one, and a perturbed
+// design of a finite-difference request that fails is sampled again at the
+// backward step.
+void SampledColumnEvaluation(const Analyser& analyser, Pass& pass, SampledEvaluation& sampled,
+                             Analysed& a, std::valarray<int>& passFail, bool someSkipped) {
+  CDB& db = analyser.db;
+  const bool fd = Pass::FiniteDifference();
+  const int k0 = pass.BaseDesigns();
+  for (int k = 0; k < int(a.map.size()); ++k) {
+    const int j = a.map[std::size_t(k)];
+    const int p = k - k0;
+    if (someSkipped && j > 0)
+      pass.StoreUnanalysed(k == 0 ? 0 : a.map[std::size_t(k - 1)] + 1, j);
+    const auto analyse = [&](int c) {
+      std::valarray<double> response;
+      analyser.Column(c, c, a.inputs, a.outputs, response);
+    };
+    bool failed = false;
+    int last = 0;
+    std::valarray<double> r;
+    for (bool repeated = false;; repeated = true) {
+      r = sampled.Evaluate(k, a.designs, a.inputs, a.outputs, analyse, &failed, &last);
+      if (!fd || p < 0 || std::size_t(p) >= db.m_valdIDVar.size())
+        break;
+      std::valarray<double> x;
+      a.designs.column(uint32_t(k), x);
+      ExtractAllTypeDV(x, db.m_valnDVarSeq, db.m_valnDVarType, db.m_valdIDVar, db.m_valdCDVar,
+                       db.m_valdLDVar, db.m_valdSDVar);
+      bool passFailed = false;
+      ProcessArrResps(0, 0, r, false, true);
+      PassFailPoint(&db, passFail, &passFailed);
+      if (!failed && !passFailed)
+        break;
+      if (repeated)
+        Pass::FiniteDifferenceFailure();
+      pass.BackwardStep(j, p, x);
+      a.designs.ReplaceCol(uint32_t(k), x);
+      AdjustDVsMatrices(&db, a.designs, a.responses, a.inputs, a.outputs, true);
+    }
+    sampled.Store(k, j, r, failed, last, false, -1);
   }
 }
 
@@ -164,7 +230,7 @@ void ColumnEvaluation(const Analyser& analyser, Pass& pass, Analysed& a,
         Pass::FiniteDifferenceFailure();
       pass.BackwardStep(j, p, x);
       a.designs.ReplaceCol(uint32_t(k), x);
-      methodhub::detail::AdjustDVsMatrices(db, a.designs, a.responses, a.inputs, a.outputs, true);
+      AdjustDVsMatrices(&db, a.designs, a.responses, a.inputs, a.outputs, true);
       repeated = true;
     }
     pass.StoreAnalysed(k, j, r, false, -1);
@@ -200,22 +266,30 @@ void AnalysisGeneral(CMatrix<double>& designs, bool parallel, bool allAtOnce, in
 
     Analysed a;
     AdjustMORVMatrices(analyse, designs, responses, a.designs, a.responses, a.map);
-    methodhub::detail::AdjustDVsMatrices(db, a.designs, a.responses, a.inputs, a.outputs, false);
+    AdjustDVsMatrices(&db, a.designs, a.responses, a.inputs, a.outputs, false);
+    const methodhub::detail::Sampling sampling = methodhub::detail::SamplingOf(db);
+    std::unique_ptr<SampledEvaluation> sampled;
+    if (sampling.on)
+      sampled = std::make_unique<SampledEvaluation>(db, pass, request, &nPointCounter, sampling,
+                                                    nPointCounter == -1);
     if (a.inputs.cols() == 0) {
       pass.StoreAll();
       pass.Publish();
       return;
     }
     AdjustDOEPoints(0, 0, true);
-    const Analyser analyser{db,    parallel,    allAtOnce ? 1 : 0, processes,   debugLevel,
-                            parDVarFile, parRespFile, keepWorkFiles,    excludedFiles};
+    const Analyser analyser{db,          parallel,    allAtOnce ? 1 : 0, processes,
+                            debugLevel,  parDVarFile, parRespFile,       keepWorkFiles,
+                            excludedFiles, sampling.statisticResps};
     const bool someSkipped = a.map.size() < nPts;
     // A parallel run's request of one analysis (a line-search step, a
     // single-variable gradient) is analysed as the serial run analyses it:
     // starting Parallex for it would only add its start and a work folder.
     if ((parallel && a.inputs.cols() > 1) || allAtOnce) {
-      if (!MatrixEvaluation(analyser, pass, a, passFail, someSkipped))
+      if (!MatrixEvaluation(analyser, pass, sampled.get(), a, passFail, someSkipped))
         return;
+    } else if (sampled) {
+      SampledColumnEvaluation(analyser, pass, *sampled, a, passFail, someSkipped);
     } else {
       ColumnEvaluation(analyser, pass, a, passFail, someSkipped);
     }

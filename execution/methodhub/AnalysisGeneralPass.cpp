@@ -11,44 +11,11 @@
 #include "journal/Journal.h"
 #include "journal/MorvErr.h"
 #include "methodhub/PointBookkeeping.h"
+#include "relia/ReliaEntries.h"
 #include "runstore/CDB.h"
 #include "runstore/RunContext.h"
-#include "runstore/Timed.h"
-#include "session/CLock.h"
-#include "tables/CDResp.h"
 
 namespace methodhub::detail {
-
-namespace {
-
-bool RandomCase(const CDB& db) {
-  return int(db.m_Task.NumRandomDV) > 0 && int(db.m_Task.NumRandomResp) - 1 > 0;
-}
-
-void RefuseRandom(const CDB& db) {
-  if (RandomCase(db))
-    throw CMorvErr(__FILE__, __LINE__,
-                   "Design evaluation with random variables is not available in this build");
-}
-
-} // namespace
-
-void AdjustDVsMatrices(CDB& db, CMatrix<double>& designs, CMatrix<double>& responses,
-                       CMatrix<double>& inputs, CMatrix<double>& outputs, bool keepOutputs) {
-  RefuseRandom(db);
-  db.m_valbFailed.resize(designs.cols());
-  db.m_valbFailed = false;
-  inputs = designs;
-  if (!keepOutputs)
-    outputs = responses;
-}
-
-void AdjustRespsMatrices(CDB& db, CMatrix<double>& inputs, CMatrix<double>& designs,
-                         CMatrix<double>& outputs, CMatrix<double>& responses, int samples) {
-  (void)inputs, (void)designs, (void)samples;
-  RefuseRandom(db);
-  responses = outputs;
-}
 
 std::valarray<int> Pass::AnalyseFlags() const {
   std::valarray<int> flags;
@@ -75,20 +42,7 @@ void Pass::SizeOutputs(bool resetIds) {
     m_r.ids = std::valarray<int>(-1, nPts);
 }
 
-std::valarray<int> Pass::ReadPassFail() const {
-  POD* pod = RunDatabase();
-  CLock lock(pod, 0);
-  CDResp resp(pod);
-  resp.TaskID = m_db.m_Task.TaskID;
-  {
-    CTimedStretch reading(dbReadTime);
-    if (!resp.GetObject())
-      throw CGetObject(__FILE__, __LINE__);
-  }
-  std::valarray<int> passFail;
-  resp.IsPassFail(passFail);
-  return passFail;
-}
+std::valarray<int> Pass::ReadPassFail() const { return ReadPassFailFlags(m_db); }
 
 bool Pass::FiniteDifference() { return CDB::m_nGradsCalc == 0; }
 
@@ -122,14 +76,7 @@ void Pass::StoreAnalysed(int k, int j, std::valarray<double> r, bool retryPass, 
     FiniteDifferenceFailure();
   m_r.responses.ReplaceCol(uint32_t(j), r);
 
-  bool store = true;
-  if (MultiObjective())
-    PointForMultiObj(j, m_r.objectives, m_r.constraints, m_r.table);
-  else if (!DesignOfExperiments())
-    store = IsCurrentBestPoint(j, m_r.objectives, m_r.constraints, m_r.freshStart == 1) == 1;
-  if (std::size_t(j) >= m_r.flags.size() || m_r.flags[std::size_t(j)] != 1)
-    store = true;
-  if (store) {
+  if (Decide(j)) {
     if (!retryPass || retryId < 0) {
       ++*m_pCounter;
       retryId = *m_pCounter;
@@ -140,6 +87,17 @@ void Pass::StoreAnalysed(int k, int j, std::valarray<double> r, bool retryPass, 
   }
   if (failed)
     m_failed[std::size_t(j)] = true;
+}
+
+bool Pass::Decide(int j) {
+  bool store = true;
+  if (MultiObjective())
+    PointForMultiObj(j, m_r.objectives, m_r.constraints, m_r.table);
+  else if (!DesignOfExperiments())
+    store = IsCurrentBestPoint(j, m_r.objectives, m_r.constraints, m_r.freshStart == 1) == 1;
+  if (std::size_t(j) >= m_r.flags.size() || m_r.flags[std::size_t(j)] != 1)
+    store = true;
+  return store;
 }
 
 Retries Pass::CollectRetries(const std::valarray<int>& map, int nAnalysed,
@@ -186,7 +144,7 @@ void Pass::BuildRetryDesigns(const Retries& retries, CMatrix<double>& analysedDe
     BackwardStep(retries.column[q], retries.variable[q], x);
     analysedDesigns.ReplaceCol(q, x);
   }
-  AdjustDVsMatrices(m_db, analysedDesigns, analysedResponses, inputs, outputs, false);
+  AdjustDVsMatrices(&m_db, analysedDesigns, analysedResponses, inputs, outputs, false);
 }
 
 bool Pass::FailsPassFail(int k, std::valarray<double> r, std::valarray<int>& passFail) {

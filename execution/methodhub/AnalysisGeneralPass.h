@@ -22,16 +22,6 @@ class CDB;
 
 namespace methodhub::detail {
 
-// Analysis inputs and outputs of the analysed designs. Without random
-// variables the inputs are the designs and the outputs their responses
-// (kept as they are with keepOutputs); the failed-analysis flags become one
-// false flag per input column. The random case is not built yet: it throws.
-void AdjustDVsMatrices(CDB& db, CMatrix<double>& designs, CMatrix<double>& responses,
-                       CMatrix<double>& inputs, CMatrix<double>& outputs, bool keepOutputs);
-// The analysis outputs back into one response column per analysed design.
-void AdjustRespsMatrices(CDB& db, CMatrix<double>& inputs, CMatrix<double>& designs,
-                         CMatrix<double>& outputs, CMatrix<double>& responses, int samples);
-
 // The caller's objects of one request.
 struct Request {
   CMatrix<double>& designs;
@@ -83,6 +73,11 @@ public:
   // the point number to rewrite; an analysis failing there again ends the
   // run.
   void StoreAnalysed(int k, int j, std::valarray<double> responses, bool retryPass, int retryId);
+  // The current design (column j's, completed) decided: its objective and
+  // constraint values into the outputs; true when it is to be stored (a
+  // design of experiments, the multi-objective genetic algorithm, a new best
+  // design, or one whose evaluation flag is not 1).
+  bool Decide(int j);
   // After the first pass of a finite-difference request: the perturbed
   // designs whose analysis failed or whose pass/fail response failed.
   Retries CollectRetries(const std::valarray<int>& map, int nAnalysed,
@@ -98,6 +93,8 @@ public:
   // After the retry pass: no design is failed any more, except the base
   // design of method 2.
   void ClearFailedAfterRetry();
+  // Design column j's analysis failed.
+  void MarkFailed(int j) { m_failed[std::size_t(j)] = true; }
   // The failed flags of the request into the problem copy.
   void Publish() const;
   // Marks analysis k failed when the design's responses r (completed here)

@@ -14,12 +14,15 @@
 #include "journal/MorvErr.h"
 #include "methodhub/AnalysisGeneralPass.h"
 #include "methodhub/PointBookkeeping.h"
+#include "methodhub/SampledEvaluation.h"
+#include "relia/ReliaEntries.h"
 #include "runstore/CDB.h"
 #include "runstore/RunContext.h"
 
 using methodhub::detail::Pass;
 using methodhub::detail::Request;
 using methodhub::detail::Retries;
+using methodhub::detail::SampledEvaluation;
 
 namespace {
 
@@ -30,6 +33,7 @@ struct SplitState {
   Retries retries;       // the pending retry pass's designs
   std::valarray<bool> failed;
   bool restartDone = false; // this half's own mean-value restart, once per run
+  bool randomFirst = false;  // the request's first design is the run's first point
 };
 SplitState& State() {
   static SplitState state;
@@ -68,7 +72,7 @@ bool AnalysisGeneralInp(int* counter, CMatrix<double>& designs, std::valarray<in
     std::valarray<int> analyse = pass.AnalyseFlags();
     pass.SizeOutputs(false);
     AdjustMORVMatrices(analyse, designs, responses, analysedDesigns, analysedResponses, indexMap);
-    methodhub::detail::AdjustDVsMatrices(db, analysedDesigns, analysedResponses, inputs, outputs,
+    AdjustDVsMatrices(&db, analysedDesigns, analysedResponses, inputs, outputs,
                                          false);
     if (inputs.cols() > 0)
       return true;
@@ -115,11 +119,14 @@ int Out(int* counter, std::valarray<int>& indexMap, CMatrix<double>& designs,
         flags = 0;
     }
   }
+  const methodhub::detail::Sampling sampling = methodhub::detail::SamplingOf(db);
+  if (!pending)
+    s.randomFirst = sampling.on && *counter == -1;
   nNumAnalyses += int(inputs.cols());
   // A value that is not finite fails its analysis, as a response file
   // holding one does.
   FailNonFinite(outputs);
-  methodhub::detail::AdjustRespsMatrices(db, inputs, analysedDesigns, outputs,
+  AdjustRespsMatrices(&db, inputs, analysedDesigns, outputs,
                                          analysedResponses, -1);
   if (CDB::m_bIsRestartForDGOMeanValue && !s.restartDone) {
     s.restartDone = true;
@@ -129,14 +136,30 @@ int Out(int* counter, std::valarray<int>& indexMap, CMatrix<double>& designs,
   const bool someSkipped = std::size_t(s.nAnalysed) < nPts;
   // The outputs' columns are the analysed designs'; the failed flags are
   // the caller's to set (its analyses never fail here).
+  SampledEvaluation sampled(db, pass, request, counter, sampling, s.randomFirst);
+  std::valarray<bool> designFailed(false, std::size_t(n));
   for (int k = 0; k < n && std::size_t(k) < analysedResponses.cols(); ++k) {
     const int j = pending ? s.retries.column[std::size_t(k)] : indexMap[std::size_t(k)];
     if (!pending && someSkipped && j > 0)
       pass.StoreUnanalysed(k == 0 ? 0 : indexMap[std::size_t(k - 1)] + 1, j);
+    const int retryId = pending ? s.retries.id[std::size_t(k)] : -1;
     std::valarray<double> r;
+    if (sampling.on) {
+      bool failed = false;
+      int last = 0;
+      r = sampled.Evaluate(k, analysedDesigns, inputs, outputs, nullptr, &failed, &last);
+      designFailed[std::size_t(k)] = failed;
+      sampled.Store(k, j, r, failed, last, pending, retryId);
+      continue;
+    }
     analysedResponses.column(uint32_t(k), r);
-    pass.StoreAnalysed(k, j, r, pending, pending ? s.retries.id[std::size_t(k)] : -1);
+    pass.StoreAnalysed(k, j, r, pending, retryId);
   }
+  s.randomFirst = false;
+  // From here on a failed flag stands for an analysed design, as the
+  // retries read them.
+  if (sampling.on)
+    db.m_valbFailed = designFailed;
   if (fd && pending) {
     pass.ClearFailedAfterRetry();
     s.retryCount = 0;

@@ -4,6 +4,7 @@
 #include "direx/Direx.h"
 #include "expfit/DOEModule.h"
 #include "journal/MorvErr.h"
+#include "relia/ReliaEntries.h"
 #include "runstore/CDB.h"
 #include "solorun/SingleAnalysisModule.h"
 #include "tasks/CTask.h"
@@ -44,8 +45,10 @@ const MethodRow kMethods[] = {
     {EMethod::kSingleAnalysis, "single analysis", SingleAnalysis},
 };
 
-// A module a run needs beside its method's own; not built yet.
-constexpr const char* kReliability = "reliability analysis";
+// The part of the reliability module a run needs beside its method's own
+// that is not built yet: the methods that evaluate a design once at the
+// means (mean value, sampling on an approximation).
+constexpr const char* kReliabilityApprox = "reliability analysis (approximation methods)";
 
 const MethodRow& RowOf(EMethod method) {
   for (const MethodRow& row : kMethods)
@@ -87,10 +90,11 @@ std::string MissingModule(const CDB& copy) {
   const EMethod method = MethodOf(copy.m_Task);
   if (!RowOf(method).entry)
     return RowOf(method).name;
-  // The reliability module's own test of whether a task carries random
-  // variables: random design variables and more than one random response.
-  if (copy.m_Task.NumRandomDV >= 1 && copy.m_Task.NumRandomResp >= 2)
-    return kReliability;
+  if (!TaskIsRandom(copy))
+    return "";
+  const long rbo = copy.m_Task.RBOSettings().RBOMethod;
+  if (rbo >= 2 && rbo <= 4)
+    return kReliabilityApprox;
   return "";
 }
 

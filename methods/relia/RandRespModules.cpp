@@ -39,25 +39,26 @@ void CheckSameLength(size_t a, size_t b, const char* what, int line) {
   }
 }
 
-// The task's violation threshold.
-double CTMIN(const CDB& db) { return db.m_vdRPRM.size() > 1 ? db.m_vdRPRM[1] : 0.0; }
-
-// Whether value r fails the record's bounds (a scaled excess above ctmin on
-// either side); each violated bound is counted.
+// Whether value r fails the record's bounds; each violated bound is counted.
 bool CountViolations(CRandResp& rec, double r, double ctmin) {
-  bool failed = false;
-  if (rec.m_bLower && results::ConstraintValue(r, rec.m_dLower, rec.m_dLowerScale, false) > ctmin) {
-    rec.m_dLowFail += 1.0;
-    failed = true;
-  }
-  if (rec.m_bUpper && results::ConstraintValue(r, rec.m_dUpper, rec.m_dUpperScale, true) > ctmin) {
-    rec.m_dUpFail += 1.0;
-    failed = true;
-  }
+  bool lower = false, upper = false;
+  const bool failed = SampleViolatesBounds(rec, r, ctmin, &lower, &upper);
+  rec.m_dLowFail += lower ? 1.0 : 0.0;
+  rec.m_dUpFail += upper ? 1.0 : 0.0;
   return failed;
 }
 
 } // namespace
+
+double TaskCTMIN(const CDB& db) { return db.m_vdRPRM.size() > 1 ? db.m_vdRPRM[1] : 0.0; }
+
+bool SampleViolatesBounds(const CRandResp& rec, double r, double ctmin, bool* lower, bool* upper) {
+  *lower = rec.m_bLower &&
+           results::ConstraintValue(r, rec.m_dLower, rec.m_dLowerScale, false) > ctmin;
+  *upper = rec.m_bUpper &&
+           results::ConstraintValue(r, rec.m_dUpper, rec.m_dUpperScale, true) > ctmin;
+  return *lower || *upper;
+}
 
 void SetRandRespsConstrParams(std::valarray<int>& randIdx, std::valarray<int>& randParams,
                               std::valarray<int>& respIndex, std::valarray<int>& respType,
@@ -159,7 +160,7 @@ void ProcessSamplePointRandResps(CDB* db, std::valarray<double>& dvArray,
   morv::Relog(__FILE__, __LINE__, [&] {
     CheckSameLength(randIdx.size(), randParams.size(), "parameter codes", __LINE__);
     RespsArrayAnalysisIntoMORV(db, dvArray, analysisResps, randIdx, out);
-    const double ctmin = CTMIN(*db);
+    const double ctmin = TaskCTMIN(*db);
     int bounded = 0, failed = 0;
     for (size_t i = 0; i < randIdx.size(); ++i) {
       if (randIdx[i] < 0 || IsSystemEntry(randParams[i]) || (i > 0 && randIdx[i] == randIdx[i - 1]))

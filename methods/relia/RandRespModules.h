@@ -31,6 +31,14 @@
 
 class CDB;
 
+// The task's violation threshold CTMIN (the problem copy's RPRM[1]).
+double TaskCTMIN(const CDB& db);
+
+// Whether value r of a sample fails the record's bounds: a bound fails when
+// its scaled excess (the scale's size, 0 taken as 1) is above ctmin; lower
+// and upper say which. A record without bounds never fails.
+bool SampleViolatesBounds(const CRandResp& rec, double r, double ctmin, bool* lower, bool* upper);
+
 // Sets type, index and bounds of every record from the response entries
 // (respIndex, respType: index within the kind and subject type per entry)
 // and the constraints (bound, scale, side 1 upper / else lower, subject index

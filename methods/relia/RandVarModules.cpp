@@ -226,6 +226,10 @@ void SamplingPointsFromArray(int method, int nSamples, std::valarray<double>& x,
     const int nInputs = CountAnalysisEntries(randIdx, randParams);
     std::valarray<double> base;
     AnalysisInpsFromMORVDVsArray(x, randIdx, randParams, table, base);
+    // Parameters come from the design unchecked; a law they do not make
+    // (a uniform's upper end below its lower) is refused before any draw.
+    for (const CRandVar& v : table)
+      v.CheckParams();
     if (method == kRBOMonteCarlo)
       MatrixOfMonteCarloPoints(nSamples, nInputs, base, randIdx, table, S);
     else if (method == kRBOLatinHypercube)

@@ -71,7 +71,8 @@ void MatrixOfLatinHyperCubePoints(int nSamples, int nInputs, std::valarray<doubl
 
 // The nSamples samples of design x by method (kRBOMonteCarlo,
 // kRBOLatinHypercube; any other is CInvalidType after "Invalid sampling
-// method specified for random variables.").
+// method specified for random variables."), every random variable's
+// parameters checked first (CRandVar::CheckParams).
 void SamplingPointsFromArray(int method, int nSamples, std::valarray<double>& x,
                              std::valarray<int>& randIdx, std::valarray<int>& randParams,
                              std::valarray<CRandVar>& table, CMatrix<double>& S);

@@ -9,7 +9,10 @@
 #include "evalkit/DesignValues.h"
 #include "results/ConstraintMark.h"
 #include "runstore/CDB.h"
+#include "runstore/RunContext.h"
 #include "runstore/Timed.h"
+#include "session/CLock.h"
+#include "tables/CDResp.h"
 #include "tables/CDObj.h"
 
 using evalkit::DesignValues;
@@ -190,4 +193,19 @@ void PassFailPoint(CDB* db, std::valarray<int>& passFail, bool* failed) {
       }
     }
   });
+}
+
+std::valarray<int> ReadPassFailFlags(const CDB& db) {
+  POD* pod = RunDatabase();
+  CLock lock(pod, 0);
+  CDResp resp(pod);
+  resp.TaskID = db.m_Task.TaskID;
+  {
+    CTimedStretch reading(dbReadTime);
+    if (!resp.GetObject())
+      throw CGetObject(__FILE__, __LINE__);
+  }
+  std::valarray<int> passFail;
+  resp.IsPassFail(passFail);
+  return passFail;
 }

@@ -85,3 +85,9 @@ int IsBetterPoint(int nCon, int minmax, double ctmin, double obj, double bestObj
 // first two constraints whose subject is that independent response. Leaves
 // *failed alone otherwise.
 void PassFailPoint(CDB* db, std::valarray<int>& passFail, bool* failed);
+
+// The pass/fail flags of the running task's independent responses, read
+// from its response table under the database lock (the read timed as a
+// database read): CNullPtr without an open database, CGetObject without the
+// table.
+std::valarray<int> ReadPassFailFlags(const CDB& db);

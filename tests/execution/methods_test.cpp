@@ -57,6 +57,7 @@ TEST_F(Missing, ModulesNotBuiltAreNamed) {
     int subMethod;
     int randomResp; // the task's random-response count
     std::string missing;
+    int rboMethod = 1; // the analysis control's probabilistic method
   };
   const auto of = [](int type, bool rich = false) {
     TaskSpec s;
@@ -67,7 +68,11 @@ TEST_F(Missing, ModulesNotBuiltAreNamed) {
   const Case cases[] = {
       {"single analysis is built", of(kANLTask), 0, 0, ""},
       {"one random response is no reliability run", of(kANLTask, true), 0, 1, ""},
-      {"probabilistic analysis", of(kANLTask, true), 0, 2, "reliability analysis"},
+      {"probabilistic analysis by sampling", of(kANLTask, true), 0, 2, ""},
+      {"mean value", of(kANLTask, true), 0, 2, "reliability analysis (approximation methods)", 2},
+      {"sampling on an approximation", of(kANLTask, true), 0, 2,
+       "reliability analysis (approximation methods)", 4},
+      {"approximation methods without random responses", of(kANLTask, true), 0, 1, "", 3},
       {"gradient is built", of(kDGOTask), 0, 0, ""},
       {"a discrete gradient task runs (the branch and bound is built)", of(kDGOTask, true), 0, 0,
        ""},
@@ -83,6 +88,7 @@ TEST_F(Missing, ModulesNotBuiltAreNamed) {
     CDB& db = Run(++task, c.spec);
     db.m_Task.m_NGOControl.Method = c.subMethod;
     db.m_Task.NumRandomResp = unsigned(c.randomResp);
+    db.m_Task.m_ANLControl.RBOMethod = c.rboMethod;
     EXPECT_EQ(MissingModule(db), c.missing);
   }
 }

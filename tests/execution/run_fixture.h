@@ -10,19 +10,25 @@
 
 namespace exectest {
 
-inline void StoreRunnableTask(POD* pod, int task, const TaskSpec& spec) {
-  StoreTask(pod, task, spec);
+// The task's message record and, unless the task has its own, its empty
+// equation and set tables.
+inline void StoreRunRecords(POD* pod, int task, bool ownTables) {
   CMessage m(pod);
   m.m_nTaskID = task;
   m.PutObject();
-  if (spec.rich)
-    return; // the rich study stores its own
+  if (ownTables)
+    return;
   CDEqn e(pod);
   e.TaskID = task;
   e.PutObject();
   CDSet d(pod);
   d.TaskID = task;
   d.PutObject();
+}
+
+inline void StoreRunnableTask(POD* pod, int task, const TaskSpec& spec) {
+  StoreTask(pod, task, spec);
+  StoreRunRecords(pod, task, spec.rich); // the rich study stores its own tables
 }
 
 } // namespace exectest

@@ -18,12 +18,6 @@ namespace {
 using namespace reliatest;
 using morvtest::LogCapture;
 
-CMatrix<double> Columns(const std::vector<V>& columns) {
-  CMatrix<double> m;
-  for (V c : columns)
-    m.AppendCol(c);
-  return m;
-}
 
 TEST_F(RandRespTest, BoundsComeFromTheConstraintsOnTheMeanEntry) {
   struct Case {
@@ -109,23 +103,6 @@ TEST_F(RandRespTest, ResponseVectorOfAPointEvaluatesItsLinks) {
   for (std::size_t i = 0; i < want.size(); ++i)
     EXPECT_DOUBLE_EQ(out[i], want[i]) << "entry " << i;
 }
-
-// Two design points of four samples each. Point 0's samples (R1, R2, P; the
-// fourth value stands for LR and is never read):
-//   s0   1   -1   2      C 0
-//   s1  -1   -2   4      C 0
-//   s2  -0.5  0.5 6      C 0
-//   s3   2    1   8      C 4
-// R1: mean 0.375, population variance 6.25/4 - 0.375^2 = 1.421875; R2 the
-// same spread about -0.375; P mean 5; LR = 0.5 P + C: 1, 2, 3, 8, mean 3.5.
-// Point 1: R1 5, R2 -3, P 1, C 0 in every sample.
-struct Samples {
-  CMatrix<double> X = Columns({{4.0, 3.0, 9.0, 2.0}, {7.0, 3.0, 9.0, 1.0}});
-  CMatrix<double> Xa = Columns({{3.5, 0, 9, 1}, {4.2, 0, 9, 2}, {3.9, 0, 9, 3}, {4.4, 4, 9, 2},
-                                {7.1, 0, 9, 1}, {6.9, 0, 9, 1}, {7.0, 0, 9, 1}, {7.2, 0, 9, 1}});
-  CMatrix<double> Ra = Columns({{1, -1, 2, 99}, {-1, -2, 4, 99}, {-0.5, 0.5, 6, 99}, {2, 1, 8, 99},
-                                {5, -3, 1, 99}, {5, -3, 1, 99}, {5, -3, 1, 99}, {5, -3, 1, 99}});
-};
 
 TEST_F(RandRespTest, StatisticsOfEachDesignPointFromItsSamples) {
   struct Case {
