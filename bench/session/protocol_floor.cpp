@@ -1,8 +1,9 @@
 // The file-system steps of one durable single-record commit of the design
-// database, and nothing else: take the lock directory, write the journal
-// (page copies behind a live header) and sync it, write and sync the data and
-// index files, write the idle header over the live one and sync the journal,
-// move the lock directory aside and remove it. The journal file is kept from
+// database, and nothing else: take the lock directory (rename the prepared
+// one into place without replacing), write the journal (page copies behind a
+// live header) and sync it, write and sync the data and index files, write
+// the idle header over the live one and sync the journal, give the lock
+// directory back (rename it to its prepared name). The journal file is kept from
 // one commit to the next (its folder synced once, when it is made). The bytes
 // are those one stored record of 100 doubles makes (the journal's page
 // copies, the two headers, the appended record, one changed tree node). No
@@ -13,8 +14,10 @@
 // the journal made anew and its folder synced, the journal removed and the
 // folder synced again as the commit (five syncs instead of four).
 // The read rate of both is that of the lock directory alone, the steps of a
-// scope that changed nothing: make the directory, move it aside, remove it.
+// scope that changed nothing: the two renames. The prepared directory, with
+// its owner file, is made once, as the lock makes it once per opening.
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,12 +53,23 @@ void ProtocolFloor(benchmark::State& state, bool keptJournal) {
   constexpr std::size_t kIdleHeader = 20;
   const int folder = open(t.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   Must(folder >= 0, "folder");
+  // The lock's prepared directory and its owner file.
+  const std::string lock = "bench.lck", prepared = "bench.lck_0000beef";
+  Must(mkdir((t + "/" + prepared).c_str(), 0777) == 0, "prepare");
+  const int owner = open((t + "/" + prepared + "/owner").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  Must(owner >= 0 && write(owner, "host 1 -\n", 9) == 9, "owner");
+  auto take = [&] {
+    Must(renameat2(folder, prepared.c_str(), folder, lock.c_str(), RENAME_NOREPLACE) == 0, "take");
+  };
+  auto giveBack = [&] {
+    Must(renameat2(folder, lock.c_str(), folder, prepared.c_str(), RENAME_NOREPLACE) == 0, "give back");
+  };
   int kept = -1; // the kept journal
   double seconds = 0, readSeconds = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     for (long i = 0; i < n; ++i) {
-      Must(mkdir((base + ".lck").c_str(), 0777) == 0, "mkdir");
+      take();
       int j = kept;
       if (j < 0)
         j = open((base + ".mrj").c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -81,16 +95,12 @@ void ProtocolFloor(benchmark::State& state, bool keptJournal) {
         close(j);
         Must(unlink((base + ".mrj").c_str()) == 0 && fdatasync(folder) == 0, "commit");
       }
-      const std::string moved = base + ".lck_" + std::to_string(i);
-      Must(rename((base + ".lck").c_str(), moved.c_str()) == 0 && rmdir(moved.c_str()) == 0,
-           "release");
+      giveBack();
     }
     const auto t1 = std::chrono::steady_clock::now();
     for (long i = 0; i < n; ++i) {
-      const std::string moved = base + ".lck_r" + std::to_string(i);
-      Must(mkdir((base + ".lck").c_str(), 0777) == 0 &&
-               rename((base + ".lck").c_str(), moved.c_str()) == 0 && rmdir(moved.c_str()) == 0,
-           "lock");
+      take();
+      giveBack();
     }
     const auto t2 = std::chrono::steady_clock::now();
     seconds += std::chrono::duration<double>(t1 - t0).count();
@@ -98,6 +108,7 @@ void ProtocolFloor(benchmark::State& state, bool keptJournal) {
   }
   if (kept >= 0)
     close(kept);
+  close(owner);
   close(folder);
   close(data);
   close(index);
