@@ -5,89 +5,27 @@
 #include "journal/Journal.h"
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <map>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-constexpr char kDone = 'c';
-constexpr char kQuit = 'q';
 constexpr const char* kErrorTag = "\nERROR: ";
+constexpr const char* kNoWorkDir = "Could not change into the process work directory\n";
 
-// One report; far below PIPE_BUF, so a write of it is never split or mixed
-// with another child's.
-struct Report {
-  int32_t m_nPoint;
-  char m_cCode;
-};
+const std::string& WorkDir(const CParPoints& points, int n) { return points.m_workDirs[static_cast<size_t>(n - 1)]; }
 
-// TELL_WAIT: the pipe, made before the first child; both ends close on exec
-// so the analysis programs never hold them.
-bool MakePipe(int fds[2]) {
-  if (pipe2(fds, O_CLOEXEC) != 0) {
-    LError("TELL_WAIT: Pipe create error\n");
-    return false;
-  }
-  fcntl(fds[0], F_SETFL, O_NONBLOCK);
-  return true;
+std::string PointFile(const std::string& dir, const char* stem, int n) {
+  return dir + "/" + stem + std::to_string(n) + ".mef";
 }
 
-// TELL_PARENT / QUIT_PARENT.
-void Tell(int fd, int point, char code) {
-  Report r{};
-  r.m_nPoint = point;
-  r.m_cCode = code;
-  ssize_t n;
-  do
-    n = write(fd, &r, sizeof r);
-  while (n < 0 && errno == EINTR);
-  if (n != static_cast<ssize_t>(sizeof r))
-    LError(code == kDone ? "TELL_PARENT: Pipe write error\n" : "QUIT_PARENT: Pipe write error\n");
-}
-
-// WAIT_CHILD, without waiting: every report that is in the pipe.
-void TakeReports(int fd, std::map<int, char>& reports) {
-  Report r;
-  for (;;) {
-    const ssize_t n = read(fd, &r, sizeof r);
-    if (n == static_cast<ssize_t>(sizeof r)) {
-      if (r.m_cCode != kDone && r.m_cCode != kQuit)
-        LError("WAIT_CHILD: Incorrect data received (%c instead of %c or %c)\n", r.m_cCode, kDone, kQuit);
-      reports[r.m_nPoint] = r.m_cCode;
-      continue;
-    }
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n > 0 || (n < 0 && errno != EAGAIN))
-      LError("WAIT_CHILD: Pipe read error\n");
-    return;
-  }
-}
-
-std::string HowItEnded(int status) {
-  if (WIFSIGNALED(status))
-    return "killed by signal " + std::to_string(WTERMSIG(status));
-  if (WIFEXITED(status))
-    return "exit status " + std::to_string(WEXITSTATUS(status));
-  return "status " + std::to_string(status);
-}
-
-// The child's whole life: the point's work, its report, its end. It never
-// returns into the parent's code (no destructors, no log trailer).
-[[noreturn]] void Child(const CParPoints& points, int n, int reportFd) {
-  const std::string message = SlaveWork(points, n);
-  if (message.empty()) {
-    Tell(reportFd, n, kDone);
-  } else {
-    LogFailure(message);
-    Tell(reportFd, n, kQuit);
-  }
-  fflush(nullptr);
-  _exit(0);
+// Whether the analysis could be started in dir: a directory it can enter.
+bool Enterable(const std::string& dir) {
+  struct stat st;
+  return !dir.empty() && stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(dir.c_str(), X_OK) == 0;
 }
 } // namespace
 
@@ -100,91 +38,113 @@ void LogFailure(const std::string& message) {
     LError("%s\n", message.c_str());
 }
 
-std::string SlaveWork(const CParPoints& points, int n) {
-  const std::string& workDir = points.m_workDirs[static_cast<size_t>(n - 1)];
-  std::string message = changeDir(workDir);
-  if (!message.empty())
-    return message;
+std::string StartPoint(const CParPoints& points, int n, CPointRun& run) {
+  run = CPointRun{};
+  run.m_nPoint = n;
+  const std::string& workDir = WorkDir(points, n);
+  if (!Enterable(workDir))
+    return kNoWorkDir;
+  const CShortRun& request = points.m_request.m_run;
+  // Named as seen from the work directory, where the analysis runs.
   const std::string up = points.m_bKeep ? "../../" : "../";
-  const CShortRun& run = points.m_request.m_run;
-  const std::string from = up + points.m_sInputDir + "/dvar_" + std::to_string(n) + ".mef";
-  if (rename(from.c_str(), run.m_sInput.c_str()) != 0)
-    return "Could not move the dvar.mef file to the work directory\nTried to move:\n" + from + "\n";
-  std::vector<double> responses(static_cast<size_t>(run.m_nResp));
-  message = AnalysisShort(run, 1, {}, responses);
+  const std::string from = PointFile(points.m_sInputDir, "dvar_", n);
+  if (rename(from.c_str(), (workDir + "/" + request.m_sInput).c_str()) != 0)
+    return "Could not move the dvar.mef file to the work directory\nTried to move:\n" + up + from + "\n";
+  // Every point's command is built as a process of its own would build its
+  // first one (a Python command carries "-s 0").
+  int pythonRuns = 0;
+  CShortCommand command;
+  std::string message = ShortCommand(request, workDir, pythonRuns, command);
   if (!message.empty())
     return message;
-  // A failed copy shows as a failed point in the response file.
-  CopyFile(run.m_sOutput, up + points.m_sOutputDir + "/resp_" + std::to_string(n) + ".mef");
+  run.m_sProgram = command.m_sProgram;
+  unlink((workDir + "/" + request.m_sOutput).c_str());
+  CRunRequest start;
+  start.m_vArgs = std::move(command.m_vArgs);
+  start.m_sWorkDir = workDir;
+  CRunResult notStarted;
+  run.m_pid = CProcess::Start(start, notStarted);
+  if (run.m_pid >= 0)
+    return {};
+  switch (notStarted.m_eStage) {
+  case CRunResult::EStage::kFork:
+    run.m_bNoProcess = true;
+    return "\nERROR: Child fork error.  Abort.\n";
+  case CRunResult::EStage::kWorkDir:
+    return kNoWorkDir;
+  default: {
+    // As the serial evaluation reports it: no responses, and why.
+    std::vector<double> responses(static_cast<size_t>(request.m_nResp));
+    return ShortOutcome(request, workDir, run.m_sProgram, notStarted, responses);
+  }
+  }
+}
+
+std::string FinishPoint(const CParPoints& points, const CPointRun& run, const CRunResult& ran) {
+  const CShortRun& request = points.m_request.m_run;
+  const std::string& workDir = WorkDir(points, run.m_nPoint);
+  std::vector<double> responses(static_cast<size_t>(request.m_nResp));
+  const std::string message = ShortOutcome(request, workDir, run.m_sProgram, ran, responses);
+  if (!message.empty())
+    return message;
+  // A failed copy shows as a failed point in the response file. Without
+  // keep the work directory goes, so its output file is moved, not copied.
+  const std::string output = workDir + "/" + request.m_sOutput;
+  const std::string copy = PointFile(points.m_sOutputDir, "resp_", run.m_nPoint);
+  if (points.m_bKeep || rename(output.c_str(), copy.c_str()) != 0)
+    CopyFile(output, copy);
   if (!points.m_bKeep)
-    FinalizeProcDir(workDir);
+    RemoveTree(workDir);
   return {};
 }
 
 CParOutcome RunPoints(const CParPoints& points) {
   CParOutcome outcome;
   const int total = points.m_request.m_nPoints;
-  int fds[2];
-  if (!MakePipe(fds)) {
-    outcome.m_bForkFailed = true;
-    return outcome;
-  }
-  std::map<pid_t, int> running; // child -> point
-  std::map<int, char> reports;  // point -> report
-  int started = 0;
-  auto start = [&] {
-    fflush(nullptr); // nothing buffered may be written twice
-    const pid_t pid = fork();
-    if (pid < 0) {
-      LError("Child fork error.  Abort.\n");
-      outcome.m_bForkFailed = true;
-      return;
-    }
-    ++started;
-    if (pid == 0) {
-      close(fds[0]);
-      Child(points, started, fds[1]);
-    }
-    running[pid] = started;
-  };
-  auto closeWriteEnd = [&] {
-    if (fds[1] >= 0) {
-      close(fds[1]);
-      fds[1] = -1;
+  std::map<pid_t, CPointRun> running;
+  int next = 1;
+  // Starts points until as many run as may, or none is left to start.
+  auto fill = [&] {
+    while (next <= total && static_cast<int>(running.size()) < points.m_nAtOnce && !outcome.m_bForkFailed) {
+      CPointRun run;
+      const std::string message = StartPoint(points, next++, run);
+      if (message.empty()) {
+        running[run.m_pid] = std::move(run);
+        continue;
+      }
+      LogFailure(message);
+      if (run.m_bNoProcess)
+        outcome.m_bForkFailed = true;
+      else
+        ++outcome.m_nFailed;
     }
   };
-  while (started < std::min(points.m_nAtOnce, total) && !outcome.m_bForkFailed)
-    start();
-  if (started == total || outcome.m_bForkFailed)
-    closeWriteEnd();
+  fill();
   while (!running.empty()) {
     int status = 0;
     const pid_t pid = waitpid(-1, &status, 0);
     if (pid < 0) {
       if (errno == EINTR)
         continue;
-      break; // no children left to wait for
+      // Nothing left to wait for (the exit statuses were thrown away): the
+      // points still counted as running have no answer.
+      for (const auto& [unused, run] : running) {
+        LError("The analysis of point # %d could not be waited for\n", run.m_nPoint);
+        ++outcome.m_nFailed;
+      }
+      break;
     }
     const auto it = running.find(pid);
     if (it == running.end())
       continue;
-    const int point = it->second;
+    const CPointRun run = std::move(it->second);
     running.erase(it);
-    TakeReports(fds[0], reports);
-    const auto report = reports.find(point);
-    if (report == reports.end()) {
-      LError("The child of point # %d ended without reporting (%s)\n", point, HowItEnded(status).c_str());
-      ++outcome.m_nFailed;
-    } else if (report->second != kDone) {
+    const std::string message = FinishPoint(points, run, CProcess::Outcome(status));
+    if (!message.empty()) {
+      LogFailure(message);
       ++outcome.m_nFailed;
     }
-    if (started < total && !outcome.m_bForkFailed) {
-      start();
-      if (started == total || outcome.m_bForkFailed)
-        closeWriteEnd();
-    }
+    fill();
   }
-  closeWriteEnd();
-  close(fds[0]);
   return outcome;
 }

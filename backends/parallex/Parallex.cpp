@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -153,6 +154,9 @@ int Run(int argc, char** argv) {
       LogFailure(failure);
     points.m_workDirs.push_back(dir);
   }
+  // The analyses are reaped one by one: their exit statuses must not be
+  // thrown away, whatever the caller left SIGCHLD at.
+  signal(SIGCHLD, SIG_DFL);
   const CParOutcome outcome = RunPoints(points);
   if (outcome.m_bForkFailed)
     return kNothingToRun;

@@ -11,9 +11,9 @@
 #include <vector>
 
 namespace {
-// Per process: the number behind the "-s" option of Python commands, and
-// whether PYTHONPATH was set. Each child of Parallex starts from the parent's
-// state before any evaluation, so its command carries "-s 0".
+// Per process: the number behind the "-s" option of the Python commands of
+// AnalysisShort, and whether PYTHONPATH was set. Parallex builds each point's
+// command afresh with "-s 0", as a process of its own would.
 int nPythonCommands = 0;
 bool bPythonEnvSet = false;
 
@@ -29,8 +29,14 @@ std::string MissingMPYTHON() {
          "       4) Try running Morvanite in parallel again.\n";
 }
 
+// A relative name as seen from folder dir.
+std::string InDir(const std::string& dir, const std::string& name) {
+  return dir.empty() || name.empty() || name[0] == '/' ? name : dir + "/" + name;
+}
+
 // The argument vector of the analysis, or the failure text in message.
-std::vector<std::string> BuildCommand(const std::string& program, const std::string& argText, std::string& message) {
+std::vector<std::string> BuildCommand(const std::string& program, const std::string& argText, const std::string& runDir,
+                                      int& pythonRuns, std::string& message) {
   if (!CMUtil::IsPython(program))
     return CProcess::Command(program, argText);
   const char* env = getenv("MPYTHON");
@@ -56,13 +62,13 @@ std::vector<std::string> BuildCommand(const std::string& program, const std::str
     message = "\nERROR: Installation of Python (" + python + ") is not executable ... STOP\n";
     return {};
   }
-  if (stat(program.c_str(), &st) != 0) {
+  if (stat(InDir(runDir, program).c_str(), &st) != 0) {
     message = "\nERROR: Python script for analysis (" + program + ") does not exists ... STOP\n";
     return {};
   }
   std::vector<std::string> words = CProcess::ScriptCommand(python, program, argText);
   words.push_back("-s");
-  words.push_back(std::to_string(nPythonCommands++));
+  words.push_back(std::to_string(pythonRuns++));
   return words;
 }
 
@@ -143,34 +149,50 @@ std::string changeDir(const std::string& dir) {
   return chdir(dir.c_str()) == 0 ? std::string() : "Could not change into the process work directory\n";
 }
 
-std::string AnalysisShort(const CShortRun& run, int points, std::span<const double> values,
-                          std::span<double> responses) {
+std::string ShortCommand(const CShortRun& run, const std::string& dir, int& pythonRuns, CShortCommand& command) {
   std::string program = run.m_sProgram;
   const size_t open = program.find('"'), close = program.rfind('"');
   if (open != std::string::npos && close > open)
     program = program.substr(open + 1, close - open - 1);
   std::string message;
-  CRunRequest request;
   try {
-    request.m_vArgs = BuildCommand(program, run.m_sArgs, message);
+    command.m_vArgs = BuildCommand(program, run.m_sArgs, dir, pythonRuns, message);
   } catch (const CArgTextErr& e) {
     return std::string("\nERROR: ") + e.what() + "\n";
   }
+  command.m_sProgram = program;
+  return message;
+}
+
+std::string ShortOutcome(const CShortRun& run, const std::string& dir, const std::string& program,
+                         const CRunResult& ran, std::span<double> responses) {
+  const CTransferResult r = CTransferFile::Read(InDir(dir, run.m_sOutput), responses);
+  if (!r.Ok())
+    return ReadFailure(run, program, ran, r);
+  // A program that failed may have left responses behind: they are not its
+  // answer, and the serial evaluation does not take them either.
+  if (!ran.Succeeded())
+    return "\nERROR: Analysis program (" + program + ") " + EndText(ran) + " ... STOP\n";
+  return {};
+}
+
+std::string AnalysisShort(const CShortRun& run, int points, std::span<const double> values,
+                          std::span<double> responses) {
+  CShortCommand command;
+  const std::string message = ShortCommand(run, "", nPythonCommands, command);
   if (!message.empty())
     return message;
+  CRunRequest request;
+  request.m_vArgs = command.m_vArgs;
   for (int p = 0; p < points; ++p) {
     const size_t dv = static_cast<size_t>(p) * run.m_nDV, resp = static_cast<size_t>(p) * run.m_nResp;
     if (!values.empty() && !CTransferFile::Write(run.m_sInput, values.subspan(dv, run.m_nDV)).Ok())
       return "\nERROR: Could not open file (" + run.m_sInput + ") to transfer design variables ... STOP\n";
     unlink(run.m_sOutput.c_str());
-    const CRunResult ran = CProcess::Run(request);
-    const CTransferResult r = CTransferFile::Read(run.m_sOutput, responses.subspan(resp, run.m_nResp));
-    if (!r.Ok())
-      return ReadFailure(run, program, ran, r);
-    // A program that failed may have left responses behind: they are not its
-    // answer, and the serial evaluation does not take them either.
-    if (!ran.Succeeded())
-      return "\nERROR: Analysis program (" + program + ") " + EndText(ran) + " ... STOP\n";
+    const std::string failure =
+        ShortOutcome(run, "", command.m_sProgram, CProcess::Run(request), responses.subspan(resp, run.m_nResp));
+    if (!failure.empty())
+      return failure;
   }
   return {};
 }

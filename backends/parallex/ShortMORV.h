@@ -6,10 +6,12 @@
 // kept byte for byte, misspellings included.
 #pragma once
 
+#include "morvkit/CProcess.h"
 #include "morvkit/CTransferFile.h"
 
 #include <span>
 #include <string>
+#include <vector>
 
 struct CShortRun {
   std::string m_sInput;   // the design-variable file the program reads
@@ -19,6 +21,24 @@ struct CShortRun {
   int m_nDV = 0;
   int m_nResp = 0;
 };
+
+// The command of run's analysis as it is to run in folder dir (empty: the
+// current one), where a Python script must exist: the words to start, and
+// the program as named without its double quotes (the failure texts name
+// it). pythonRuns is the number behind "-s" of a Python command, raised by
+// one for each Python command built.
+struct CShortCommand {
+  std::vector<std::string> m_vArgs;
+  std::string m_sProgram;
+};
+// The failure text, or empty with command built.
+std::string ShortCommand(const CShortRun& run, const std::string& dir, int& pythonRuns, CShortCommand& command);
+
+// What one run of the command, ended as ran says, answered: m_nResp
+// responses read from the output file in folder dir (empty: the current
+// one) into responses; the failure text, or empty.
+std::string ShortOutcome(const CShortRun& run, const std::string& dir, const std::string& program,
+                         const CRunResult& ran, std::span<double> responses);
 
 // Runs the analysis once per point: writes the point's values to the input
 // file (unless values is empty: the file is in place already), removes the

@@ -174,26 +174,61 @@ std::vector<std::string> CProcess::ScriptCommand(const std::string& interpreter,
   });
 }
 
+namespace {
+// The argument vector of execvp over request's words; built before the
+// child starts, since the child may not allocate.
+std::vector<char*> ArgVector(const CRunRequest& request) {
+  if (request.m_vArgs.empty())
+    throw CInvalidArgument(__FILE__, __LINE__);
+  std::vector<char*> argv;
+  for (const std::string& a : request.m_vArgs)
+    argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  return argv;
+}
+
+// Starts the child; -1 with notStarted set when it never ran (reaped then).
+pid_t Launch(const CRunRequest& request, bool ownGroup, CRunResult& notStarted) {
+  std::vector<char*> argv = ArgVector(request);
+  volatile ChildFault fault{static_cast<int>(EStage::kNone), 0};
+  const pid_t pid = StartChild(request, argv.data(), fault, ownGroup);
+  if (pid < 0) {
+    notStarted = NotStarted(EStage::kFork, errno);
+    return -1;
+  }
+  if (fault.stage != static_cast<int>(EStage::kNone)) {
+    int ignored;
+    Reap(pid, ignored);
+    notStarted = NotStarted(static_cast<EStage>(fault.stage), fault.err);
+    return -1;
+  }
+  return pid;
+}
+} // namespace
+
+pid_t CProcess::Start(const CRunRequest& request, CRunResult& notStarted) {
+  return morv::Relog(__FILE__, __LINE__, [&] { return Launch(request, false, notStarted); });
+}
+
+CRunResult CProcess::Outcome(int waitStatus) {
+  CRunResult result;
+  if (WIFSIGNALED(waitStatus)) {
+    result.m_eOutcome = CRunResult::EOutcome::kSignalled;
+    result.m_nSignal = WTERMSIG(waitStatus);
+  } else {
+    result.m_eOutcome = CRunResult::EOutcome::kExited;
+    result.m_nExitCode = WEXITSTATUS(waitStatus);
+  }
+  return result;
+}
+
 CRunResult CProcess::Run(const CRunRequest& request) {
   return morv::Relog(__FILE__, __LINE__, [&] {
-    if (request.m_vArgs.empty())
-      throw CInvalidArgument(__FILE__, __LINE__);
-    // Built before fork: the child may not allocate.
-    std::vector<char*> argv;
-    for (const std::string& a : request.m_vArgs)
-      argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
     const bool ownGroup = request.m_timeout.count() > 0;
-
-    volatile ChildFault fault{static_cast<int>(EStage::kNone), 0};
-    const pid_t pid = StartChild(request, argv.data(), fault, ownGroup);
+    CRunResult notStarted;
+    const pid_t pid = Launch(request, ownGroup, notStarted);
     if (pid < 0)
-      return NotStarted(EStage::kFork, errno);
-    if (fault.stage != static_cast<int>(EStage::kNone)) {
-      int ignored;
-      Reap(pid, ignored);
-      return NotStarted(static_cast<EStage>(fault.stage), fault.err);
-    }
+      return notStarted;
 
     int status = 0;
     EWait wait = EWait::kReaped;
@@ -213,12 +248,8 @@ CRunResult CProcess::Run(const CRunRequest& request) {
       // The caller ignores SIGCHLD, so the status is lost: count the child
       // as exited with -1, never as a success.
       result.m_eOutcome = CRunResult::EOutcome::kExited;
-    } else if (WIFSIGNALED(status)) {
-      result.m_eOutcome = CRunResult::EOutcome::kSignalled;
-      result.m_nSignal = WTERMSIG(status);
     } else {
-      result.m_eOutcome = CRunResult::EOutcome::kExited;
-      result.m_nExitCode = WEXITSTATUS(status);
+      result = Outcome(status);
     }
     if (timedOut)
       result.m_eOutcome = CRunResult::EOutcome::kTimedOut;

@@ -35,9 +35,11 @@
 // time-out the child stays in the caller's process group, so an interrupt
 // typed at the terminal reaches the analysis as well as the caller.
 //
-// One child at a time per call; Run returns only after the child is reaped.
-// The caller must not ignore SIGCHLD (the exit status would be lost; such a
-// child counts as exited with -1). Nothing is printed or logged.
+// Run starts one child and returns only after it is reaped. Start leaves
+// the child running, so a caller can keep several going and reap them
+// itself (Outcome reads the status it got). The caller must not ignore
+// SIGCHLD (the exit status would be lost; such a child counts as exited with
+// -1). Nothing is printed or logged.
 #pragma once
 
 #include <chrono>
@@ -88,4 +90,13 @@ public:
   // Runs request.m_vArgs and waits for it (see above). Throws CInvalidArgument
   // when m_vArgs is empty; every failure of the program itself is a result.
   static CRunResult Run(const CRunRequest& request);
+
+  // Starts request.m_vArgs as Run does, without a time-out (m_timeout is
+  // not looked at) and without waiting: the child's process id, which the
+  // caller must reap with waitpid; or -1 when it never ran, with the step
+  // and errno in notStarted (a child that failed before exec is reaped
+  // here). Throws CInvalidArgument when m_vArgs is empty.
+  static pid_t Start(const CRunRequest& request, CRunResult& notStarted);
+  // The result of a child of Start from the status waitpid gave for it.
+  static CRunResult Outcome(int waitStatus);
 };

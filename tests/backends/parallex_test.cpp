@@ -210,7 +210,7 @@ TEST_F(ParallexDir, PointLineThatIsNotNumbers) {
 
 // The response file line by line: Windows line ends dropped, every line
 // copied (after the responses an empty line is a lone tab); a point whose analysis fails and one whose
-// child is killed give "***FAILED***" lines, the run goes on and exits 1.
+// analysis is killed give "***FAILED***" lines, the run goes on and exits 1.
 TEST_F(ParallexDir, ResponseLinesAndFailedPoints) {
   // The first value picks what the analysis does.
   WriteScript(File("ana.sh"), "#!/bin/sh\n"
@@ -218,7 +218,7 @@ TEST_F(ParallexDir, ResponseLinesAndFailedPoints) {
                               "1) printf '1\\r\\n2\\r\\n3\\r\\n' > out.txt ;;\n"
                               "2) printf '4\\n5\\n6\\n\\n7\\n' > out.txt ;;\n"
                               "3) printf '7\\n8\\n' > out.txt ;;\n"
-                              "4) printf '9\\n9\\n9\\n' > out.txt; kill -KILL $PPID; sleep 1 ;;\n"
+                              "4) printf '9\\n9\\n9\\n' > out.txt; kill -KILL $$ ;;\n"
                               "5) printf '1\\nx\\n3\\n' > out.txt ;;\n"
                               "esac\n");
   Request(1, 3, {"1", "2", "3", "4", "5"});
@@ -234,12 +234,55 @@ TEST_F(ParallexDir, ResponseLinesAndFailedPoints) {
                      "     Expected: 3   Read: 2\n"),
             std::string::npos)
       << log;
-  EXPECT_NE(log.find("The child of point # 4 ended without reporting (killed by signal 9)"), std::string::npos) << log;
+  // Killed after writing its responses: they are not its answer.
+  EXPECT_NE(log.find("/ana.sh) was ended by signal 9 ... STOP\n"), std::string::npos) << log;
   EXPECT_NE(log.find("Read line # 2 from the design variable file:\n     --->out.txt<---"), std::string::npos) << log;
   // Failed points keep their work directories; done ones are gone.
   EXPECT_EQ(Entries(m_dir.path()),
             (std::vector<std::string>{"_Task_1_DesignPt_2_", "_Task_1_DesignPt_3_", "_Task_1_DesignPt_4_", "ana.sh",
                                       "dvar_par.mef", "plx000.log", "resp_par.mef"}));
+}
+
+// A point whose analysis cannot start fails alone: the work directory's name
+// taken by a file, or a program that is not there. Its line says
+// "***FAILED***", the log says why, the other point runs, the exit is 1.
+TEST_F(ParallexDir, PointsThatCannotStart) {
+  struct Case {
+    const char* name;
+    const char* program;
+    const char* takenName; // a file in the way of the first point's work directory, or null
+    const char* logged;
+    std::vector<std::string> left;
+  };
+  const Case cases[] = {
+      {"work directory taken", "./ana.sh", "_Task_0_DesignPt_0_",
+       "Could not change into the process work directory\n",
+       {"_Task_0_DesignPt_0_", "ana.sh", "dvar_par.mef", "plx000.log", "resp_par.mef"}},
+      {"no such program", "morv-no-such-analysis", nullptr,
+       "Your analysis program (morv-no-such-analysis) should have created this file ... STOP\n"
+       "     This indicates that your analysis program did not successfuly complete or\n"
+       "     that the transfer files are either not properly named or reside in a different\n"
+       "     directory. Have you tested your analysis program?\n"
+       "     The program could not be started: No such file or directory\n",
+       {"_Task_0_DesignPt_0_", "_Task_0_DesignPt_1_", "ana.sh", "dvar_par.mef", "plx000.log", "resp_par.mef"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir(false);
+    WriteScript(dir.file("ana.sh"), kSumProduct);
+    if (c.takenName)
+      WriteFile(dir.file(c.takenName), "in the way");
+    WriteFile(dir.file("dvar_par.mef"),
+              std::string("1\n2\n2\nin put.txt\nout.txt\n") + c.program + "\n\n2\n3\n");
+    const ProgramRun run = RunIn(dir.path(), kParallex, {"-np", "2"});
+    EXPECT_EQ(run.Exit(), 1);
+    const std::string log = LogOf(dir.path(), "plx");
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    EXPECT_EQ(ReadFile(dir.file("resp_par.mef")),
+              std::string("***FAILED***\t***FAILED***\t\n") +
+                  (c.takenName ? "3\t3.0000000000000000e+00\t\n" : "***FAILED***\t***FAILED***\t\n"));
+    EXPECT_EQ(Entries(dir.path()), c.left);
+  }
 }
 
 // What the work-directory copies hold: the fixed patterns and the -ef names

@@ -10,9 +10,11 @@
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -72,26 +74,30 @@ bool EndsWithin(pid_t pid, std::chrono::milliseconds limit) {
 }
 } // namespace
 
+namespace {
+// What each helper mode ends as.
+struct OutcomeCase {
+  const char* argText;
+  EOutcome outcome;
+  int exitCode;
+  int signal;
+};
+const OutcomeCase kOutcomes[] = {
+    {"exit 0", EOutcome::kExited, 0, 0},
+    {"exit 3", EOutcome::kExited, 3, 0},
+    {"exit 255", EOutcome::kExited, 255, 0},
+    {"exit 127", EOutcome::kExited, 127, 0}, // ran, so not "cannot be started"
+    {"sleep 200", EOutcome::kExited, 0, 0},
+    {"signal 15", EOutcome::kSignalled, -1, SIGTERM},
+    {"signal 9", EOutcome::kSignalled, -1, SIGKILL},
+    {"signal 1", EOutcome::kSignalled, -1, SIGHUP},
+};
+} // namespace
+
 // Each outcome with and without a time-out: the two wait in different ways.
 TEST(Process, Outcomes) {
-  struct Case {
-    const char* argText;
-    EOutcome outcome;
-    int exitCode;
-    int signal;
-  };
-  const Case cases[] = {
-      {"exit 0", EOutcome::kExited, 0, 0},
-      {"exit 3", EOutcome::kExited, 3, 0},
-      {"exit 255", EOutcome::kExited, 255, 0},
-      {"exit 127", EOutcome::kExited, 127, 0}, // ran, so not "cannot be started"
-      {"sleep 200", EOutcome::kExited, 0, 0},
-      {"signal 15", EOutcome::kSignalled, -1, SIGTERM},
-      {"signal 9", EOutcome::kSignalled, -1, SIGKILL},
-      {"signal 1", EOutcome::kSignalled, -1, SIGHUP},
-  };
   for (const auto timeout : {0ms, 20000ms}) {
-    for (const Case& c : cases) {
+    for (const OutcomeCase& c : kOutcomes) {
       SCOPED_TRACE(std::string(c.argText) + (timeout.count() ? " with a time-out" : ""));
       std::string out;
       const auto start = std::chrono::steady_clock::now();
@@ -104,6 +110,35 @@ TEST(Process, Outcomes) {
       EXPECT_EQ(r.Succeeded(), c.outcome == EOutcome::kExited && c.exitCode == 0);
       EXPECT_EQ(r.m_eStage, EStage::kNone);
     }
+  }
+}
+
+// Started without waiting, all at once, and reaped by the caller in
+// whatever order they end: each child's status read by Outcome matches what
+// Run reports for the same program.
+TEST(Process, StartedTogetherAndReapedByTheCaller) {
+  std::map<pid_t, const OutcomeCase*> running;
+  for (const OutcomeCase& c : kOutcomes) {
+    CRunRequest request;
+    request.m_vArgs = CProcess::Command(kHelper, c.argText);
+    CRunResult notStarted;
+    const pid_t pid = CProcess::Start(request, notStarted);
+    ASSERT_GT(pid, 0) << c.argText << ": " << strerror(notStarted.m_nErrno);
+    running[pid] = &c;
+  }
+  while (!running.empty()) {
+    int status = 0;
+    const pid_t pid = waitpid(-1, &status, 0);
+    ASSERT_GT(pid, 0) << strerror(errno);
+    ASSERT_EQ(running.count(pid), 1u) << "a child Start did not report";
+    const OutcomeCase& c = *running[pid];
+    running.erase(pid);
+    SCOPED_TRACE(c.argText);
+    const CRunResult r = CProcess::Outcome(status);
+    EXPECT_EQ(r.m_eOutcome, c.outcome);
+    EXPECT_EQ(r.m_nExitCode, c.exitCode);
+    EXPECT_EQ(r.m_nSignal, c.signal);
+    EXPECT_EQ(r.m_eStage, EStage::kNone);
   }
 }
 
@@ -147,6 +182,23 @@ TEST(Process, CannotBeStarted) {
       EXPECT_EQ(r.m_eStage, c.stage);
       EXPECT_EQ(r.m_nErrno, c.err) << strerror(r.m_nErrno);
     }
+  }
+  // Start reports the same, and leaves no child behind to reap.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " by Start");
+    CRunRequest request;
+    request.m_vArgs = {c.program, "exit", "0"};
+    request.m_sWorkDir = c.workDir;
+    request.m_sStdOut = c.stdOut;
+    request.m_sStdErr = c.stdErr;
+    CRunResult r;
+    EXPECT_EQ(CProcess::Start(request, r), -1);
+    EXPECT_EQ(r.m_eOutcome, EOutcome::kNotStarted);
+    EXPECT_EQ(r.m_eStage, c.stage);
+    EXPECT_EQ(r.m_nErrno, c.err) << strerror(r.m_nErrno);
+    int status;
+    EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
   }
 }
 
@@ -334,4 +386,6 @@ TEST(Process, SignalsAsTheCallerHasThem) {
 TEST(Process, EmptyArgumentVectorIsRefused) {
   LogCapture log;
   EXPECT_THROW(CProcess::Run(CRunRequest{}), CInvalidArgument);
+  CRunResult notStarted;
+  EXPECT_THROW(CProcess::Start(CRunRequest{}, notStarted), CInvalidArgument);
 }
