@@ -83,7 +83,11 @@ std::valarray<double> SampledEvaluation::Evaluate(int k, CMatrix<double>& design
       ++*m_pCounter;
       ProcessArrResps(*m_pCounter, 1, r, true, true);
     }
-    if (m_bRandomFirst && k == 0)
+    // The run's first design is point 0: its stored samples are not counted
+    // before it is. Unless a sample was stored, only the first sample's call
+    // can change the count; the others would commit the same record again,
+    // a write and its syncs per sample.
+    if (m_bRandomFirst && k == 0 && (m_s.saveSim || s == 0))
       SetNPointsInResults(0);
     // Analysed one by one, the samples stop once the statistics stand still;
     // not before the second counted, as one sample says nothing of the
