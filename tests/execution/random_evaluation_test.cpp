@@ -1,8 +1,9 @@
 // Designs with random variables evaluated by Jobexec, run as a user runs it,
 // with a compiled analysis program: sampling statistics against exact
 // answers, the sequential statistics against the statistics of the same
-// samples taken at once, the numbering of stored samples, the refusals of
-// bad random input and of the methods not built, and pass/fail responses.
+// samples taken at once, the numbering of stored samples, samples whose
+// analysis failed, the refusals of bad random input and of the methods not
+// built, and pass/fail responses.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
