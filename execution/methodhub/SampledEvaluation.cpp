@@ -5,6 +5,7 @@
 #include "evalkit/RunCounts.h"
 #include "evalkit/Vectors.h"
 #include "methodhub/PointBookkeeping.h"
+#include "relia/RandRespModules.h"
 #include "relia/RandVarModules.h"
 #include "relia/ReliaEntries.h"
 #include "relia/SequentialStats.h"
@@ -50,6 +51,10 @@ std::valarray<double> SampledEvaluation::Evaluate(int k, CMatrix<double>& design
   CMatrix<double> stats;
   *failed = false;
   *lastSample = nS - 1;
+  // The samples whose analysis failed have no responses: the statistics
+  // count only the samples analysed (counted of them so far), as the
+  // statistics of a batch taken at once do.
+  int counted = 0;
   for (int s = 0; s < nS; ++s) {
     const int c = k * nS + s;
     if (analyse)
@@ -59,26 +64,47 @@ std::valarray<double> SampledEvaluation::Evaluate(int k, CMatrix<double>& design
     PartialMORVDVsArrayFromAnalysisInps(xa, db.m_valnDVarRBOIndices, x);
     PutDesign(db, x);
     outputs.column(uint32_t(c), ra);
-    CMatrix<double> sample(uint32_t(ra.size()), 1, ra, true);
-    const bool still =
-        UpdateSamplePointRandResps(&db, s == 0, s, x, sample, db.m_valnRespRBOIndices,
-                                   db.m_valnRespRBOParams, stats, false);
-    if (std::size_t(c) < db.m_valbFailed.size() && db.m_valbFailed[std::size_t(c)])
+    const bool analysisFailed =
+        std::size_t(c) < db.m_valbFailed.size() && db.m_valbFailed[std::size_t(c)];
+    std::valarray<double> r;
+    bool still = false;
+    if (analysisFailed) {
       *failed = true;
-    if (m_s.saveSim) {
-      std::valarray<double> r;
+      RespsArrayAnalysisIntoMORV(&db, x, ra, db.m_valnRespRBOIndices, r);
+    } else {
+      CMatrix<double> sample(uint32_t(ra.size()), 1, ra, true);
+      still = UpdateSamplePointRandResps(&db, counted == 0, counted, x, sample,
+                                         db.m_valnRespRBOIndices, db.m_valnRespRBOParams, stats,
+                                         false);
+      ++counted;
       stats.column(0, r);
+    }
+    if (m_s.saveSim) {
       ++*m_pCounter;
       ProcessArrResps(*m_pCounter, 1, r, true, true);
     }
-    if (m_bRandomFirst && k == 0)
+    // The run's first design is point 0: its stored samples are not counted
+    // before it is. Unless a sample was stored, only the first sample's call
+    // can change the count; the others would commit the same record again,
+    // a write and its syncs per sample.
+    if (m_bRandomFirst && k == 0 && (m_s.saveSim || s == 0))
       SetNPointsInResults(0);
     // Analysed one by one, the samples stop once the statistics stand still;
-    // not before the second, as one sample says nothing of the spread.
-    if (analyse && still && s >= 1) {
+    // not before the second counted, as one sample says nothing of the
+    // spread.
+    if (analyse && still && counted >= 2) {
       *lastSample = s;
       break;
     }
+  }
+  // Not one sample analysed: the running statistics start again empty, so
+  // that the design's statistics are 0 and none of another design's.
+  if (counted == 0) {
+    CMatrix<double> none;
+    x = design;
+    PutDesign(db, x);
+    UpdateSamplePointRandResps(&db, true, 0, x, none, db.m_valnRespRBOIndices,
+                               db.m_valnRespRBOParams, stats, false);
   }
   x = design;
   PutDesign(db, x);

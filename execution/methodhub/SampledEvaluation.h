@@ -48,7 +48,8 @@ public:
   // The statistics of analysed design k (column k of designs) from its
   // samples in inputs and outputs, completed; analyse, when given, runs
   // each sample column first and the samples stop once the statistics stand
-  // still. failed := some sample's analysis failed. lastSample := the index
+  // still. failed := some sample's analysis failed; such a sample is stored
+  // like the others but left out of the statistics. lastSample := the index
   // of its last sample.
   std::valarray<double> Evaluate(int k, CMatrix<double>& designs, CMatrix<double>& inputs,
                                  CMatrix<double>& outputs, const Analyse& analyse, bool* failed,

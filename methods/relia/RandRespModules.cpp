@@ -213,22 +213,35 @@ void RespMatrFromSamplePnts(CDB* db, int nSamples, std::valarray<int>& dvRandIdx
     const uint32_t nEntries = uint32_t(randIdx.size());
     if (Rout.rows() != nEntries || Rout.cols() != nPoints)
       Rout.copy(CMatrix<double>(nEntries, nPoints, 0.0));
-    const double n = double(nSamples);
-    std::valarray<double> dv, xa, ra, r, sums(0.0, nEntries);
+    // A sample whose analysis failed (the problem copy's flag of its
+    // analysis column) has no response to give: it is left out, and the
+    // statistics are those of the samples analysed, as the running
+    // statistics take them. A design none of whose samples was analysed
+    // gets statistics of 0 (its failed flag tells the method).
+    const auto analysisFailed = [&](uint32_t col) {
+      return col < db->m_valbFailed.size() && db->m_valbFailed[col];
+    };
+    std::valarray<double> dv, xa, ra, r(0.0, nEntries), sums(0.0, nEntries);
     for (uint32_t j = 0; j < nPoints; ++j) {
       for (CRandResp& rec : table)
         rec.ClearCounts();
       sums = 0.0;
+      r = 0.0;
       double parallel = 0.0, series = 0.0;
+      int counted = 0;
       for (uint32_t s = 0; s < uint32_t(nSamples); ++s) {
         const uint32_t col = j * uint32_t(nSamples) + s;
+        if (analysisFailed(col))
+          continue;
         X.column(j, dv);
         Xa.column(col, xa);
         Ra.column(col, ra);
         PartialMORVDVsArrayFromAnalysisInps(xa, dvRandIdx, dv);
         ProcessSamplePointRandResps(db, dv, ra, randIdx, randParams, table, &parallel, &series, r);
         sums += r;
+        ++counted;
       }
+      const double n = counted > 0 ? double(counted) : 1.0; // nothing counted: all 0
       for (CRandResp& rec : table) {
         const double mean = rec.m_dSum / n;
         const double variance = rec.m_dSumSq / n - mean * mean; // population form, over n

@@ -85,6 +85,9 @@ void AnalysRespsIntoMORVArray(CDB* db, std::valarray<double>& dvArray,
 // samples; random entries by code the mean, the (population) standard
 // deviation, the probability of failure, the series or the parallel
 // probability. dvRandIdx are the design-variable entries' random indices.
+// A sample whose analysis failed (its column flagged in the problem copy's
+// failed flags) is left out: the statistics are those of the samples
+// analysed, and 0 when none was.
 void RespMatrFromSamplePnts(CDB* db, int nSamples, std::valarray<int>& dvRandIdx,
                             std::valarray<int>& randIdx, std::valarray<int>& randParams,
                             CMatrix<double>& X, CMatrix<double>& Xa, CMatrix<double>& Ra,

@@ -1,8 +1,10 @@
 // Designs with random variables evaluated by Jobexec, run as a user runs it,
 // with a compiled analysis program: sampling statistics against exact
 // answers, the sequential statistics against the statistics of the same
-// samples taken at once, the numbering of stored samples, the refusals of
-// bad random input and of the methods not built, and pass/fail responses.
+// samples taken at once, the numbering of stored samples, samples whose
+// analysis failed, the refusals of bad random input and of the methods not
+// built, and pass/fail responses.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -238,6 +240,50 @@ TEST_F(RandomRuns, StoredPointsOfASampledDesign) {
     EXPECT_DOUBLE_EQ(r[1], x[0] - x[1]) << id;
     EXPECT_DOUBLE_EQ(r[4], x[0] + x[1] - 9.0) << id;
   }
+}
+
+// Samples whose analysis failed are stored (as sample points) but left out
+// of the design's statistics: no response value of 0 enters them. X2 ~ U(0,
+// 1) is no input of r = x0 - x1; the program fails wherever x2 > 0.7, about
+// a third of the samples. The design's mean, standard deviation and
+// probability of failure are those of the samples analysed, computed here
+// from the stored samples; a single analysis whose design saw a failed
+// analysis still ends as failed, its design stored.
+TEST_F(RandomRuns, SamplesWhoseAnalysisFailedAreLeftOutOfTheStatistics) {
+  constexpr int kSamples = 60;
+  RandomStudy s = OneResponse({{0, true, {4.0, 1.0}}, {0, true, {2.0, 1.0}}, {1, false, {0.0, 1.0}}},
+                              "d,f0.7", kLowerSide, 0.0, 0);
+  s.samples = kSamples;
+  s.saveSim = 1;
+  Store(1, s);
+  const auto run = Run(1); // one analysis per sample
+  EXPECT_EQ(run.Exit(), kFailedStatus) << run.err;
+  ASSERT_TRUE(PointExists(1, kSamples)) << Log();
+  double sum = 0.0, sumSq = 0.0, failing = 0.0;
+  int analysed = 0, failed = 0;
+  for (int id = 1; id <= kSamples; ++id) {
+    std::valarray<double> x;
+    Design(1, id).GetIndDV(x);
+    if (x[2] > 0.7) {
+      ++failed;
+      continue;
+    }
+    const double r = Responses(1, id)[1];
+    EXPECT_DOUBLE_EQ(r, x[0] - x[1]) << id;
+    ++analysed;
+    sum += r;
+    sumSq += r * r;
+    failing += r < 0.0 ? 1.0 : 0.0;
+  }
+  ASSERT_GT(failed, 0);
+  ASSERT_GT(analysed, 1);
+  const double n = analysed, mean = sum / n;
+  const double sd = std::sqrt(std::max(0.0, sumSq / n - mean * mean));
+  const std::valarray<double> r = Responses(1, 0);
+  ASSERT_EQ(r.size(), 4u);
+  const double want[] = {failing / n, mean, sd, failing / n};
+  for (std::size_t i = 0; i < 4; ++i)
+    EXPECT_NEAR(r[i], want[i], 1e-12 * std::max(1.0, std::fabs(want[i]))) << "entry " << i;
 }
 
 class RefusedRuns : public RandomRuns {

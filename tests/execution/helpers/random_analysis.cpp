@@ -8,6 +8,8 @@
 //   s9   x0 + x1 - 9
 //   s    x0 + x1
 //   x0   x0
+// and a term fV answers nothing but fails the analysis (exit status 3, no
+// response file) when the design's last input is above V.
 // Exit status 2 for an unknown term or a design file that does not divide
 // into designs.
 #include <cstdio>
@@ -38,6 +40,11 @@ int main(int argc, char** argv) {
   for (std::size_t d = 0; d < x.size(); d += std::size_t(inputs)) {
     const double x0 = x[d], x1 = inputs > 1 ? x[d + 1] : 0.0;
     for (const std::string& t : terms) {
+      if (t[0] == 'f') {
+        if (x[d + std::size_t(inputs) - 1] > std::atof(t.c_str() + 1))
+          return 3;
+        continue;
+      }
       if (t == "d")
         r.push_back(x0 - x1);
       else if (t == "s9")

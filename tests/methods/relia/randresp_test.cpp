@@ -158,6 +158,53 @@ TEST_F(RandRespTest, StatisticsOfEachDesignPointFromItsSamples) {
   }
 }
 
+// A sample whose analysis failed (its column flagged in the problem copy)
+// left its responses at 0: it is no part of the statistics, which are those
+// of the samples analysed; a design with no sample analysed gets 0. R1 is
+// bounded below and R2 above by 0, in series.
+TEST_F(RandRespTest, SamplesWhoseAnalysisFailedAreLeftOut) {
+  struct Case {
+    const char* what;
+    std::vector<uint32_t> failed; // analysis columns
+    double point0[9];             // the statistics of point 0
+    bool point1Empty;
+  };
+  // s1 failed: s0, s2, s3 remain. R1 1, -0.5, 2; R2 -1, 0.5, 1; P 2, 6, 8;
+  // LR 1, 3, 8. R1 fails in s2, R2 in s2 and s3.
+  const double m1 = 2.5 / 3.0, m2 = 0.5 / 3.0;
+  const double sd1 = std::sqrt(5.25 / 3.0 - m1 * m1), sd2 = std::sqrt(2.25 / 3.0 - m2 * m2);
+  const double sd0 = std::sqrt(1.421875);
+  const Case cases[] = {
+      {"none failed", {}, {0.75, 0.375, sd0, 0.5, -0.375, sd0, 0.5, 5.0, 3.5}, false},
+      {"one sample of point 0", {1}, {2.0 / 3.0, m1, sd1, 1.0 / 3.0, m2, sd2, 2.0 / 3.0, 16.0 / 3.0, 4.0},
+       false},
+      {"every sample of point 1", {4, 5, 6, 7}, {0.75, 0.375, sd0, 0.5, -0.375, sd0, 0.5, 5.0, 3.5},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Constrain({{1, kLowerSide, 0, 1}, {4, kUpperSide, 0, 1}});
+    Samples s;
+    m_db->m_valbFailed = std::valarray<bool>(false, 8);
+    V zeros(0.0, 4); // what a failed analysis leaves
+    for (uint32_t col : c.failed) {
+      m_db->m_valbFailed[col] = true;
+      s.Ra.ReplaceCol(col, zeros);
+    }
+    CMatrix<double> Rout;
+    RespMatrFromSamplePnts(m_db, 4, m_dvRandIdx, m_randIdx, m_codes, s.X, s.Xa, s.Ra, m_table,
+                           Rout);
+    ASSERT_EQ(Rout.cols(), 2u);
+    for (uint32_t i = 0; i < 9; ++i)
+      EXPECT_NEAR(Rout.column(0)[i], c.point0[i], 1e-14) << "entry " << i;
+    if (c.point1Empty)
+      for (uint32_t i = 0; i < 9; ++i)
+        EXPECT_EQ(Rout.column(1)[i], 0.0) << "entry " << i;
+    else
+      EXPECT_EQ(Rout.column(1)[1], 5.0);
+  }
+}
+
 TEST_F(RandRespTest, OneSampleGivesNoSpreadAndCertainOutcomes) {
   Constrain({{1, kLowerSide, 0, 1}});
   Samples s;
