@@ -131,7 +131,7 @@ BoundRow RespBoundRow(const ConstraintSides& c, int type, int index) {
 
 // ---- entry histories ----
 
-struct HistorySpec {
+struct HistoryNative {
   const char* op;
   int first, last;         // accepted subject types
   bool nullOnMismatch;     // a types array of another length gives null
@@ -150,7 +150,7 @@ void FillColumn(CMatrix<double>& m, uint32_t col, const views::EntryRequest& req
 }
 
 jobjectArray EntryHistory(JNIEnv* env, jint task, jintArray indices, jintArray types,
-                          const HistorySpec& s) {
+                          const HistoryNative& s) {
   const std::optional<views::EntryRequest> req =
       views::ReadRequest(env, indices, types, s.op, s.nullOnMismatch);
   if (!req)
