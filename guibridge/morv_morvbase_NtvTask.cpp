@@ -18,6 +18,7 @@
 #include "tables/CDVar.h"
 #include "tables/TableSupport.h"
 #include "tasks/CTask.h"
+#include "RecordNative.h"
 #include "TaskPoints.h"
 
 void GetUsedArray(int task, std::valarray<bool>& used) {
@@ -38,29 +39,10 @@ void GetUsedArray(int task, std::valarray<bool>& used) {
 
 namespace {
 
+using bridge::FromRecord;
 using bridge::Locked;
 using bridge::Native;
 using bridge::NativeOr;
-
-// The record of type Rec keyed by the task, read under the lock, and the
-// value read(record) gives. A task ID below 1 is answered as one that is
-// not stored, without asking the store. Not stored: NtvException missing.
-template <class Rec, class Read>
-auto FromRecord(JNIEnv* env, jint task, const char* op, const char* missing, Read&& read) {
-  using R = decltype(read(std::declval<Rec&>()));
-  return Native(env, op, [&] {
-    return Locked<R>(env, [&](POD* pod) -> R {
-      std::optional<Rec> rec;
-      if (task >= 1)
-        rec = results::Find<Rec>(pod, {task, 0, 0});
-      if (!rec) {
-        JNU_ThrowDBExcp(env, missing, __FILE__, __LINE__);
-        return R{};
-      }
-      return read(*rec);
-    });
-  });
-}
 
 template <class Read>
 auto FromTask(JNIEnv* env, jint task, const char* op, const char* missing, Read&& read) {

@@ -33,6 +33,8 @@
 #include "session/CLock.h"
 #include "session/OpenDatabase.h"
 
+#include "quadratic_study.h"
+
 using namespace morvtest;
 
 namespace {
@@ -161,62 +163,6 @@ int Records(const std::string& db) {
   return 0;
 }
 
-int Fail(const char* what) {
-  int size = 0;
-  std::string text;
-  if (MORV_Get_ErrMsg_Size(&size) == MORV_OK && size > 0) {
-    text.resize(static_cast<std::size_t>(size));
-    MORV_Get_ErrMsg(text.data());
-  }
-  std::cerr << "guibridge_fixture: " << what << " failed: " << text.c_str() << "\n";
-  return 1;
-}
-
-#define CALL(call)                                                                                 \
-  do {                                                                                             \
-    if ((call) != MORV_OK)                                                                         \
-      return Fail(#call);                                                                          \
-  } while (0)
-
-// min (x1 - 1)^2 + (x2 - 2)^2 subject to x1 + x2 <= 2; optimum (0.5, 1.5).
-int Study(const std::string& db, const char* self) {
-  CALL(MORV_Open_DB(db.c_str(), 0));
-  int inputs[2] = {0, 0};
-  const double initial[2] = {0.0, 0.0}, lower[2] = {-5.0, -5.0}, upper[2] = {5.0, 5.0};
-  CALL(MORV_Put_Input_All(2, inputs, initial, lower, upper));
-  CALL(MORV_Put_Input_Name(&inputs[0], "x1"));
-  CALL(MORV_Put_Input_Name(&inputs[1], "x2"));
-  int resps[2] = {0, 0};
-  const double rLower[2] = {-1e30, -1e30}, rUpper[2] = {1e30, 2.0};
-  const double lScale[2] = {1.0, 1.0}, uScale[2] = {1.0, 2.0};
-  CALL(MORV_Put_Resp_All(2, resps, rLower, rUpper, lScale, uScale));
-  CALL(MORV_Put_Resp_Name(&resps[0], "f"));
-  CALL(MORV_Put_Resp_Name(&resps[1], "g"));
-  CALL(MORV_Put_Resp_Obj(&resps[0], 0, 0.0, 1.0, 0.0));
-  CALL(MORV_Put_Analysis_Exe(self));
-  CALL(MORV_Put_Analysis_Args("analyse"));
-  CALL(MORV_Put_Analysis_Inp("dvar.mef"));
-  CALL(MORV_Put_Analysis_Out("resp.mef"));
-  CALL(MORV_Put_Task_Type(kDGOTask));
-  CALL(MORV_Put_Task_Title("circle"));
-  CALL(MORV_Put_DGO_Control_Method(0));
-  CALL(MORV_Put_DGO_Control_Constr(-0.03, 0.0001));
-  CALL(MORV_Put_DGO_Control_HardConv(1e-6, 1e-4));
-  CALL(MORV_Close_DB());
-  return 0;
-}
-
-int Analyse() {
-  std::ifstream in("dvar.mef");
-  double x1 = 0, x2 = 0;
-  if (!(in >> x1 >> x2))
-    return 1;
-  std::ofstream out("resp.mef");
-  out.precision(17);
-  out << (x1 - 1) * (x1 - 1) + (x2 - 2) * (x2 - 2) << "\n" << x1 + x2 << "\n";
-  return out ? 0 : 1;
-}
-
 int Hold(const std::string& db) {
   OpenDatabase(db);
   CLock lock(GetPOD(), 0);
@@ -283,9 +229,9 @@ int main(int argc, char** argv) {
     if (cmd == "records" && argc == 3)
       return Records(argv[2]);
     if (cmd == "study" && argc == 3)
-      return Study(argv[2], argv[0]);
+      return QuadraticStudy(argv[2], argv[0], "circle");
     if (cmd == "analyse")
-      return Analyse();
+      return QuadraticAnalysis(2);
     if (cmd == "hold" && argc == 3)
       return Hold(argv[2]);
     if (cmd == "points" && argc == 4)
