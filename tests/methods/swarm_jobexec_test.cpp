@@ -13,7 +13,6 @@
 #include "backends/backends_fixture.h"
 #include "results/CDPoint.h"
 #include "results/CIter.h"
-#include "session/CMessage.h"
 #include "session/OpenDatabase.h"
 #include "swarm_fixture.h"
 
