@@ -102,64 +102,80 @@ protected:
 };
 
 // The standard functions, seeds 2 to 6: P 20, 100 generations, inertia
-// 0.729, both trusts 1.49445.
-TEST_F(SwarmJobexec, StandardFunctions) {
-  enum class Goal { kBelow, kNearFeasible, kNeverBelowOptimum };
-  struct Case {
-    const char* what;
-    Problem problem;
-    const char* word;
-    Goal goal;
-    double target;
-    int needed; // seeds of the five that must succeed
-  };
-  const Case cases[] = {
-      {"Rastrigin on [-5.12, 5.12]^2", Box("rastrigin", 2, 5.12), "rastrigin", Goal::kBelow, 1e-2, 4},
-      {"Ackley on [-32.768, 32.768]^2", Box("ackley", 2, 32.768), "ackley", Goal::kBelow, 1e-4, 5},
-      {"constrained quadratic", Quadratic(), "quadratic", Goal::kNearFeasible, 0.5, 4},
-      {"mixed pressure vessel", Vessel(), "vessel", Goal::kNeverBelowOptimum, kVesselOptimum, 5},
-  };
+// 0.729, both trusts 1.49445. One test per function, so that CTest runs them
+// side by side: each is five runs of 2,000 analyses.
+enum class Goal { kBelow, kNearFeasible, kNeverBelowOptimum };
+struct StandardCase {
+  const char* what;
+  Problem (*problem)();
+  const char* word;
+  Goal goal;
+  double target;
+  int needed; // seeds of the five that must succeed
+};
+Problem Rastrigin() { return Box("rastrigin", 2, 5.12); }
+Problem Ackley() { return Box("ackley", 2, 32.768); }
+const StandardCase kStandardCases[] = {
+    {"Rastrigin on [-5.12, 5.12]^2", Rastrigin, "rastrigin", Goal::kBelow, 1e-2, 4},
+    {"Ackley on [-32.768, 32.768]^2", Ackley, "ackley", Goal::kBelow, 1e-4, 5},
+    {"constrained quadratic", Quadratic, "quadratic", Goal::kNearFeasible, 0.5, 4},
+    {"mixed pressure vessel", Vessel, "vessel", Goal::kNeverBelowOptimum, kVesselOptimum, 5},
+};
+
+class SwarmStandard : public SwarmJobexec, public ::testing::WithParamInterface<StandardCase> {};
+
+TEST_P(SwarmStandard, ReachesTheKnownOptimum) {
+#if defined(__SANITIZE_ADDRESS__)
+  // 10,000 analyses through a sanitized Jobexec would take most of the
+  // sanitizer pass; the swarm's code runs there in the other tests.
+  GTEST_SKIP() << "too long for the sanitizer build; run in the normal build";
+#endif
+  const StandardCase& c = GetParam();
+  const Problem problem = c.problem();
+  int successes = 0;
   int task = 1;
-  for (const Case& c : cases) {
-    int successes = 0;
-    for (int seed = 2; seed <= 6; ++seed, ++task) {
-      Swarm w;
-      w.seed = seed;
-      const morvtest::ProgramRun run = Run(task, c.problem, w, c.word);
-      ASSERT_EQ(run.Exit(), 0) << c.what << " seed " << seed << ": " << run.err;
-      const CResult r = Result(task);
-      EXPECT_EQ(r.RunStatus, kRunCompleted);
-      // MinIter = MaxIter: the last generation ends the run, converged
-      // (absolute, relative, soft) or not.
-      const int stop = r.StopCode;
-      EXPECT_TRUE(stop == kStopMaxIter || stop == kStopAbsHardConv || stop == kStopRelHardConv ||
-                  stop == kStopSoftConv)
-          << c.what << " stop code " << stop;
-      EXPECT_EQ(r.LastIter, w.itmax - 1) << c.what;
-      const double f = r.BestObjective, g = r.WorstConstraint;
-      bool ok = false;
-      switch (c.goal) {
-      case Goal::kBelow: ok = f <= c.target; break;
-      case Goal::kNearFeasible: ok = std::fabs(f - c.target) <= 1e-3 && g <= 1e-6; break;
-      case Goal::kNeverBelowOptimum:
-        // Feasible within the tolerance: never cheaper than the optimum
-        // (by more than what the tolerance allows).
-        ok = g > 1e-6 || f >= c.target * (1.0 - 1e-5);
-        // The thicknesses take set values only.
-        {
-          const Vec x = BestDesign(task);
-          for (std::size_t i : {0u, 1u})
-            EXPECT_EQ(std::round(x[i] / 0.0625) * 0.0625, x[i]) << c.what << " seed " << seed;
-        }
-        break;
+  for (int seed = 2; seed <= 6; ++seed, ++task) {
+    Swarm w;
+    w.seed = seed;
+    const morvtest::ProgramRun run = Run(task, problem, w, c.word);
+    ASSERT_EQ(run.Exit(), 0) << c.what << " seed " << seed << ": " << run.err;
+    const CResult r = Result(task);
+    EXPECT_EQ(r.RunStatus, kRunCompleted);
+    // MinIter = MaxIter: the last generation ends the run, converged
+    // (absolute, relative, soft) or not.
+    const int stop = r.StopCode;
+    EXPECT_TRUE(stop == kStopMaxIter || stop == kStopAbsHardConv || stop == kStopRelHardConv ||
+                stop == kStopSoftConv)
+        << c.what << " stop code " << stop;
+    EXPECT_EQ(r.LastIter, w.itmax - 1) << c.what;
+    const double f = r.BestObjective, g = r.WorstConstraint;
+    bool ok = false;
+    switch (c.goal) {
+    case Goal::kBelow: ok = f <= c.target; break;
+    case Goal::kNearFeasible: ok = std::fabs(f - c.target) <= 1e-3 && g <= 1e-6; break;
+    case Goal::kNeverBelowOptimum:
+      // Feasible within the tolerance: never cheaper than the optimum
+      // (by more than what the tolerance allows).
+      ok = g > 1e-6 || f >= c.target * (1.0 - 1e-5);
+      // The thicknesses take set values only.
+      {
+        const Vec x = BestDesign(task);
+        for (std::size_t i : {0u, 1u})
+          EXPECT_EQ(std::round(x[i] / 0.0625) * 0.0625, x[i]) << c.what << " seed " << seed;
       }
-      successes += ok ? 1 : 0;
-      if (!ok)
-        std::printf("%s, seed %d: objective %.10g, worst constraint %g\n", c.what, seed, f, g);
+      break;
     }
-    EXPECT_GE(successes, c.needed) << c.what;
+    successes += ok ? 1 : 0;
+    if (!ok)
+      std::printf("%s, seed %d: objective %.10g, worst constraint %g\n", c.what, seed, f, g);
   }
+  EXPECT_GE(successes, c.needed) << c.what;
 }
+
+INSTANTIATE_TEST_SUITE_P(Functions, SwarmStandard, ::testing::ValuesIn(kStandardCases),
+                         [](const ::testing::TestParamInfo<StandardCase>& info) {
+                           return std::string(info.param.word);
+                         });
 
 // What a run leaves: the same seed gives the same points, the clock seed
 // others; an iteration record for every generation, whose best design is a
