@@ -20,6 +20,12 @@
 //                                        it, one line per object (below)
 //   guibridge_fixture auxtask <db>       experiment task 4 with a link, a
 //                                        set, two equations and two models
+//   guibridge_fixture uncarried <db> set|print
+//                                        the design-control fields no Java
+//                                        accessor carries: set to values
+//                                        of their own, or printed
+//   guibridge_fixture ragged <db>        user points whose rows differ in
+//                                        width (2, 1 and 3 values)
 //
 // Exit 0 on success; 1 and a line on standard error otherwise.
 #include <algorithm>
@@ -34,6 +40,7 @@
 #include "MORV_C_API.h"
 #include "MorvCodes.h"
 #include "results/CApproxModels.h"
+#include "results/CGPoint.h"
 #include "results/CRApproxMod.h"
 #include "results/CRDOE.h"
 #include "results/CResult.h"
@@ -46,6 +53,7 @@
 #include "tables/CDLink.h"
 #include "tables/CDSet.h"
 #include "tables/CDVar.h"
+#include "tasks/CDesignControl.h"
 
 using namespace morvtest;
 
@@ -527,6 +535,59 @@ int AuxTask(const std::string& db) {
   return 0;
 }
 
+// The fields of the stored design control that no accessor carries, in one
+// line: reuse flag, point tolerance, check tasks, the two NDSCRT, the
+// response-surface sub-model, the two population words (first, second).
+int Uncarried(const std::string& db, const std::string& what) {
+  OpenDatabase(db);
+  POD* pod = GetPOD();
+  {
+    CLock lock(pod, 0);
+    CDesignControl d(pod);
+    if (!d.GetObject())
+      return 1;
+    if (what == "set") {
+      d.ReuseDPointsFlag = 1;
+      d.DPointTolerance = 0.125;
+      d.ChkTask = {vbINT32(3), vbINT32(5)};
+      d.m_DGOControl.NDSCRT = 2;
+      d.m_RSAControl.NDSCRT = 3;
+      d.m_RSAControl.SubModelCode = 4;
+      d.m_NGOControl.PopSize = 40;
+      d.PutObject();
+    } else {
+      std::vector<int> chk;
+      d.GetChkTask(chk);
+      std::printf("%ld %.17g %zu %ld %ld %ld %ld %ld\n", long(d.ReuseDPointsFlag),
+                  double(d.DPointTolerance), chk.size(), long(d.m_DGOControl.NDSCRT),
+                  long(d.m_RSAControl.NDSCRT), long(d.m_RSAControl.SubModelCode),
+                  long(d.m_NGOControl.PopSize), long(d.m_NGOControl.RandSize));
+    }
+    lock.UnLock();
+  }
+  CloseDatabase();
+  return 0;
+}
+
+// User points stored with rows of 2, 1 and 3 design-variable values.
+int Ragged(const std::string& db) {
+  OpenDatabase(db);
+  POD* pod = GetPOD();
+  {
+    CLock lock(pod, 0);
+    CGPoint points(pod);
+    points.SetUsed({1, 1, 1});
+    points.SetAnalyze({0, 0, 0});
+    points.SetLocked({0, 0, 0});
+    points.SetDVMatrix({{1.0, 2.0}, {3.0}, {4.0, 5.0, 6.0}});
+    points.SetRespMatrix({{7.0}, {8.0}, {9.0}});
+    points.PutObject();
+    lock.UnLock();
+  }
+  CloseDatabase();
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -550,10 +611,14 @@ int main(int argc, char** argv) {
       return Readback(argv[2]);
     if (cmd == "auxtask" && argc == 3)
       return AuxTask(argv[2]);
+    if (cmd == "uncarried" && argc == 4)
+      return Uncarried(argv[2], argv[3]);
+    if (cmd == "ragged" && argc == 3)
+      return Ragged(argv[2]);
   } catch (const std::exception& e) {
     std::cerr << "guibridge_fixture: " << e.what() << "\n";
     return 1;
   }
-  std::cerr << "usage: guibridge_fixture records|study|analyse|hold|points|inputs|edited|readback|auxtask ...\n";
+  std::cerr << "usage: guibridge_fixture records|study|analyse|hold|points|inputs|edited|readback|auxtask|uncarried|ragged ...\n";
   return 1;
 }

@@ -271,6 +271,29 @@ class DesignControlNativesTest {
     }
 
     @Test
+    void fieldsNoAccessorCarriesReturnToTheirDefaults() throws Exception {
+        db.ntvCloseDatabase();
+        String name = dir.resolve("uncarried" + (++fresh)).toString();
+        db.ntvOpenDatabase(name);
+        db.ntvCloseDatabase();
+        String defaults = Bridge.fixture(dir, "uncarried", name, "print");
+        Bridge.fixture(dir, "uncarried", name, "set");
+        String[] set = Bridge.fixture(dir, "uncarried", name, "print").trim().split(" ");
+        assertEquals(List.of("1", "0.125", "2", "2", "3", "4", "40"), Arrays.asList(set).subList(0, 7),
+                     "another way in set them");
+        db.ntvOpenDatabase(name);
+        Recorder[] m = get();
+        m[4].with("RandSize", 40);
+        put(m);
+        db.ntvCloseDatabase();
+        String after = Bridge.fixture(dir, "uncarried", name, "print").trim();
+        String[] d = defaults.trim().split(" ");
+        d[7] = "40"; // the second population word is carried: getRandSize
+        assertEquals(String.join(" ", d), after);
+        db.ntvOpenDatabase(name);
+    }
+
+    @Test
     void withoutOpenDatabase() {
         db.ntvCloseDatabase();
         Recorder[] m = distinct();

@@ -118,6 +118,20 @@ class PointAndAuxiliaryNativesTest {
         }
     }
 
+    @Test
+    void rowsOfAnotherWidthAreReadNoFurtherThanTheyReach() throws Exception {
+        db.ntvCloseDatabase();
+        String name = dir.resolve("ragged" + (++fresh)).toString();
+        Bridge.fixture(dir, "ragged", name);
+        db.ntvOpenDatabase(name);
+        RecordingPoints got = readPoints();
+        // The first row's width for every row: a shorter row ends in zeros,
+        // a longer one gives what fits.
+        assertArrayEquals(new double[] {1, 2}, got.dvarGot.get(0));
+        assertArrayEquals(new double[] {3, 0}, got.dvarGot.get(1));
+        assertArrayEquals(new double[] {4, 5}, got.dvarGot.get(2));
+    }
+
     /** A refused put: how the model is spoilt and the text. */
     record PointRefusal(String message, Consumer<RecordingPoints> spoil) {}
 

@@ -18,6 +18,7 @@ import java.util.Map;
 import java.util.function.Consumer;
 import java.util.function.Supplier;
 import morv.morvbase.NtvDatabase;
+import morv.morvbase.NtvDesignControl;
 import morv.morvbase.NtvInput;
 import morv.morvbase.NtvResponse;
 import org.junit.jupiter.api.AfterAll;
@@ -324,6 +325,7 @@ class StudyEntryNativesTest {
         }
     }
 
+    /** Inputs, responses and the design control while another process holds the lock. */
     @Test
     void lockHeldByAnotherProcess() throws Exception {
         String name = freshDatabase();
@@ -337,6 +339,18 @@ class StudyEntryNativesTest {
             BufferedReader r = new BufferedReader(
                 new InputStreamReader(holder.getInputStream(), StandardCharsets.UTF_8));
             assertEquals("held", r.readLine());
+            Recorder[] dc = DesignControlNativesTest.models();
+            NtvDesignControl control = new NtvDesignControl();
+            control.ntvInitGetIDs(dc[0], dc[1], dc[2], dc[3], dc[4], dc[5]);
+            control.ntvInitPutIDs(dc[0], dc[1], dc[2], dc[3], dc[4], dc[5]);
+            Bridge.expectLock("GetDesignControl failed",
+                              () -> control.ntvGetDesignControl(dc[0], dc[1], dc[2], dc[3], dc[4], dc[5]));
+            for (Recorder x : dc) {
+                assertEquals(List.of(), x.calls, "the objects are not touched");
+            }
+            Recorder[] full = DesignControlNativesTest.distinct();
+            Bridge.expectLock("PutDesignControl failed",
+                              () -> control.ntvPutDesignControl(full[0], full[1], full[2], full[3], full[4], full[5]));
             for (Kind k : KINDS) {
                 Bridge.expectLock(k.op() + " failed", () -> k.create().get());
                 Recorder m = full(k, 0);
