@@ -47,7 +47,7 @@ struct Row {
   std::string getter; // empty: no getter
   Kind kind;
   FieldOf field;
-  std::string getItem, putItem; // text rows: the end of the failure text
+  std::string getText, putText; // text rows: the failure texts of the two sides
   std::string putLookupText;    // a lookup text that is not the usual one
 };
 
@@ -80,8 +80,8 @@ public:
   void Text(int o, const char* accessor, const char* stem, FieldOf f, const char* getItem,
             const char* putItem = nullptr) {
     Add(o, accessor, stem, Kind::kText, f);
-    rows.back().getItem = getItem;
-    rows.back().putItem = putItem ? putItem : getItem;
+    rows.back().getText = std::string("GetDesignControl could not get the ") + getItem;
+    rows.back().putText = std::string("PutDesignControl could not get the ") + (putItem ? putItem : getItem);
   }
   void Add(int o, const char* accessor, const char* stem, Kind k, FieldOf f) {
     rows.push_back({o, stem, std::string("set") + accessor, std::string("get") + accessor, k, f,
@@ -407,8 +407,7 @@ bool Give(JNIEnv* env, jobject o, jmethodID m, const Row& r, CDesignControl& d) 
   case Kind::kInt: env->CallVoidMethod(o, m, jint(long(*std::get<vbINT32*>(r.field(d))))); break;
   case Kind::kDouble: env->CallVoidMethod(o, m, jdouble(double(*std::get<vbFLOAT64*>(r.field(d))))); break;
   case Kind::kText: {
-    const std::string message = "GetDesignControl could not get the " + r.getItem;
-    if (!SetText(env, o, m, *std::get<std::string*>(r.field(d)), message.c_str()))
+    if (!SetText(env, o, m, *std::get<std::string*>(r.field(d)), r.getText.c_str()))
       return false;
     break;
   }
@@ -444,8 +443,7 @@ bool Take(JNIEnv* env, jobject o, jmethodID m, const Row& r, CDesignControl& d) 
     auto s = static_cast<jstring>(env->CallObjectMethod(o, m));
     if (env->ExceptionCheck())
       return false;
-    const std::string message = "PutDesignControl could not get the " + r.putItem;
-    const auto text = ReadTextOrEmpty(env, s, message.c_str());
+    const auto text = ReadTextOrEmpty(env, s, r.putText.c_str());
     env->DeleteLocalRef(s);
     if (!text)
       return false;

@@ -137,12 +137,13 @@ BENCHMARK(ControlStoreLoad)->Unit(benchmark::kMicrosecond);
 void ThousandInputs(benchmark::State& state) {
   OpenDatabase(EditDatabase());
   POD* pod = GetPOD();
+  const std::string name(1, 'x');
   for (auto _ : state) {
     for (int i = 1; i <= 1000; ++i) {
       CLock lock(pod, kOwner);
       CInput in(pod);
       in.DB_ID = i;
-      in.Name = "x";
+      in.Name = name;
       in.PutObject();
       lock.UnLock();
     }
