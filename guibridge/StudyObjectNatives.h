@@ -91,20 +91,18 @@ template <class Kind> class StudyEntryNatives {
   static constexpr std::size_t N = std::size(Kind::kRows);
 
   static EntryCaches<N>& Caches() {
-    static EntryCaches<N> c = [] {
-      EntryCaches<N> made;
+    static EntryCaches<N> c;
+    // Wired once, by the thread-safe initialisation of a local static: the
+    // slots point into the one caches object.
+    static const bool wired = [] {
       for (std::size_t i = 0; i < N; ++i) {
         const auto& r = Kind::kRows[i];
-        made.setSlots[i] = {nullptr, r.setter, r.setterSig, Kind::kTexts.getOp};
-        made.getSlots[i] = {nullptr, r.getter, r.getterSig, Kind::kTexts.putOp};
+        c.setSlots[i] = {&c.set[i], r.setter, r.setterSig, Kind::kTexts.getOp};
+        c.getSlots[i] = {&c.get[i], r.getter, r.getterSig, Kind::kTexts.putOp};
       }
-      return made;
+      return true;
     }();
-    // The slots point into the one static object.
-    for (std::size_t i = 0; i < N; ++i) {
-      c.setSlots[i].cache = &c.set[i];
-      c.getSlots[i].cache = &c.get[i];
-    }
+    (void)wired;
     return c;
   }
 

@@ -350,6 +350,8 @@ int Edited(const std::string& db) {
 //   set <id> <name> <values>
 //   eq <id> <name>|<args>|<body>
 //   points <nDV> <nPts> <nResp> | X | analyze | used | R
+//   dgo|rsa|doe|ngo|anl <ints> | <reals>   the method-control getters
+//   exe <program>|<arguments>|<input file>|<output file>
 int Readback(const std::string& db) {
   CALL(MORV_Open_DB(db.c_str(), 1));
   int info[16] = {};
@@ -465,6 +467,32 @@ int Readback(const std::string& db) {
   std::printf(" |");
   PrintValues(R.data(), nr * np);
   std::printf("\n");
+  const auto control = [](const char* name, int ni, int nr, auto get) {
+    std::vector<int> ints(std::size_t(ni) + 1);
+    std::vector<double> reals(std::size_t(nr) + 1);
+    if (get(ints.data(), reals.data()) != MORV_OK)
+      return false;
+    std::printf("%s", name);
+    for (int i = 0; i < ni; ++i)
+      std::printf(" %d", ints[std::size_t(i)]);
+    std::printf(" |");
+    PrintValues(reals.data(), nr);
+    std::printf("\n");
+    return true;
+  };
+  if (!control("dgo", 11, 6, MORV_Get_DGO_Control) || !control("rsa", 9, 14, MORV_Get_RSA_Control) ||
+      !control("doe", 8, 0, [](int* i, double*) { return MORV_Get_DOE_Control(i); }) ||
+      !control("ngo", 12, 14, MORV_Get_NGO_Control) ||
+      !control("anl", 3, 0, [](int* i, double*) { return MORV_Get_ANL_Control(i); }))
+    return Fail("a control getter");
+  int sizes[4] = {};
+  CALL(MORV_Get_Analysis_Strings_Info(sizes));
+  const auto program = [&](int k, int (*get)(char*)) {
+    return Text([&](int* n) { *n = sizes[k]; return MORV_OK; }, get);
+  };
+  std::printf("exe %s|%s|%s|%s\n", program(0, MORV_Get_Analysis_Exe).c_str(),
+              program(1, MORV_Get_Analysis_Args).c_str(), program(2, MORV_Get_Analysis_Inp).c_str(),
+              program(3, MORV_Get_Analysis_Out).c_str());
   CALL(MORV_Close_DB());
   return 0;
 }

@@ -4,7 +4,9 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.nio.file.Path;
+import java.util.HashMap;
 import java.util.List;
+import java.util.Map;
 import morv.morvbase.NtvDatabase;
 import morv.morvbase.NtvDesignControl;
 import morv.morvbase.NtvDiscrete;
@@ -187,9 +189,34 @@ class StudyThroughNativesTest {
             p.lockedArray = new int[] {0, 0};
             points.ntvInitPutIDs(p);
             points.ntvPutDesignPoints(p);
+            NtvDesignControl control = new NtvDesignControl();
+            Recorder[] dc = DesignControlNativesTest.models();
+            control.ntvInitGetIDs(dc[0], dc[1], dc[2], dc[3], dc[4], dc[5]);
+            control.ntvInitPutIDs(dc[0], dc[1], dc[2], dc[3], dc[4], dc[5]);
+            control.ntvGetDesignControl(dc[0], dc[1], dc[2], dc[3], dc[4], dc[5]);
+            dc[0].with("ExeName", "prog \u00e9").with("ExeCmdArgs", "-a 1").with("ExeInFile", "in.txt")
+                 .with("ExeOutFile", "out.txt");
+            dc[1].with("ConsMethod", 2).with("UnConsMethod", 1).with("ITRMOP", 4).with("ITMAX", 77).with("IGRAD", 1)
+                 .with("CT", -0.07).with("CTMIN", 0.004);
+            dc[4].with("Method", 1).with("RandSize", 40).with("MaxIter", 55);
+            dc[5].with("RBOMethod", 1).with("RBONumPoints", 321).with("RBOSimSaveFlag", 1);
+            control.ntvPutDesignControl(dc[0], dc[1], dc[2], dc[3], dc[4], dc[5]);
             db.ntvCloseDatabase();
 
-            List<String> lines = Bridge.fixture(dir, "readback", name).lines().toList();
+            List<String> all = Bridge.fixture(dir, "readback", name).lines().toList();
+            Map<String, String> byKind = new HashMap<>();
+            for (String line : all) {
+                byKind.put(line.substring(0, line.indexOf(' ')), line);
+            }
+            assertEquals("exe prog \u00e9|-a 1|in.txt|out.txt", byKind.get("exe"));
+            // The C interface's order: methods, ITRMOP, ITMAX, IGRAD ... | CT, CTMIN ...
+            assertTrue(byKind.get("dgo").startsWith("dgo 2 1 4 77 1 "), byKind.get("dgo"));
+            assertTrue(byKind.get("dgo").contains("| -0.070000000000000007 0.0040000000000000001 "), byKind.get("dgo"));
+            // The C interface's population size is the first population word,
+            // which no accessor carries: its default, 0 (getRandSize fills the second).
+            assertTrue(byKind.get("ngo").startsWith("ngo 1 0 55 "), byKind.get("ngo"));
+            assertEquals("anl 1 321 1 |", byKind.get("anl"));
+            List<String> lines = all.subList(0, 6);
             assertEquals(List.of(
                 "input " + x + " \u00fcber \u2192 x|d\u00e9 0.75 -1.5 2.5 0 0",
                 "resp " + g + " r\u00e9| -3 3.5 2 4 0 0 1",
