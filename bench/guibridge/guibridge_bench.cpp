@@ -10,6 +10,10 @@
 // the lock taken with a non-zero owner, the result record read, the lock
 // released. DPointsAll: MORV_Get_D_Points_All of the task into row-major
 // arrays, the C interface's reading of the matrices the bridge hands over.
+// ControlStoreLoad: the design control stored and then loaded, one lock
+// each, as ntvPutDesignControl and ntvGetDesignControl do without JNI.
+// ThousandInputs: 10^3 inputs stored, each under its own lock, as 10^3
+// calls of ntvPutInput (the bench's own fresh database, MORV_EDIT_DB).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -21,6 +25,8 @@
 #include "MorvCodes.h"
 #include "results/CDPoint.h"
 #include "results/CResult.h"
+#include "session/CInput.h"
+#include "tasks/CDesignControl.h"
 #include "session/CLock.h"
 #include "session/OpenDatabase.h"
 
@@ -101,6 +107,50 @@ void DPointsAll(benchmark::State& state) {
   MORV_Close_DB();
 }
 BENCHMARK(DPointsAll)->Unit(benchmark::kMillisecond);
+
+const char* EditDatabase() {
+  const char* db = std::getenv("MORV_EDIT_DB");
+  return db ? db : "guibridge_edit";
+}
+
+const long kOwner = 0x5eed; // as the bridge's JNI environment: not 0
+
+void ControlStoreLoad(benchmark::State& state) {
+  OpenDatabase(EditDatabase());
+  POD* pod = GetPOD();
+  for (auto _ : state) {
+    {
+      CLock lock(pod, kOwner);
+      CDesignControl d(pod);
+      d.PutObject();
+      lock.UnLock();
+    }
+    CLock lock(pod, kOwner);
+    CDesignControl d(pod);
+    benchmark::DoNotOptimize(d.GetObject());
+    lock.UnLock();
+  }
+  CloseDatabase();
+}
+BENCHMARK(ControlStoreLoad)->Unit(benchmark::kMicrosecond);
+
+void ThousandInputs(benchmark::State& state) {
+  OpenDatabase(EditDatabase());
+  POD* pod = GetPOD();
+  const std::string name(1, 'x');
+  for (auto _ : state) {
+    for (int i = 1; i <= 1000; ++i) {
+      CLock lock(pod, kOwner);
+      CInput in(pod);
+      in.DB_ID = i;
+      in.Name = name;
+      in.PutObject();
+      lock.UnLock();
+    }
+  }
+  CloseDatabase();
+}
+BENCHMARK(ThousandInputs)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
