@@ -20,6 +20,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,6 +32,9 @@
 #include <unistd.h>
 
 #include "MORV_C_API.h"
+#include "MorvCodes.h"
+#include "results/CResult.h"
+#include "session/OpenDatabase.h"
 
 namespace {
 
@@ -187,6 +192,26 @@ const std::vector<int>& Requests(int iterations, int sleepMs) {
   return sizes;
 }
 
+// One timed Jobexec run (with -np children unless 0) on the task that
+// define makes in a fresh folder; after(task) looks at what it left, untimed.
+// False (the benchmark told) when the run failed.
+bool TimedRun(benchmark::State& state, const std::function<int()>& define, int children,
+              const std::function<void(int)>& after) {
+  state.PauseTiming();
+  Folder folder;
+  const int task = define();
+  state.ResumeTiming();
+  const int status = Wait(Start(JobexecLine(JobexecProgram(), task, children)));
+  state.PauseTiming();
+  if (status != 0) {
+    state.SkipWithError("Jobexec failed");
+    return false;
+  }
+  after(task);
+  state.ResumeTiming();
+  return true;
+}
+
 // Jobexec on the task: args {children (0 serial), sleep ms, iterations};
 // items are the analyses of the counted run.
 void Jobexec(benchmark::State& state) {
@@ -194,20 +219,10 @@ void Jobexec(benchmark::State& state) {
   const int iterations = int(state.range(2));
   Requests(iterations, sleepMs);
   PutParallexOnPath(ParallexFolder());
-  for (auto _ : state) {
-    state.PauseTiming();
-    Folder folder;
-    const int task = DefineTask(iterations, std::to_string(sleepMs));
-    state.ResumeTiming();
-    const int status = Wait(Start(JobexecLine(JobexecProgram(), task, children)));
-    state.PauseTiming();
-    if (status != 0) {
-      state.SkipWithError("Jobexec failed");
+  for (auto _ : state)
+    if (!TimedRun(state, [&] { return DefineTask(iterations, std::to_string(sleepMs)); }, children,
+                  [&](int task) { state.counters["points"] = StoredDesigns(task); }))
       break;
-    }
-    state.counters["points"] = StoredDesigns(task);
-    state.ResumeTiming();
-  }
   int n = 0;
   for (int size : Requests(iterations, sleepMs))
     n += size;
@@ -231,13 +246,8 @@ bool ReadResponse(const std::string& file) {
   return ok;
 }
 
-// One design after another in the working folder, as many as the run
-// analyses: args {sleep ms, iterations}.
-void BareSerial(benchmark::State& state) {
-  const int sleepMs = int(state.range(0)), iterations = int(state.range(1));
-  int n = 0;
-  for (int size : Requests(iterations, sleepMs))
-    n += size;
+// n designs one after another in the working folder.
+void SerialLoop(benchmark::State& state, int sleepMs, int n) {
   Folder folder;
   const std::vector<std::string> argv = {MORV_BENCH_ROSEN, std::to_string(sleepMs)};
   for (auto _ : state) {
@@ -253,6 +263,118 @@ void BareSerial(benchmark::State& state) {
   state.counters["designs"] = n;
   state.SetItemsProcessed(int64_t(state.iterations()) * n);
 }
+
+// One design after another in the working folder, as many as the run
+// analyses: args {sleep ms, iterations}.
+void BareSerial(benchmark::State& state) {
+  const int sleepMs = int(state.range(0)), iterations = int(state.range(1));
+  int n = 0;
+  for (int size : Requests(iterations, sleepMs))
+    n += size;
+  SerialLoop(state, sleepMs, n);
+}
+
+// An experiment-design task of random designs (points and responses, no
+// model) in a new study "study" of the working folder, each design
+// analysed by bench_rosen. Returns its task ID.
+int DefineDOETask(int designs) {
+  RUN_CALL(MORV_Open_DB("study", 0));
+  std::vector<int> inputs(kVariables, 0);
+  std::vector<double> start(kVariables, 0.0), lower(kVariables, -2.0), upper(kVariables, 2.0);
+  RUN_CALL(MORV_Put_Input_All(kVariables, inputs.data(), start.data(), lower.data(), upper.data()));
+  int resp = 0;
+  double rl = -1e30, ru = 1e30;
+  RUN_CALL(MORV_Put_Resp_All_Bounds(1, &resp, &rl, &ru));
+  RUN_CALL(MORV_Put_Analysis_Exe(MORV_BENCH_ROSEN));
+  RUN_CALL(MORV_Put_Analysis_Inp("dvar.mef"));
+  RUN_CALL(MORV_Put_Analysis_Out("resp.mef"));
+  RUN_CALL(MORV_Put_Task_Type(kDOETask));
+  RUN_CALL(MORV_Put_DOE_Control_Design(kDOERandom, designs, 0));
+  RUN_CALL(MORV_Put_DOE_Control_Gen(kDOEPointsResponses, kModelLinear));
+  int task = 0;
+  RUN_CALL(MORV_Make_Task(&task));
+  RUN_CALL(MORV_Close_DB());
+  return task;
+}
+
+// Jobexec on the experiment-design task of args {designs} (serial).
+void JobexecDOE(benchmark::State& state) {
+  const int designs = int(state.range(0));
+  for (auto _ : state)
+    if (!TimedRun(state, [&] { return DefineDOETask(designs); }, 0,
+                  [&](int task) { state.counters["points"] = StoredDesigns(task); }))
+      break;
+  state.counters["designs"] = designs;
+  state.SetItemsProcessed(int64_t(state.iterations()) * designs);
+}
+
+// The fit of an experiment-design task of kind 2 (points, responses and a
+// full quadratic model): N user points of n variables in [0, 10] with their
+// responses given (a quadratic with a little noise), so no analysis runs and
+// the run is the point generation, the fit and the records. Its own timers,
+// read from the task's result record, split the time: building D and the
+// model matrices (dmodel), the least-squares solve (mbuild), the geometry,
+// residuals and statistics (resid), the database reads and writes, and the
+// whole run. bench/doe/numpy_lstsq.py times NumPy on the same shapes.
+int DefineFitTask(int N, int n) {
+  std::mt19937_64 rng{unsigned(N * 100 + n)};
+  std::uniform_real_distribution<double> u(0.0, 10.0), noise(-0.5, 0.5);
+  std::vector<double> X, R;
+  for (int i = 0; i < N; ++i) {
+    double y = 1.0 + noise(rng);
+    for (int j = 0; j < n; ++j) {
+      const double x = u(rng);
+      X.push_back(x);
+      y += (j + 1) * x - 0.1 * x * x;
+    }
+    R.push_back(y);
+  }
+  RUN_CALL(MORV_Open_DB("study", 0));
+  std::vector<int> inputs(std::size_t(n), 0);
+  std::vector<double> start(std::size_t(n), 5.0), lower(std::size_t(n), 0.0), upper(std::size_t(n), 10.0);
+  RUN_CALL(MORV_Put_Input_All(n, inputs.data(), start.data(), lower.data(), upper.data()));
+  int resp = 0;
+  const double rl = -1e30, ru = 1e30;
+  RUN_CALL(MORV_Put_Resp_All_Bounds(1, &resp, &rl, &ru));
+  RUN_CALL(MORV_Put_Analysis_Exe("/bin/false")); // never run: every response is given
+  RUN_CALL(MORV_Put_Task_Type(kDOETask));
+  RUN_CALL(MORV_Put_DOE_Control_Design(kDOEUserDefined, 0, 0));
+  RUN_CALL(MORV_Put_DOE_Control_Gen(kDOEApproximations, kModelFullQuadratic));
+  const std::vector<int> analyze(std::size_t(N), 0), used(std::size_t(N), 1);
+  RUN_CALL(MORV_Put_G_Points(n, N, 1, X.data(), analyze.data(), used.data(), R.data()));
+  int task = 0;
+  RUN_CALL(MORV_Make_Task(&task));
+  RUN_CALL(MORV_Close_DB());
+  return task;
+}
+
+// Jobexec on the fit of args {N, n}; counters: the run timers in ms.
+void Fit(benchmark::State& state) {
+  const int N = int(state.range(0)), n = int(state.range(1));
+  const auto timers = [&](int task) {
+    OpenDatabase("study");
+    CResult r(GetPOD());
+    r.TaskID = task;
+    const bool found = r.GetObject();
+    CloseDatabase();
+    if (!found)
+      return;
+    const std::pair<const char*, CResult::TimingSlot> slots[] = {
+        {"dmodel_ms", CResult::kDmodelTime},   {"mbuild_ms", CResult::kMbuildTime},
+        {"resid_ms", CResult::kResidTime},     {"dbread_ms", CResult::kDbReadTime},
+        {"dbwrite_ms", CResult::kDbWriteTime}, {"total_ms", CResult::kTotalTime}};
+    for (const auto& [name, slot] : slots)
+      state.counters[name] = 1e3 * double(r.Timing[slot]);
+    state.counters["fit_ms"] = 1e3 * double(r.Timing[CResult::kDmodelTime] + r.Timing[CResult::kMbuildTime] +
+                                            r.Timing[CResult::kResidTime]);
+  };
+  for (auto _ : state)
+    if (!TimedRun(state, [&] { return DefineFitTask(N, n); }, 0, timers))
+      break;
+}
+
+// The bare serial loop of args {designs}.
+void BareSerialDesigns(benchmark::State& state) { SerialLoop(state, 0, int(state.range(0))); }
 
 // The run's requests one after another, the designs of each at most
 // `children` at once, each child in a folder of its own (made once): args
@@ -310,6 +432,14 @@ void Fast(benchmark::internal::Benchmark* b) { b->UseRealTime()->Unit(benchmark:
 BENCHMARK(Jobexec)->Apply(Fast)->Args({0, 0, kLongRun})->Args({4, 0, kLongRun})->Iterations(1)->Repetitions(3);
 BENCHMARK(BareSerial)->Apply(Fast)->Args({0, kLongRun})->Iterations(1)->Repetitions(3);
 BENCHMARK(BareParallel)->Apply(Fast)->Args({4, 0, kLongRun})->Iterations(1)->Repetitions(3);
+// An experiment-design task of 1,000 random designs, fast analyses, serial.
+BENCHMARK(JobexecDOE)->Apply(Fast)->Arg(1000)->Iterations(1)->Repetitions(5);
+BENCHMARK(BareSerialDesigns)->Apply(Fast)->Arg(1000)->Iterations(1)->Repetitions(5);
+// The fit of 1,000 points of 10 variables (66 terms) and of 10,000 of 5 (21
+// terms); a run stores every point with its own commit, so the larger one
+// takes minutes and is repeated less.
+BENCHMARK(Fit)->Apply(Fast)->Args({1000, 10})->Iterations(1)->Repetitions(5);
+BENCHMARK(Fit)->Apply(Fast)->Args({10000, 5})->Iterations(1)->Repetitions(2);
 // 50 ms analyses: serial and 2, 4, 8 children.
 BENCHMARK(Jobexec)->Apply(Fast)->Args({0, 50, kShortRun})->Args({2, 50, kShortRun})->Args({4, 50, kShortRun})->Args({8, 50, kShortRun})->Iterations(1)->Repetitions(3);
 BENCHMARK(BareSerial)->Apply(Fast)->Args({50, kShortRun})->Iterations(1)->Repetitions(3);

@@ -92,11 +92,16 @@ int ANOVACoeffs(int n, int p, std::valarray<double>& b, std::valarray<double>& d
     int nu = n - p;
     std::vector<int> listed;
     for (std::size_t j = 0; j < np; ++j) {
+      // The guards are relative to the coefficient, not absolute: in own
+      // units a coefficient of 7e-7 with a standard error of 2e-10 (a
+      // variance of 2e-20, far below eps) is well determined. Only a zero
+      // variance, or one that would give |t| above 1/eps, leaves the term
+      // without its test.
       const double v = mse * dInv[j];
-      if (v > eps)
+      if (v > 0.0)
         se[j] = std::sqrt(v);
       // A term without a standard error keeps t = big and p-value 0.0.
-      if (!(std::fabs(se[j]) > eps))
+      if (!(se[j] > 0.0 && se[j] > eps * std::fabs(b[j])))
         continue;
       t[j] = b[j] / se[j];
       if (nu < 1)

@@ -1,5 +1,6 @@
 #include "expfit/DOEModule.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -21,6 +22,7 @@
 #include "expgen/GetDOEPoints.h"
 #include "expgen/Scaling.h"
 #include "journal/Journal.h"
+#include "morvkit/CDebugUtil.h"
 #include "morvkit/CLogTime.h"
 #include "results/CApproxModels.h"
 #include "results/CRDOE.h"
@@ -52,6 +54,30 @@ constexpr const char* kNoFitTail =
     "     No model coefficients, ANOVA tables, or residuals are\n     calculated for this response.\n\n";
 constexpr const char* kNoStatsTail =
     "     No standard error, t-statistic, p-values are\n     calculated for this response.\n\n";
+
+// The intermediate data of a run go to the log stream from debug level 1 on.
+bool Tracing() { return journal.GetDebugLevel() >= 1; }
+
+// An exponent list, term by term, as a matrix of one row per term and one
+// column per independent variable.
+void DumpExponents(const char* title, int n, int nTerms, const std::valarray<int>& exps) {
+  CMatrix<int> E(uint32_t(nTerms), uint32_t(n), 0);
+  for (int t = 0; t < nTerms; ++t)
+    for (int j = 0; j < n; ++j)
+      E[uint32_t(t)][uint32_t(j)] = exps[std::size_t(t * n + j)];
+  CDebugUtil::DumpIntegerMatrix(title, fMLog, E, 0, 0);
+}
+
+// The first k values of v (all of them when it holds fewer).
+template <class T> std::valarray<T> Head(const std::valarray<T>& v, int k) {
+  return std::valarray<T>(v[std::slice(0, std::min(v.size(), std::size_t(std::max(k, 0))), 1)]);
+}
+
+// The banner that opens the fits: two rules, the title, two rules.
+void DumpBanner(const char* title) {
+  constexpr const char* kRule = "\n=================================";
+  std::fprintf(fMLog, "%s%s%s%s%s", kRule, kRule, title, kRule, kRule);
+}
 
 // The fit statistics of one response, as the residual record keeps them.
 struct Fit {
@@ -233,6 +259,21 @@ void CDOECall::BuildMatrices(const std::valarray<std::size_t>& columns) {
   MatrixBounds(m_Du, m_lo, m_hi);
   ScaleDMatr(m_n, m_nPts, m_Du, m_lo, m_hi, m_minus, m_plus, kEps, m_Ds);
   ModelMatr(m_n, m_nPts, m_nTerms, m_exps, m_Ds, m_Xs);
+  if (Tracing()) {
+    std::fprintf(fMLog, "\n # of points: %i", m_nPts);
+    std::fprintf(fMLog, "\n # of terms: %i", m_nTerms);
+    DumpExponents("Original array of exponents:", m_n, m_nTerms, m_exps);
+    CDebugUtil::DumpDoubleArray("Lower bounds for scaled Independent DVs", fMLog, m_minus);
+    CDebugUtil::DumpDoubleArray("Upper bounds for scaled Independent DVs", fMLog, m_plus);
+    CDebugUtil::DumpDoubleArray("Weights", fMLog, m_w);
+    CDebugUtil::DumpDoubleMatrix("Design matrix D in unscaled coordinates", fMLog, m_Du, 0, 0);
+    CDebugUtil::DumpDoubleArray("test lowerbound", fMLog, m_lo);
+    CDebugUtil::DumpDoubleArray("test upperbound", fMLog, m_hi);
+    CDebugUtil::DumpDoubleMatrix("Design matrix D in scaled coordinates", fMLog, m_Ds, 0, 0);
+    CDebugUtil::DumpDoubleMatrix("Model matrix X in scaled coordinates", fMLog, m_Xs, 0, 0);
+    if (m_Y.rows() > 0)
+      CDebugUtil::DumpDoubleMatrix("Matrix of independent responses", fMLog, m_Y, 0, 0);
+  }
 }
 
 void CDOECall::StoreGeometry() {
@@ -286,6 +327,8 @@ int CDOECall::Responses() {
     SwitchToStepwise();
   BuildMatrices(columns);
   UpdateResult(m_task, kRunRunning, kDOEFitting, "");
+  if (Tracing())
+    DumpBanner(Model() == kModelMixedForward ? "\n=====   Mixed Forward Regression" : "\n=====   Standard Model");
   if (Model() == kModelMixedForward)
     FitStepwise();
   else
@@ -315,12 +358,18 @@ int CDOECall::StoreModel(int r, int p, std::valarray<int>& exps, std::valarray<d
     MessageWarningDOE(pDB, r, unscaleHead, kNoFitTail);
     return -1;
   }
+  if (Tracing() && Model() == kModelMixedForward) {
+    std::fprintf(fMLog, "\n Yet More New # terms UNSCALED: %i", nU);
+    DumpExponents("New Array of exponents (model array) UNSCALED:", m_n, nU, uExps);
+    CDebugUtil::DumpDoubleArray("Coefficients UNSCALED:", fMLog,
+                                Head(uCoef, nU));
+  }
   model.TaskID = m_task;
   model.Iteration = 0;
   model.RespIndex = r;
   model.SetWeights(m_w);
   model.SetModel(std::valarray<int>(uExps[std::slice(0, std::size_t(nU * m_n), 1)]));
-  model.SetCoeff(std::valarray<double>(uCoef[std::slice(0, std::size_t(nU), 1)]));
+  model.SetCoeff(Head(uCoef, nU));
   model.SetStdErr(std::valarray<double>(kBig, std::size_t(nU)));
   model.SetTStat(std::valarray<double>(0.0, std::size_t(nU)));
   model.SetPValue(std::valarray<double>(kBig, std::size_t(nU)));
@@ -375,6 +424,10 @@ void CDOECall::FitStepwise() {
   std::valarray<double> y;
   for (int r = 0; r < m_m; ++r) {
     m_Y.column(uint32_t(r), y);
+    if (Tracing()) {
+      std::fprintf(fMLog, "\n=================================\n   Response # %i\n=================================", r);
+      CDebugUtil::DumpDoubleArray("", fMLog, y);
+    }
     int nSel = 0, ierr = 0;
     std::valarray<int> order;
     std::valarray<double> coef, se, pval;
@@ -394,6 +447,15 @@ void CDOECall::FitStepwise() {
       CTimedStretch timing(dmodelTime);
       ReorgRowMatrInt(m_n, nSel, order, m_exps, selExps);
       ModelMatr(m_n, m_nPts, nSel, selExps, m_Ds, Xn);
+    }
+    if (Tracing()) {
+      std::fprintf(fMLog, "\n New # terms: %i", nSel);
+      DumpExponents("Original array of exponents:", m_n, m_nTerms, m_exps);
+      CDebugUtil::DumpIntegerArray("Order of terms in the final model:", fMLog,
+                                   Head(order, nSel));
+      std::fprintf(fMLog, "\n New # terms: %i", nSel);
+      DumpExponents("New array of exponents:", m_n, nSel, selExps);
+      CDebugUtil::DumpDoubleArray("Coefficients:", fMLog, Head(coef, nSel));
     }
     Fit fit;
     std::valarray<double> dInv;
@@ -437,6 +499,12 @@ void CDOECall::FitStandard() {
     CTimedStretch timing(mbuildTime);
     // A solver failure is logged here, with its text, before it leaves.
     fullRank = morv::RelogAny(__FILE__, __LINE__, [&] { return CQR(m_Xs, m_w, m_Y, B).IsFullRank(); });
+  }
+  if (Tracing()) {
+    CDebugUtil::DumpDoubleMatrix("X:", fMLog, m_Xs, 0, 0);
+    CDebugUtil::DumpDoubleMatrix("Matrix of responses", fMLog, m_Y, 0, 0);
+    CDebugUtil::DumpDoubleArray("Weights:", fMLog, m_w);
+    CDebugUtil::DumpDoubleMatrix("Coefficients", fMLog, B, 0, 0);
   }
   if (!fullRank) {
     MessageErrorDOENoResp(pDB, "Failed to solve matrix equation to determine\n"

@@ -16,6 +16,8 @@
 #include "results/CResult.h"
 #include "session/CMessage.h"
 #include "session/OpenDatabase.h"
+#include "tables/CDObj.h"
+#include "tables/CDResp.h"
 #include "tasks/CTask.h"
 
 namespace exectest {
@@ -174,6 +176,34 @@ protected:
     EXPECT_NO_THROW(MFileCheck(m_dir.file("study.mrb"))) << log.text();
     EXPECT_NO_THROW(MIndexRebuildCheck(m_dir.file("study"), false)) << log.text();
   }
+  // The task without analysis responses: its one response is LR, linked to
+  // the design variables (LR = 0.5 X0 + C), and the objective's subject.
+  void DropAnalysisResponses(int task) {
+    POD* pod = Open();
+    CTask t(pod);
+    t.TaskID = task;
+    ASSERT_TRUE(t.GetObject());
+    t.NumIndResp = 0;
+    t.PutObject();
+    CDResp r(pod);
+    r.TaskID = task;
+    ASSERT_TRUE(r.GetObject());
+    r.SetSeq({0});
+    r.SetType({kLinkResp});
+    r.SetIndIDs({});
+    r.IndName.clear();
+    r.SetIsPassFail({});
+    r.SetLinkSubj({{0, 0}});
+    r.SetLinkSubjType({{kIndDVar, kConstDVar}});
+    r.PutObject();
+    CDObj o(pod);
+    o.TaskID = task;
+    ASSERT_TRUE(o.GetObject());
+    o.SetSubjType({kLinkResp});
+    o.PutObject();
+    CloseDatabase();
+  }
+
   std::string Log(const std::string& name = "morv_000.log") {
     return morvtest::ReadFile(m_dir.file(name));
   }

@@ -71,34 +71,6 @@ protected:
     return ids;
   }
 
-  // The task without analysis responses: its one response is LR, linked to
-  // the design variables (LR = 0.5 X0 + C), and the objective's subject.
-  void DropAnalysisResponses(int task) {
-    POD* pod = Open();
-    CTask t(pod);
-    t.TaskID = task;
-    ASSERT_TRUE(t.GetObject());
-    t.NumIndResp = 0;
-    t.PutObject();
-    CDResp r(pod);
-    r.TaskID = task;
-    ASSERT_TRUE(r.GetObject());
-    r.SetSeq({0});
-    r.SetType({kLinkResp});
-    r.SetIndIDs({});
-    r.IndName.clear();
-    r.SetIsPassFail({});
-    r.SetLinkSubj({{0, 0}});
-    r.SetLinkSubjType({{kIndDVar, kConstDVar}});
-    r.PutObject();
-    CDObj o(pod);
-    o.TaskID = task;
-    ASSERT_TRUE(o.GetObject());
-    o.SetSubjType({kLinkResp});
-    o.PutObject();
-    CloseDatabase();
-  }
-
 private:
   // Text inside a MATLAB single-quoted string.
   static std::string Quoted(std::string text) {

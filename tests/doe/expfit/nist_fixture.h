@@ -21,6 +21,7 @@ using VD = std::valarray<double>;
 
 struct Certified {
   double rsd = NAN, r2 = NAN, ssReg = NAN, ssRes = NAN, f = NAN;
+  std::vector<double> b, sd; // the certified parameters B0, B1, ... and their standard deviations
   std::vector<std::vector<double>> rows; // y, then the predictors
 
   static Certified Read(const std::string& name);
@@ -58,14 +59,21 @@ inline Certified Certified::Read(const std::string& name) {
     throw std::runtime_error("cannot read " + path);
   Certified c;
   const std::regex rsd(R"(certified residual standard deviation (\S+))"), r2(R"(certified R-squared (\S+))"),
-      reg(R"(regression df \d+ SS (\S+) MS \S+ F (\S+))"), res(R"(residual df \d+ SS (\S+))");
+      reg(R"(regression df \d+ SS (\S+) MS \S+ F (\S+))"), res(R"(residual df \d+ SS (\S+))"),
+      param(R"(certified B(\d+)\s+(\S+)\s+sd (\S+))");
   std::string line;
   std::smatch m;
   while (std::getline(in, line)) {
     if (line.empty())
       continue;
     if (line[0] == '#') {
-      if (std::regex_search(line, m, rsd))
+      if (std::regex_search(line, m, param)) {
+        const std::size_t k = std::stoul(m[1]);
+        c.b.resize(std::max(c.b.size(), k + 1), NAN);
+        c.sd.resize(c.b.size(), NAN);
+        c.b[k] = std::stod(m[2]);
+        c.sd[k] = std::stod(m[3]);
+      } else if (std::regex_search(line, m, rsd))
         c.rsd = std::stod(m[1]);
       else if (std::regex_search(line, m, r2))
         c.r2 = std::stod(m[1]);

@@ -248,13 +248,20 @@ TEST(ANOVACoeffs, EdgeCases) {
     std::vector<double> dInv;
     std::vector<double> se, t;
     std::vector<bool> pvZero;
+    std::vector<double> b = {2.0, 3.0};
   } cases[] = {
       {"zero variance factor", 10, 4.0, {0.25, 0.0}, {1.0, 0.0}, {2.0, kBig}, {false, true}},
       {"perfect fit", 10, 0.0, {0.25, 0.5}, {0.0, 0.0}, {kBig, kBig}, {true, true}},
       {"n = p", 2, 4.0, {0.25, 0.0625}, {1.0, 0.5}, {2.0, 6.0}, {true, true}},
+      // Small coefficients of a response in small units: variances of 1e-26
+      // are far below eps and still give standard errors and tests.
+      {"variances below eps", 10, 1e-22, {1e-4, 4e-4}, {1e-13, 2e-13}, {2.0, -3.0}, {false, false},
+       {2e-13, -6e-13}},
+      // A standard error below eps times the coefficient is round-off.
+      {"standard error of round-off", 10, 1e-40, {1.0, 1.0}, {1e-20, 1e-20}, {kBig, kBig}, {true, true}},
   };
   for (const Case& c : cases) {
-    VD b{2.0, 3.0}, dInv(c.dInv.data(), 2), se(7.0, 5), t, pv;
+    VD b(c.b.data(), 2), dInv(c.dInv.data(), 2), se(7.0, 5), t, pv;
     std::valarray<int> failed(-1, 1);
     EXPECT_EQ(ANOVACoeffs(c.n, 2, b, dInv, c.mse, kEps, kBig, se, t, pv, failed), 0) << c.what;
     EXPECT_EQ(failed[0], -1);

@@ -13,6 +13,7 @@
 #include "MorvCodes.h"
 #include "designs_fixture.h"
 #include "expgen/StdDesigns.h"
+#include "tasks/CDOEControl.h"
 
 namespace {
 
@@ -43,6 +44,43 @@ TEST(NPtDOE, CountsOfEveryDesign) {
     EXPECT_EQ(NPtDOE(k.n, k.code, k.option, k.r, k.s, k.c), k.expect)
         << "n " << k.n << " code " << k.code << " option " << k.option << " r " << k.r << " s "
         << k.s << " c " << k.c;
+}
+
+// The design control's count (the task check's and the front end's) and
+// the generator's count agree for every option the task check accepts, the
+// generator run without replicates, star sets or center points as an
+// experiment task runs it. They part only where the check refuses the
+// option (a factorial fraction p >= n, Box-Behnken blocks such as 21 or
+// 100) and for user points, which the control counts in the study's user
+// point matrix and the point generation counts in the task itself.
+TEST(NPtDOE, AgreesWithTheDesignControlsCount) {
+  struct Case {
+    int n, code;
+    std::vector<int> options;
+  } cases[] = {
+      {4, kDOEFactorial, {0, 1, 2, 3}},        {4, kDOEComposite, {0, 1, 2, 3}},
+      {1, kDOEComposite, {0}},                 {2, kDOEBoxBehnken, {1, 2, 12}},
+      {5, kDOEBoxBehnken, {1, 2, 3, 12, 13, 23, 123}},
+      {11, kDOEPlackettBurman, {12, 20}},      {25, kDOEPlackettBurman, {28, 36}},
+      {4, kDOENotz, {-1, 0, 1, 2}},            {4, kDOEKoshal, {10, 11, 20, 21}},
+      {4, kDOERechtschaffner, {10, 11, 20, 21}},
+      {3, kDOEHybrid, {3101, 3111, 3112}},     {4, kDOEHybrid, {4161, 4162, 4163}},
+      {6, kDOEHybrid, {6281, 6282}},           {4, kDOETaguchi, {1, 2, 9, 27}},
+      {13, kDOETaguchi, {27, 81}},             {4, kDOESimplex, {0}},
+      {4, kDOERandom, {1, 30}},                {4, kDOELatinHypercube, {2, 30}},
+      {4, kDOEOptimalLatinHypercube, {2, 30}},
+  };
+  for (const Case& k : cases)
+    for (int option : k.options) {
+      CDOEControl c;
+      c.Method = k.code;
+      std::vector<int> options;
+      c.GetOptions(options);
+      options[std::size_t(k.code)] = option;
+      c.SetOptions(options);
+      EXPECT_EQ(c.GetDOEPointCnt(nullptr, k.n), NPtDOE(k.n, k.code, option, 0, 0, 0))
+          << "n " << k.n << " code " << k.code << " option " << option;
+    }
 }
 
 // DesMatrStd generates as many points as NPtDOE counts for every extra, or 0

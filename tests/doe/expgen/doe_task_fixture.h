@@ -28,6 +28,16 @@ struct UserPoint {
   std::vector<double> resp = {}; // F, G when given
 };
 
+// X0 in {4, 5, 6} by X1 in {1, 2, 3}, X0 running fastest: the corners are
+// points 0, 2, 6 and 8, the center point 4.
+inline std::vector<UserPoint> Grid3x3() {
+  std::vector<UserPoint> u;
+  for (double x1 : {1.0, 2.0, 3.0})
+    for (double x0 : {4.0, 5.0, 6.0})
+      u.push_back({x0, x1});
+  return u;
+}
+
 struct DOESpec {
   int type = kDOETask;
   int method = kDOEFactorial;
@@ -43,6 +53,63 @@ struct DOESpec {
 };
 
 constexpr int kTask = 1;
+
+// A log's time stamps "(HH:MM:SS.uuuuuu)" replaced by "(T)".
+inline std::string StampsAsT(const std::string& log) {
+  static const std::regex stamp(R"(\(\d\d:\d\d:\d\d\.\d{6}\))");
+  return std::regex_replace(log, stamp, "(T)");
+}
+
+// Nine user points of which the constraint L >= 2 keeps five (ids 1, 3, 5,
+// 7 and 8).
+inline std::vector<UserPoint> FiveValidOfNine() {
+  std::vector<UserPoint> u;
+  for (int p = 0; p < 9; ++p)
+    u.push_back(p % 2 == 0 && p != 8 ? UserPoint{1.0, 7.0} : UserPoint{2.0 + p, 1.0});
+  return u;
+}
+
+// Tasks whose point generation refuses them: the log entry (time stamp
+// "(T)"), whether the refusal is for too few points (CNotEnoughDOEPoints)
+// rather than the generation itself (CGetDOEPoints), and the point count
+// the stored result then holds.
+struct Refusal {
+  const char* what;
+  DOESpec spec;
+  std::string entry;
+  bool notEnough;
+  int points;
+};
+
+inline std::vector<Refusal> GenerationRefusals() {
+  const std::vector<UserPoint> fiveValid = FiveValidOfNine();
+  return {
+      {"unknown design", {.method = 20}, "\nERROR: (T) DOE encountered an unknown design\n\n", false, 0},
+      {"unknown model", {.model = 7}, "\nERROR: (T) DOE encountered an unknown type of DOE model\n\n", false, 4},
+      {"too few D-optimal points", {.dopt = 1, .nD = 2},
+       "\nERROR: (T) The final number of D-optimal points (2) is too small to fit\n"
+       "      the linear model.\n"
+       "      At least 3 (Number of independent design variables + 1) points are needed\n\n",
+       true, 1},
+      {"too few filtered points for the model",
+       {.method = kDOEUserDefined, .kind = kDOEApproximations, .filter = 1, .users = fiveValid},
+       "\nERROR: (T) Number of points after filtering (5) \n"
+       "     is less than the number of terms  (6) in the Full Quadratic model.\n"
+       "     No model coefficients, ANOVA tables, or residuals are calculated.\n\n",
+       true, 9},
+      {"fewer filtered points than nD, points only",
+       {.method = kDOEUserDefined, .dopt = 1, .nD = 6, .filter = 1, .users = fiveValid},
+       "\nERROR: (T) Number of points after filtering (5) \n"
+       "     is less than the desired number of D-optimal points (6).\n"
+       "     No model coefficients, ANOVA tables, or residuals are calculated.\n\n",
+       true, 9},
+      {"unsatisfiable constraint, random design",
+       {.method = kDOERandom, .option = 3, .filter = 1, .lBound = 100.0},
+       "\nERROR: (T) The random design found no new valid point 1 after 1000 redraws\n"
+       "      within the bounds and the design-variable constraints.\n\n",
+       false, 1},
+  };
+}
 
 // Stores the task kTask of s with its user points, constraint bound and
 // (empty) discrete-set table.
@@ -121,8 +188,7 @@ protected:
     EXPECT_TRUE(journal.Open(path.c_str()));
     body();
     journal.Close();
-    static const std::regex stamp(R"(\(\d\d:\d\d:\d\d\.\d{6}\))");
-    return std::regex_replace(morvtest::ReadFile(path), stamp, "(T)");
+    return StampsAsT(morvtest::ReadFile(path));
   }
 
   int m_logs = 0;

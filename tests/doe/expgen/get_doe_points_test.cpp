@@ -23,6 +23,7 @@
 namespace {
 
 using doetest::DOESpec;
+using doetest::Grid3x3;
 using doetest::kTask;
 using doetest::UserPoint;
 
@@ -74,13 +75,6 @@ protected:
       EXPECT_EQ(El(p.X, kC, k), 3.0) << k;
       EXPECT_NEAR(El(p.X, kL, k), 1 + 2 * x0 - x1, 1e-12) << k;
     }
-  }
-  static std::vector<UserPoint> Grid3x3() {
-    std::vector<UserPoint> u;
-    for (double x1 : {1.0, 2.0, 3.0})
-      for (double x0 : {4.0, 5.0, 6.0})
-        u.push_back({x0, x1});
-    return u;
   }
 };
 
@@ -321,44 +315,7 @@ TEST_F(GetDOEPointsTest, DOptimalCutOfAGeneratedDesign) {
 // Refusals: the log entry byte for byte, the exception, and the result
 // stored as terminated with the counts the failure records.
 TEST_F(GetDOEPointsTest, Refusals) {
-  std::vector<UserPoint> fiveValid; // ids 1, 3, 5, 7, 8 valid
-  for (int p = 0; p < 9; ++p)
-    fiveValid.push_back(p % 2 == 0 && p != 8 ? UserPoint{1.0, 7.0} : UserPoint{2.0 + p, 1.0});
-  struct Case {
-    const char* what;
-    DOESpec spec;
-    std::string entry;
-    bool notEnough;
-    int points;
-  } cases[] = {
-      {"unknown design", {.method = 20},
-       "\nERROR: (T) DOE encountered an unknown design\n\n", false, 0},
-      {"unknown model", {.model = 7},
-       "\nERROR: (T) DOE encountered an unknown type of DOE model\n\n", false, 4},
-      {"too few D-optimal points", {.dopt = 1, .nD = 2},
-       "\nERROR: (T) The final number of D-optimal points (2) is too small to fit\n"
-       "      the linear model.\n"
-       "      At least 3 (Number of independent design variables + 1) points are needed\n\n",
-       true, 1},
-      {"too few filtered points for the model",
-       {.method = kDOEUserDefined, .kind = kDOEApproximations, .filter = 1, .users = fiveValid},
-       "\nERROR: (T) Number of points after filtering (5) \n"
-       "     is less than the number of terms  (6) in the Full Quadratic model.\n"
-       "     No model coefficients, ANOVA tables, or residuals are calculated.\n\n",
-       true, 9},
-      {"fewer filtered points than nD, points only",
-       {.method = kDOEUserDefined, .dopt = 1, .nD = 6, .filter = 1, .users = fiveValid},
-       "\nERROR: (T) Number of points after filtering (5) \n"
-       "     is less than the desired number of D-optimal points (6).\n"
-       "     No model coefficients, ANOVA tables, or residuals are calculated.\n\n",
-       true, 9},
-      {"unsatisfiable constraint, random design",
-       {.method = kDOERandom, .option = 3, .filter = 1, .lBound = 100.0},
-       "\nERROR: (T) The random design found no new valid point 1 after 1000 redraws\n"
-       "      within the bounds and the design-variable constraints.\n\n",
-       false, 1},
-  };
-  for (const Case& k : cases) {
+  for (const doetest::Refusal& k : doetest::GenerationRefusals()) {
     SCOPED_TRACE(k.what);
     CDB& db = Define(k.spec);
     const std::string log = LogOf([&] {
@@ -375,6 +332,7 @@ TEST_F(GetDOEPointsTest, Refusals) {
     EXPECT_EQ(int(r.NumPoints), k.points);
     EXPECT_EQ(int(r.TotalPoints), k.points);
   }
+  const std::vector<UserPoint> fiveValid = doetest::FiveValidOfNine();
   // The same filtered points pass a stepwise model (two are enough) and a
   // points-only task without the D-optimal cut.
   for (DOESpec spec : {DOESpec{.method = kDOEUserDefined, .model = kModelMixedForward,

@@ -7,6 +7,9 @@
 //   quadratic  F = 1 + 2 X0 - 3 X1 + 0.5 X0 X1 + 0.25 X0^2 - 0.125 X1^2,
 //              G = X0 X1
 //   linear     F = 2 + 3 X0 - X1, G = 1 - X0 + 2 X1
+//   noisy      the quadratic F and G, each plus a deterministic "noise":
+//              F + 0.5 sin(3 X0 + 7 X1), G + 0.3 cos(X0 - 2 X1)
+//              (taguchi_values.py computes the same values)
 // The analysis fails (exit status 1, no response file) on a design whose X0
 // is one of the values listed after MODE, or on every design when the list
 // is "all". Exit status 2 for an unknown mode or a short design file.
@@ -34,9 +37,13 @@ int main(int argc, char** argv) {
     if (std::string(argv[i]) == "all" || std::fabs(std::atof(argv[i]) - x0) < 1e-9)
       return 1;
   double f = 0.0, g = 0.0;
-  if (mode == "quadratic") {
+  if (mode == "quadratic" || mode == "noisy") {
     f = 1 + 2 * x0 - 3 * x1 + 0.5 * x0 * x1 + 0.25 * x0 * x0 - 0.125 * x1 * x1;
     g = x0 * x1;
+    if (mode == "noisy") {
+      f += 0.5 * std::sin(3 * x0 + 7 * x1);
+      g += 0.3 * std::cos(x0 - 2 * x1);
+    }
   } else if (mode == "linear") {
     f = 2 + 3 * x0 - x1;
     g = 1 - x0 + 2 * x1;
