@@ -382,14 +382,15 @@ struct SameCase {
 };
 
 TEST_F(RunModules, SameRecordsAsJobexec) {
-  const auto randomStudy = [this](int method) {
-    return [this, method] {
+  const auto randomStudy = [this](int method, int saveSim) {
+    return [this, method, saveSim] {
       exectest::RandomStudy s;
       s.vars = {{0, true, {4.0, 1.0}}, {0, true, {2.0, 1.0}}};
       s.resps = {{kLowerSide, 0.0}, {kUpperSide, 0.0}};
       s.terms = "d,s9";
       s.method = method;
       s.samples = 400;
+      s.saveSim = saveSim;
       exectest::StoreRandomStudy(Open(), 1, s);
     };
   };
@@ -429,30 +430,36 @@ TEST_F(RunModules, SameRecordsAsJobexec) {
          task.PutObject();
        },
        single, {}},
-      {"R - S by Monte Carlo", randomStudy(0), random, {"-m"}},
-      {"R - S by Latin hypercube", randomStudy(1), random, {"-m"}},
+      {"R - S by Monte Carlo", randomStudy(0, 0), random, {"-m"}},
+      {"R - S by Latin hypercube", randomStudy(1, 0), random, {"-m"}},
+      {"R - S by Monte Carlo, the samples stored as points", randomStudy(0, 1), random, {"-m"}},
       {"face-centred composite, full quadratic", experiment(composite, "quadratic"),
        ExperimentCaller(true, {}, Fn::kDOE, 9), {}},
       {"user points, two failed by pass/fail flags", experiment(userPoints, "linear 3 6"),
        ExperimentCaller(false, {3, 6}, Fn::kDOE_PF, 6), {}},
   };
-  for (const SameCase& c : cases) {
-    SCOPED_TRACE(c.what);
+  // Each run on a study of its own, as stored.
+  const auto fresh = [this](const SameCase& c) {
+    CloseDatabase();
+    for (const char* file : {"study.mrb", "study.mrx", "study.mrc"})
+      std::filesystem::remove(m_dir.file(file));
     c.store();
     CloseDatabase();
+  };
+  for (const SameCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh(c);
     const std::string seen = Run(1, c.caller);
     EXPECT_EQ(seen.substr(0, 11), "rc 1 info 1") << seen;
     EXPECT_EQ(seen.find("overflow"), std::string::npos) << seen;
     const std::string interface = Stored(1);
+    fresh(c);
     std::vector<std::string> args = {"-d", "study", "-t", "1"};
     args.insert(args.end(), c.jobexecArgs.begin(), c.jobexecArgs.end());
     const auto run = Jobexec(args);
     EXPECT_EQ(run.Exit(), 0) << run.err;
     EXPECT_EQ(interface, Stored(1));
     EXPECT_EQ(int(Result(1).RunStatus), kRunCompleted);
-    CloseDatabase();
-    std::filesystem::remove(m_dir.file("study.mrb"));
-    std::filesystem::remove(m_dir.file("study.mrx"));
   }
 }
 
