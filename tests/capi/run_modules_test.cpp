@@ -14,6 +14,7 @@
 #include "MORV_C_API.h"
 #include "capi/capi_fixture.h"
 #include "capi/run_caller.h"
+#include "RunModules.h"
 #include "doe/expgen/doe_task_fixture.h"
 #include "execution/jobexec_fixture.h"
 #include "execution/random_study_fixture.h"
@@ -196,6 +197,13 @@ TEST_F(RunModules, ArgumentAndTypeErrors) {
              loop + "The sixth argument of the function is a null pointer.\n"},
             {"no list", [&] { return MORV_Run_Module(2, &info, &nDV, &nResp, &nPts, X, R, &count, nullptr); },
              loop + "The ninth argument of the function is a null pointer.\n"},
+            {"no flags with a batch",
+             [&] {
+               info = 2, nPts = 1;
+               return MORV_Run_Module_PF(2, &info, &nDV, &nResp, &nPts, X, R, &count, list,
+                                         nullptr);
+             },
+             loop + "The tenth argument of the function is a null pointer.\n"},
             {"typed, no database", [&] { return MORV_Run_RSA(3, &info, &nDV, &nResp, &nPts, X, R); },
              "-2 ERROR in the function MORV_Run_RSA:\nType of the current task can not be "
              "executed using RSA module.\n"},
@@ -281,7 +289,8 @@ TEST_F(RunModules, ArgumentAndTypeErrors) {
       },
       false);
   EXPECT_EQ(text, "task 0: ok\ninfo 1: ok\ninfo 6: ok\nnDV 0 on the first call: ok\n"
-                  "nResp 0: ok\nno X: ok\nno list: ok\ntyped, no database: ok\n"
+                  "nResp 0: ok\nno X: ok\nno list: ok\nno flags with a batch: ok\n"
+                  "typed, no database: ok\n"
                   "any type, no database: ok\n"
                   "swarm function, experiment task: ok\ntask not stored: ok\n"
                   "stored type outside the task types: ok\n"
@@ -292,6 +301,61 @@ TEST_F(RunModules, ArgumentAndTypeErrors) {
                   "passed back 1 info 1\n");
   EXPECT_EQ(int(Result(3).RunStatus), kRunTerminated);
   EXPECT_EQ(int(Result(2).RunStatus), kRunCompleted);
+}
+
+// The stored type and sub-type the run functions go by, and the copies
+// between the caller's row-major arrays and the matrices of one design per
+// column.
+TEST_F(RunModules, TaskTypesAndArrayCopies) {
+  POD* pod = Open();
+  exectest::StoreTask(pod, 1, exectest::TaskSpec{.type = kDOETask});
+  exectest::StoreTask(pod, 2, exectest::TaskSpec{.type = kNGOTask});
+  exectest::StoreTask(pod, 3, exectest::TaskSpec{.type = kDGOTask});
+  for (const auto& [task, method] : {std::pair{1, kDOEComposite}, std::pair{2, kNGOMethodGA}}) {
+    CTask t(pod);
+    t.TaskID = task;
+    ASSERT_TRUE(t.GetObject());
+    t.m_DOEControl.Method = method;
+    t.m_NGOControl.Method = method;
+    t.PutObject();
+  }
+  struct TypeCase {
+    int task, module;
+    int rc, subType; // of TaskTypeVsModule
+    int type;        // of GetTaskType
+  };
+  const TypeCase types[] = {{1, kDOETask, MORV_OK, kDOEComposite, kDOETask},
+                            {2, kNGOTask, MORV_OK, kNGOMethodGA, kNGOTask},
+                            {3, kDGOTask, MORV_OK, -1, kDGOTask},
+                            {3, kANLTask, MORV_ERR_TASK_TYPE, -1, kDGOTask},
+                            {9, kDGOTask, MORV_ERR_NOT_FOUND, -1, -1}};
+  for (const TypeCase& c : types) {
+    SCOPED_TRACE(c.task);
+    int sub = -1, type = -1, typeSub = -7;
+    EXPECT_EQ(TaskTypeVsModule(c.task, c.module, &sub), c.rc);
+    EXPECT_EQ(sub, c.subType);
+    EXPECT_EQ(GetTaskType(c.task, &type, &typeSub), c.type < 0 ? MORV_ERR_NOT_FOUND : MORV_OK);
+    EXPECT_EQ(type, c.type);
+  }
+
+  // Two designs of three values, row-major: design 1 is {4, 5, 6}.
+  double rows[6] = {1, 2, 3, 4, 5, 6};
+  CMatrix<double> m;
+  ASSERT_EQ(CArrToMatrix(1, 2, 3, m, rows), MORV_OK);
+  ASSERT_EQ(m.rows(), 3u);
+  ASSERT_EQ(m.cols(), 2u);
+  std::valarray<double> design;
+  m.column(1, design);
+  EXPECT_EQ(design[0], 4);
+  EXPECT_EQ(design[2], 6);
+  double back[6] = {0};
+  ASSERT_EQ(CArrToMatrix(0, 2, 3, m, back), MORV_OK);
+  EXPECT_TRUE(std::equal(back, back + 6, rows));
+  // No rows: nothing is copied; a matrix smaller than the array refuses.
+  double untouched[1] = {-1};
+  EXPECT_EQ(CArrToMatrix(0, 0, 3, m, untouched), MORV_OK);
+  EXPECT_EQ(untouched[0], -1);
+  EXPECT_EQ(CArrToMatrix(0, 3, 3, m, back), MORV_ERR_NO_DB);
 }
 
 // ---- a gradient task ----
