@@ -46,6 +46,7 @@
 #include "evalkit/Vectors.h"
 #include "methodhub/AnalysisGeneral.h"
 #include "methodhub/Module.h"
+#include "morvkit/CLogTime.h"
 #include "runstore/CDB.h"
 #include "tasks/CTask.h"
 
@@ -238,6 +239,11 @@ int Loop(const Call& call, int task, int* info, int* nDV, int* nResp, int* nPts,
   if (*info == kReqStart) {
     s.outstanding = false;
     s.restartMark = false;
+    // The run's result counts its own analyses, gradient requests and
+    // times, as a run of the task runner (one per process) does.
+    nNumAnalyses = 0;
+    nNumGradCalc = 0;
+    ResetTiming();
     if (GetTaskType(task, &s.type, &s.subType) != MORV_OK)
       return RunFailed("Could not get the task type.\n");
   }

@@ -24,6 +24,7 @@
 #include "results/CRDOE.h"
 #include "results/CResidual.h"
 #include "results/FetchRecord.h"
+#include "session/CLock.h"
 #include "support/field_text.h"
 
 namespace {
@@ -551,8 +552,9 @@ std::string PointsText(int task) {
 }
 
 // A second run of a task in the same process numbers its points from 0
-// again and stores what the first stored; a start while another run is
-// unfinished marks that run terminated, and the new run completes.
+// again, stores what the first stored and counts only its own analyses; a
+// start while another run is unfinished marks that run terminated, and the
+// new run completes.
 TEST_F(RunModules, RunsOneAfterAnotherInOneProcess) {
   doetest::StoreRunnableDOETask(Open(),
                                 doetest::DOESpec{.method = kDOEComposite, .option = 0,
@@ -573,6 +575,10 @@ TEST_F(RunModules, RunsOneAfterAnotherInOneProcess) {
     out << RunTask(1, experiment).Line() << "\n";
     out << (PointsText(1) == first ? "same points" : "first: " + first + "\nthen: " + PointsText(1))
         << "\n";
+    {
+      CLock lock(GetPOD(), 0);
+      out << "analyses " << results::Require<CResult>(GetPOD(), {1, 0, 0}).AnalysisCalls << "\n";
+    }
     // The experiment started and left with its first batch unanalysed.
     Caller once = experiment;
     once.limit = 1;
@@ -589,11 +595,14 @@ TEST_F(RunModules, RunsOneAfterAnotherInOneProcess) {
   EXPECT_EQ(text, "rc 1 info 1 largest 9 gradients 0 failed 0 retries 0\n"
                   "rc 1 info 1 largest 9 gradients 0 failed 0 retries 0\n"
                   "same points\n"
+                  "analyses 9\n"
                   "started: info 2\n"
                   "rc 1 info 1 largest 1 gradients 0 failed 0 retries 0\n"
                   "experiment status 4, analysis status 2\n");
   EXPECT_EQ(std::string(Result(1).LastMessage),
             "The run was abandoned: a new run was started in the process before it had ended.");
+  // Each run counts its own analyses: the analysis's one.
+  EXPECT_EQ(int(Result(2).AnalysisCalls), 1);
 }
 
 } // namespace
