@@ -19,6 +19,7 @@
 #include "execution/jobexec_fixture.h"
 #include "execution/random_study_fixture.h"
 #include "methods/problems_fixture.h"
+#include "methods/swarm_fixture.h"
 #include "results/CApproxModels.h"
 #include "results/CIter.h"
 #include "results/CRDOE.h"
@@ -148,6 +149,46 @@ bool RandomAnalysis(const double* x, int nDV, double* r, int nResp, int, int) {
   r[0] = x[0] - x[1];
   r[1] = x[0] + x[1] - 9.0;
   return true;
+}
+
+// The swarm's problem: min (x1 - 1)^2 + (x2 - 2)^2 with x1 + x2 <= 2 (0.5
+// at (0.5, 1.5)), analysed in Jobexec's runs by the direct-gradient tests'
+// program.
+const dirextest::Problem& SwarmProblem() {
+  static const dirextest::Problem p = dirextest::Quadratic();
+  return p;
+}
+
+// P members over the given generations, seed 3.
+swarmtest::Swarm SwarmSettings(int P, int generations) {
+  swarmtest::Swarm w;
+  w.P = P;
+  w.itmax = w.itmin = generations;
+  w.seed = 3;
+  return w;
+}
+
+void StoreSwarm(POD* pod, int task, const swarmtest::Swarm& w) {
+  swarmtest::StoreSwarmTask(pod, task, SwarmProblem(), w, MORV_PROBLEM_ANALYSIS,
+                            "quadratic analyse dvar.mef resp.mef");
+}
+
+// The caller of a swarm task of population P; a design for which passes is
+// false is failed by its flag.
+Caller SwarmCaller(Fn fn, int P, std::function<bool(const double* x)> passes = nullptr) {
+  Caller c;
+  c.fn = fn;
+  c.batch = P; // the population
+  c.nDV = 2;
+  c.nResp = SwarmProblem().nresp;
+  c.analyse = [passes](const double* x, int nDV, double* r, int nResp, int, int) {
+    dirextest::Vec v(x, x + nDV), out(std::size_t(nResp), 0.0);
+    if (!SwarmProblem().analyse(v, out))
+      return false;
+    std::copy(out.begin(), out.end(), r);
+    return !passes || passes(x);
+  };
+  return c;
 }
 
 // ---- refusals ----
@@ -502,6 +543,8 @@ TEST_F(RunModules, SameRecordsAsJobexec) {
        ExperimentCaller(true, {}, Fn::kDOE, 9), {}},
       {"user points, two failed by pass/fail flags", experiment(userPoints, "linear 3 6"),
        ExperimentCaller(false, {3, 6}, Fn::kDOE_PF, 6), {}},
+      {"particle swarm, seed 3", [this] { StoreSwarm(Open(), 1, SwarmSettings(10, 20)); },
+       SwarmCaller(Fn::kNGO, 10), {}},
   };
   // Each run on a study of its own, as stored.
   const auto fresh = [this](const SameCase& c) {
@@ -603,6 +646,72 @@ TEST_F(RunModules, RunsOneAfterAnotherInOneProcess) {
             "The run was abandoned: a new run was started in the process before it had ended.");
   // Each run counts its own analyses: the analysis's one.
   EXPECT_EQ(int(Result(2).AnalysisCalls), 1);
+}
+
+// ---- pass/fail flags steer the swarm ----
+
+// The caller fails every design with x1 < 1, where the optimum lies: the
+// swarm's best design is then the best of the rest, (1, 1) with 1, and
+// later generations put fewer designs where they fail.
+TEST_F(RunModules, PassFailFlagsSteerTheSwarm) {
+  struct Case {
+    const char* what;
+    Fn fn;
+    bool fail;
+    double best;              // the objective the best design must reach
+    double x1Low, x1High;     // where its x1 lies
+  };
+  const Case cases[] = {
+      {"no flags", Fn::kNGO, false, 0.5, 0.45, 0.55},
+      {"designs with x1 < 1 failed", Fn::kNGO_PF, true, 1.0, 1.0, 1.1},
+  };
+  int task = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const swarmtest::Swarm w = SwarmSettings(20, 100);
+    StoreSwarm(Open(), ++task, w);
+    // Failed designs counted in the first and the last ten generations.
+    int early = 0, late = 0, batches = 0;
+    Caller caller =
+        SwarmCaller(c.fn, w.P, [&](const double* x) { return !c.fail || x[0] >= 1.0; });
+    const auto analyse = caller.analyse;
+    caller.analyse = [&](const double* x, int nDV, double* r, int nResp, int index, int nPts) {
+      if (index == 0)
+        ++batches;
+      const bool ok = analyse(x, nDV, r, nResp, index, nPts);
+      if (!ok && batches <= 10)
+        ++early;
+      else if (!ok && batches > w.itmax - 10)
+        ++late;
+      return ok;
+    };
+    const std::string seen = InCaller([&] {
+      const Seen s = RunTask(task, caller);
+      return s.Line() + " early " + std::to_string(early) + " late " + std::to_string(late);
+    });
+    EXPECT_EQ(seen.substr(0, 11), "rc 1 info 1") << seen;
+    const CResult r = Result(task);
+    EXPECT_EQ(int(r.RunStatus), kRunCompleted);
+    EXPECT_GE(double(r.BestObjective), c.best - 1e-9) << seen;
+    EXPECT_LE(double(r.BestObjective), c.best + 0.05) << seen;
+    const CIter best = results::Require<CIter>(Open(), {task, r.BestIter, r.BestSubIter});
+    const CDPoint point = results::Require<CDPoint>(Open(), {task, best.BestPoint, 0});
+    std::valarray<double> x;
+    point.GetIndDV(x);
+    ASSERT_EQ(x.size(), 2u);
+    EXPECT_GE(x[0], c.x1Low) << seen;
+    EXPECT_LE(x[0], c.x1High) << seen;
+    if (c.fail) {
+      // The failed region is left: fewer failures at the end than at the start.
+      const std::size_t at = seen.find(" early ");
+      ASSERT_NE(at, std::string::npos);
+      int e = 0, l = 0;
+      std::sscanf(seen.c_str() + at, " early %d late %d", &e, &l);
+      EXPECT_GT(e, 0) << seen;
+      EXPECT_LT(l, e) << seen;
+    }
+    CloseDatabase();
+  }
 }
 
 } // namespace
