@@ -255,6 +255,71 @@ int MORV_Get_DOE_NTerms(int taskID, int respID, int* nTerms, int* nModel);
 int MORV_Get_DOE_Model(int taskID, int respID, double* coeff, int* model, double* stdErr,
                        double* tStat, double* pValue);
 
+/* ---- Running a stored task from the caller's program ------------------- */
+
+/* The caller runs a stored task and analyses every design it asks for:
+ *
+ *   info = 0; nDV = nResp = 1;            (any positive values at the start)
+ *   while (MORV_Run_XXX(task, &info, &nDV, &nResp, &nPts, X, R) == MORV_OK
+ *          && info != 1) {
+ *     analyse the nPts designs of X (row p: X[p * nDV + j]) into R
+ *     (row p: R[p * nResp + i]), then call again with everything as returned
+ *   }
+ *
+ * info in: 0 starts the task, otherwise the code the previous call returned;
+ * info out: 1 finished (X and R not touched; read the results), 2, 3 or 4
+ * analyse the designs of X, 5 (gradient tasks) gradients. nDV, nResp and
+ * nPts come back with the batch and must go back unchanged with the
+ * analyses; a changed one is refused (MORV_ERR_ARG) and the run waits for
+ * the right call. A negative return ends the run for the caller.
+ *
+ * The functions take no capacity: allocate X with room for the largest
+ * batch times nDV values and R for the largest batch times nResp values,
+ * where nDV is the task's design-variable entries of every kind
+ * (independent, linked, synthetic and constant) and nResp its response
+ * entries of every kind (MORV_Get_Task_Info). The largest batch, in
+ * designs:
+ *   - single analysis (type 4): 1;
+ *   - direct gradient optimization (type 0): 2 * NDV + 1, NDV the
+ *     independent design variables;
+ *   - design of experiments (type 2): its number of points;
+ *   - response-surface optimization (type 1): that number plus 1;
+ *   - particle swarm and genetic algorithm (type 3): the population size;
+ *   - times the sample count when the task samples random variables (Monte
+ *     Carlo or Latin hypercube), each design then being its samples.
+ *
+ * Gradients (code 5, a gradient task that asks for user gradients): X holds
+ * the design, *count the number of gradients asked for and list[0 ..
+ * count - 1] the independent responses (0-based) whose gradients are asked;
+ * nResp comes back as count. Write count rows of nDV values into R (row c:
+ * the gradient of response list[c] with respect to each design-variable
+ * entry of X) and call again; R is left transposed by that call (nDV rows
+ * of count values). R then needs room for count * nDV values too, and list
+ * for the task's independent responses. */
+int MORV_Run_DGO(int task, int* info, int* nDV, int* nResp, int* nPts, double* X, double* R,
+                 int* count, int* list);
+int MORV_Run_RSA(int task, int* info, int* nDV, int* nResp, int* nPts, double* X, double* R);
+int MORV_Run_DOE(int task, int* info, int* nDV, int* nResp, int* nPts, double* X, double* R);
+int MORV_Run_NGO(int task, int* info, int* nDV, int* nResp, int* nPts, double* X, double* R);
+int MORV_Run_ANL(int task, int* info, int* nDV, int* nResp, int* nPts, double* X, double* R);
+/* Any task type; count and list as for MORV_Run_DGO. The typed functions
+ * above refuse a task of another type with MORV_ERR_TASK_TYPE. */
+int MORV_Run_Module(int task, int* info, int* nDV, int* nResp, int* nPts, double* X, double* R,
+                    int* count, int* list);
+/* The same with one pass/fail flag per design of the batch being handed
+ * back: a non-zero flag fails that design as a failed analysis program
+ * does. The flags of a start call are not read. */
+int MORV_Run_DGO_PF(int task, int* info, int* nDV, int* nResp, int* nPts, double* X, double* R,
+                    int* count, int* list, int* flags);
+int MORV_Run_RSA_PF(int task, int* info, int* nDV, int* nResp, int* nPts, double* X, double* R,
+                    int* flags);
+int MORV_Run_DOE_PF(int task, int* info, int* nDV, int* nResp, int* nPts, double* X, double* R,
+                    int* flags);
+int MORV_Run_NGO_PF(int task, int* info, int* nDV, int* nResp, int* nPts, double* X, double* R,
+                    int* flags);
+int MORV_Run_Module_PF(int task, int* info, int* nDV, int* nResp, int* nPts, double* X,
+                       double* R, int* count, int* list, int* flags);
+
 /* ---- Inputs (analysis inputs of the study) ---------------------------- */
 
 /* An ID below 1 names no input: the single-input setters that take int* id

@@ -10,6 +10,7 @@
 
 #include "MorvCodes.h"
 #include "evalkit/Analysis.h"
+#include "evalkit/PassFail.h"
 #include "evalkit/RunCounts.h"
 #include "journal/MorvErr.h"
 #include "methodhub/AnalysisGeneralPass.h"
@@ -126,6 +127,8 @@ int Out(int* counter, std::valarray<int>& indexMap, CMatrix<double>& designs,
   // A value that is not finite fails its analysis, as a response file
   // holding one does.
   FailNonFinite(outputs);
+  // The caller's pass/fail flags of this batch fail analyses the same way.
+  ApplyPassFail(inputs.cols());
   AdjustRespsMatrices(&db, inputs, analysedDesigns, outputs,
                                          analysedResponses, -1);
   if (CDB::m_bIsRestartForDGOMeanValue && !s.restartDone) {
@@ -134,8 +137,8 @@ int Out(int* counter, std::valarray<int>& indexMap, CMatrix<double>& designs,
   }
   const int n = pending ? s.retryCount : s.nAnalysed;
   const bool someSkipped = std::size_t(s.nAnalysed) < nPts;
-  // The outputs' columns are the analysed designs'; the failed flags are
-  // the caller's to set (its analyses never fail here).
+  // The outputs' columns are the analysed designs'; what failed is what the
+  // caller's values and flags said above.
   SampledEvaluation sampled(db, pass, request, counter, sampling, s.randomFirst);
   std::valarray<bool> designFailed(false, std::size_t(n));
   for (int k = 0; k < n && std::size_t(k) < analysedResponses.cols(); ++k) {
@@ -190,10 +193,14 @@ int AnalysisGeneralOut(int* counter, std::valarray<int>& indexMap, CMatrix<doubl
                        int freshStart) {
   return morv::Relog(__FILE__, __LINE__, [&] {
     try {
-      return Out(counter, indexMap, designs, analysedDesigns, analysedResponses, inputs, outputs, flags, ids,
-                 objectives, constraints, table, responses, freshStart);
+      const int retries = Out(counter, indexMap, designs, analysedDesigns, analysedResponses,
+                              inputs, outputs, flags, ids, objectives, constraints, table,
+                              responses, freshStart);
+      Assign_PassFail(0, nullptr); // the flags were this batch's, taken or not
+      return retries;
     } catch (...) {
       DropPendingRetry();
+      Assign_PassFail(0, nullptr);
       throw;
     }
   });

@@ -82,6 +82,8 @@ private:
   // False when the run was refused (the result is then marked terminated).
   bool Start(int task) {
     CJournal::Debug_3("Initialization\n");
+    if (m_bRunOpen && !Continues(task))
+      AbandonEarlierRun();
     m_nCode = kReqStart;
     m_bFinished = false;
     // A sub-task left pending by a run of another task that its caller
@@ -100,6 +102,29 @@ private:
         MarkTerminated(task);
       throw;
     }
+  }
+
+  // A start call that goes on with the open run rather than starting a new
+  // one: the next branch-and-bound sub-task of the caller's task, or the
+  // mean-value pass restarting on the task's own problem copy.
+  bool Continues(int task) const {
+    if (m_nPending > 0 && task == m_nSearchTask)
+      return true;
+    return CDB::m_bIsRestartForDGOMeanValue && pDB && pDB->m_Task.TaskID == task;
+  }
+
+  // A caller (the C interface's) that starts a run while its earlier run
+  // has not ended abandons that run: it is marked terminated, with the
+  // reason, and nothing of it is carried into the new one.
+  void AbandonEarlierRun() {
+    const int earlier = m_nRunTask, search = m_nSearchTask;
+    const std::string reason = "The run was abandoned: a new run was started in the process "
+                               "before it had ended.";
+    LWarn("%s (task ID=%d)\n", reason.c_str(), search > 0 ? search : earlier);
+    Abandon();
+    MarkTerminated(earlier, reason);
+    if (search > 0 && search != earlier)
+      MarkTerminated(search, reason);
   }
 
   bool Prepare(int task) {
@@ -163,6 +188,7 @@ private:
     CleanUpTask(task);
     UpdateResult(task, kRunRunning, -1, CalendarNow());
     lock.UnLock();
+    m_bRunOpen = true;
     return true;
   }
 
@@ -264,6 +290,7 @@ private:
 
   void Finish() {
     m_bFinished = true;
+    m_bRunOpen = false;
     CloseEngine();
   }
 
@@ -296,6 +323,7 @@ private:
     ClearSearch();
     m_nCode = kReqFatal;
     m_bFinished = true;
+    m_bRunOpen = false;
     try {
       CloseEngine();
     } catch (const std::exception& e) {
@@ -376,6 +404,7 @@ private:
   bool m_bGradientTask = false; // its type is direct gradient optimization
   bool m_bFinished = false;     // the run has ended
   bool m_bEngineOpened = false; // this run opened the MATLAB engine
+  bool m_bRunOpen = false;      // a run has started and not ended yet
 };
 
 CDispatcher& Dispatcher() {

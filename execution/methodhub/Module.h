@@ -18,6 +18,10 @@
 // direct-gradient module marks its own, the engine is closed, and the log's
 // warning, error and exception lines and the run's timings are stored.
 // Further calls without code 0 change nothing and return 1 or 6 again.
+// A call with code 0 while an earlier run has not ended (a C program that
+// gave up on a run and starts another) marks the earlier run terminated
+// first, with the reason as its last message; only the next sub-task of a
+// branch and bound and the mean-value pass go on with the open run.
 //
 // A direct-gradient task with discrete variables goes on after its
 // continuous run with a branch and bound: each sub-task is written by the

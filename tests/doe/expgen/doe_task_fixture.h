@@ -12,6 +12,7 @@
 
 #include "MorvCodes.h"
 #include "execution/execution_fixture.h"
+#include "execution/run_fixture.h"
 #include "results/CDPoint.h"
 #include "runstore/CDB.h"
 #include "tables/CDCons.h"
@@ -170,6 +171,23 @@ inline void StoreDOETask(POD* pod, const DOESpec& s) {
     sets.TaskID = kTask;
     sets.PutObject();
   }
+}
+
+// The task kTask of s as a run finds it (with its message record and
+// equation table), analysed by program with its arguments through dv.txt
+// and resp.txt.
+inline void StoreRunnableDOETask(POD* pod, const DOESpec& s, const std::string& program,
+                                 const std::string& arguments) {
+  StoreDOETask(pod, s);
+  exectest::StoreRunRecords(pod, kTask, s.rich);
+  CTask t(pod);
+  t.TaskID = kTask;
+  EXPECT_TRUE(t.GetObject());
+  t.AnalysisProgram = program;
+  t.ProgramArguments = arguments;
+  t.DVTransferFile = "dv.txt";
+  t.RespTransferFile = "resp.txt";
+  t.PutObject();
 }
 
 class DOETaskTest : public exectest::RunTest {

@@ -198,22 +198,7 @@ const Reference kTaguchiG = {
 class DOERun : public exectest::JobexecRun {
 protected:
   void Store(const DOESpec& spec, const std::string& arguments) {
-    Open();
-    doetest::StoreDOETask(GetPOD(), spec);
-    CMessage m(GetPOD());
-    m.m_nTaskID = kTask;
-    m.PutObject();
-    CDEqn e(GetPOD());
-    e.TaskID = kTask;
-    e.PutObject();
-    CTask t(GetPOD());
-    t.TaskID = kTask;
-    EXPECT_TRUE(t.GetObject());
-    t.AnalysisProgram = kAnalysis;
-    t.ProgramArguments = arguments;
-    t.DVTransferFile = "dv.txt";
-    t.RespTransferFile = "resp.txt";
-    t.PutObject();
+    doetest::StoreRunnableDOETask(Open(), spec, kAnalysis, arguments);
     CloseDatabase();
   }
 
