@@ -3,6 +3,7 @@
 #include "MorvCodes.h"
 #include "direx/Direx.h"
 #include "expfit/DOEModule.h"
+#include "genalg/Genalg.h"
 #include "journal/MorvErr.h"
 #include "relia/ReliaEntries.h"
 #include "runstore/CDB.h"
@@ -20,6 +21,10 @@ int Gradient(int code, int task, ModuleArrays& a) {
 
 int Experiments(int code, int task, ModuleArrays& a) {
   return DOEModule(code, task, a.designs, a.ids, a.responses);
+}
+
+int Genetic(int code, int task, ModuleArrays& a) {
+  return GAModule(code, task, a.ids, a.objectives, a.constraints, a.designs, a.responses);
 }
 
 int SingleAnalysis(int code, int task, ModuleArrays& a) {
@@ -40,7 +45,7 @@ const MethodRow kMethods[] = {
     {EMethod::kRegressionSurface, "response surface optimization (mixed forward regression)", nullptr},
     {EMethod::kExperiments, "design of experiments", Experiments},
     {EMethod::kSwarm, "particle swarm optimization", nullptr},
-    {EMethod::kGenetic, "genetic algorithm", nullptr},
+    {EMethod::kGenetic, "genetic algorithm", Genetic},
     {EMethod::kMultiObjective, "multi-objective genetic algorithm", nullptr},
     {EMethod::kSingleAnalysis, "single analysis", SingleAnalysis},
 };
