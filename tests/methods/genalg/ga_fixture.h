@@ -11,6 +11,7 @@
 #include "MorvCodes.h"
 #include "direx_fixture.h"
 #include "results/CDPoint.h"
+#include "tables/CDCons.h"
 #include "tasks/CTask.h"
 
 namespace gatest {
@@ -27,6 +28,7 @@ struct GASettings {
   int crossType = 0;
   double pc = 0.98, pm = 0.12, tolerance = 0.003;
   bool maximize = false;
+  bool constrained = true; // false: the constraint table is emptied
   std::string args; // ga_analysis's arguments, "integer dvar.mef resp.mef"
   std::vector<Vec> users = {}; // user design points 0, 1, ... (start 11)
 };
@@ -116,6 +118,12 @@ inline void StoreGATask(POD* pod, int task, const Problem& p, const GASettings& 
     t.SetAnalyzeFlags(std::vector<int>(g.users.size(), 1));
     t.SetLockedFlags(std::vector<int>(g.users.size(), 0));
     t.NumUserPoints = unsigned(g.users.size());
+  }
+  if (!g.constrained) {
+    t.NumConstraints = 0;
+    CDCons none(pod);
+    none.TaskID = task;
+    none.PutObject();
   }
   t.PutObject();
 }

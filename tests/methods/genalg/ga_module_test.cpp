@@ -225,7 +225,7 @@ TEST_F(GAModuleTest, UserPointsEncodedIntoGenes) {
   const std::size_t n = 3;
   std::valarray<int> population(-1, 6 * n);
   for (std::size_t k = 0; k < population.size(); ++k)
-    population[k] = int(k % 2); // the random genes of every member
+    population[k] = int(k / n % 3); // random genes: member p's all p mod 3
   const std::valarray<int> random = population;
   CMatrix<double> X(uint32_t(db.m_valnDVarSeq.size()), 6), R(uint32_t(db.m_valnRespSeq.size()), 6);
   GAInitialFromDOE(6, counts, population, X, R);

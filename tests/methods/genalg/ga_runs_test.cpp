@@ -167,12 +167,13 @@ TEST_F(GARuns, RecordsOfARun) {
                                 "\nNumber of design points = " + std::to_string(total) + "\n"),
             std::string::npos);
 
-  // The same seed again gives the same designs; a clock seed others.
-  ASSERT_EQ(RunTask(2, p, g).Exit(), 0);
+  // The same seed again gives the same designs (also when each generation
+  // is analysed by one run of the program); a clock seed others.
+  ASSERT_EQ(RunTask(2, p, g, {"-m"}).Exit(), 0);
   const std::vector<dirextest::Vec> first = PointsOf(1);
   EXPECT_EQ(PointsOf(2), first);
   g.fixedSeed = 0;
-  ASSERT_EQ(RunTask(3, p, g).Exit(), 0);
+  ASSERT_EQ(RunTask(3, p, g, {"-m"}).Exit(), 0);
   EXPECT_NE(PointsOf(3), first);
 
   CloseDatabase();
@@ -198,7 +199,7 @@ TEST_F(GARuns, StopRules) {
     g.P = 20;
     g.minIter = c.minIter;
     g.maxIter = c.maxIter;
-    ASSERT_EQ(RunTask(++task, IntegerProblem(), g).Exit(), 0);
+    ASSERT_EQ(RunTask(++task, IntegerProblem(), g, {"-m"}).Exit(), 0);
     const CResult r = Result(task);
     EXPECT_GE(r.LastIter + 1, c.minIter);
     EXPECT_LE(r.LastIter + 1, c.maxIter);
@@ -212,22 +213,41 @@ TEST_F(GARuns, StopRules) {
   }
 }
 
-// Maximizing -f while the analysis fails wherever x1 >= 5: a failed design
-// is the worst there is, never the best design.
+// A first population from three user points, filled up with random
+// members: the points are the run's first designs, and the best of them,
+// the optimum, is kept by the elite to the end.
+TEST_F(GARuns, FromUserPoints) {
+  GASettings g = IntegerSettings(13);
+  g.P = 6;
+  g.maxIter = g.minIter = 5;
+  g.start = kDOEUserDefined;
+  g.users = {{9, 0, 0, 0}, {2, 6, 1, 5}, {0, 9, 9, 0}};
+  ASSERT_EQ(RunTask(1, IntegerProblem(), g).Exit(), 0);
+  const std::vector<dirextest::Vec> points = PointsOf(1);
+  ASSERT_EQ(int(points.size()), 6 + 3 * 5);
+  for (std::size_t k = 0; k < g.users.size(); ++k)
+    EXPECT_EQ(points[k], g.users[k]) << "point " << k;
+  EXPECT_EQ(double(Result(1).BestObjective), 5.0);
+  EXPECT_EQ(BestDesign(1), (Vec{2, 6, 1, 5}));
+}
+
+// Maximizing -f without constraints while the analysis fails wherever
+// x1 >= 5: a failed design is the worst there is, never the best design
+// nor the elite.
 TEST_F(GARuns, MaximizationAvoidsFailedAnalyses) {
   GASettings g = IntegerSettings(11);
-  g.P = 40;
-  g.maxIter = g.minIter = 15;
+  g.P = 20;
+  g.maxIter = g.minIter = 8;
   g.maximize = true;
+  g.constrained = false;
   g.args = "neg-integer dvar.mef resp.mef fail 5";
   const morvtest::ProgramRun run = RunTask(1, IntegerProblem(), g);
   ASSERT_EQ(run.Exit(), 0) << run.err;
   const CResult r = Result(1);
   const Vec x = BestDesign(1);
   EXPECT_LT(x[0], 5.0);
-  EXPECT_LE(x[0] + x[1] + x[2] + x[3], 14.0);
   EXPECT_EQ(double(r.BestObjective), -IntegerObjective(x));
-  EXPECT_GE(double(r.BestObjective), -15.0); // the optimum is -5
+  EXPECT_GE(double(r.BestObjective), -10.0); // the best of the box is -4
 }
 
 TEST_F(GARuns, RefusedAtTheStart) {
