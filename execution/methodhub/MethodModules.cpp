@@ -8,6 +8,7 @@
 #include "relia/ReliaEntries.h"
 #include "runstore/CDB.h"
 #include "solorun/SingleAnalysisModule.h"
+#include "swarmo/Swarmo.h"
 #include "tasks/CTask.h"
 
 namespace {
@@ -21,6 +22,10 @@ int Gradient(int code, int task, ModuleArrays& a) {
 
 int Experiments(int code, int task, ModuleArrays& a) {
   return DOEModule(code, task, a.designs, a.ids, a.responses);
+}
+
+int Swarm(int code, int task, ModuleArrays& a) {
+  return PSOModule(code, task, a.ids, a.objectives, a.constraints, a.designs, a.responses);
 }
 
 int Genetic(int code, int task, ModuleArrays& a) {
@@ -44,7 +49,7 @@ const MethodRow kMethods[] = {
     {EMethod::kResponseSurface, "response surface optimization", nullptr},
     {EMethod::kRegressionSurface, "response surface optimization (mixed forward regression)", nullptr},
     {EMethod::kExperiments, "design of experiments", Experiments},
-    {EMethod::kSwarm, "particle swarm optimization", nullptr},
+    {EMethod::kSwarm, "particle swarm optimization", Swarm},
     {EMethod::kGenetic, "genetic algorithm", Genetic},
     {EMethod::kMultiObjective, "multi-objective genetic algorithm", nullptr},
     {EMethod::kSingleAnalysis, "single analysis", SingleAnalysis},

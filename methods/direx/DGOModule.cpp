@@ -17,8 +17,10 @@
 #include "evalkit/Measures.h"
 #include "evalkit/ResultRecords.h"
 #include "evalkit/RunCounts.h"
+#include "evalkit/RunSummary.h"
 #include "evalkit/Synthetic.h"
 #include "evalkit/Vectors.h"
+#include "evalkit/WorstObjectives.h"
 #include "journal/Journal.h"
 #include "journal/MorvErr.h"
 #include "morvkit/CDebugUtil.h"
@@ -28,7 +30,6 @@
 #include "runstore/Timed.h"
 #include "session/CLock.h"
 #include "steer/Steer.h"
-#include "tables/CDObj.h"
 
 namespace direx::detail {
 
@@ -143,23 +144,8 @@ void DesignsAnalysed(int task, CDB& db, std::valarray<int>& ids, std::valarray<d
                               db.m_valdLResp, db.m_valdSResp, db.m_valdConsBound,
                               db.m_valdConsScale, db.m_valnConsMult, db.m_valdConsValue,
                               db.m_valnConsSubj, db.m_valnConsSubjType);
-  if (s.iteration == 0 && s.bestIndex == -1) {
-    POD* pod = RunDatabase();
-    CLock lock(pod, 0);
-    SetWorstObj(db.m_valdIDVar, db.m_valdLDVar, db.m_valdSDVar, db.m_valdIResp, db.m_valdLResp,
-                db.m_valdSResp, db.m_valnObjWorstDefined, db.m_valnObjSubj, db.m_valnObjSubjType,
-                db.m_valdObjWorst);
-    CDObj table(pod);
-    table.TaskID = task;
-    {
-      CTimedStretch reading(dbReadTime);
-      if (!table.GetObject())
-        throw CGetObject(__FILE__, __LINE__);
-    }
-    table.SetWorst(db.m_valdObjWorst);
-    CTimedStretch writing(dbWriteTime);
-    table.PutObject();
-  }
+  if (s.iteration == 0 && s.bestIndex == -1)
+    StoreWorstObjectives(task, db);
   s.OBJ = EvalObj(db.m_valdIDVar, db.m_valdLDVar, db.m_valdSDVar, db.m_valdIResp,
                   db.m_valdLResp, db.m_valdSResp, db.m_valnObjWorstDefined, db.m_valnObjSubj,
                   db.m_valnObjSubjType, db.m_valdObjWorst, db.m_valnObjGoal, db.m_valdObjTarget,
@@ -297,17 +283,8 @@ int KEPDone(int task, CDB& db) {
     CTimedStretch writing(dbWriteTime);
     result.PutObject();
   }
-  if (db.m_nDebug > 0) {
-    LPrint("\n*** DGO Completed ***\n");
-    LPrint("Status code = %d\n", int(result.RunStatus));
-    LPrint("Stop code = %d\n", int(result.StopCode));
-    LPrint("Objective = %g\n", double(result.BestObjective));
-    LPrint("Worst constraint = %g\n", double(result.WorstConstraint));
-    LPrint("Last iteration = %d\n", int(result.LastIter));
-    LPrint("Number of analyses = %d\n", nNumAnalyses);
-    LPrint("Number of gradient requests = %d\n", nNumGradCalc);
-    LPrint("Number of design points = %d\n", int(result.TotalPoints));
-  }
+  if (db.m_nDebug > 0)
+    LogRunSummary("DGO", result, true);
   return result.StopCode;
 }
 

@@ -15,8 +15,9 @@
 #include "evalkit/IndParts.h"
 #include "evalkit/Measures.h"
 #include "evalkit/ResultRecords.h"
-#include "evalkit/RunCounts.h"
+#include "evalkit/RunSummary.h"
 #include "evalkit/Vectors.h"
+#include "evalkit/WorstObjectives.h"
 #include "genalg/GAState.h"
 #include "genalg/Genalg.h"
 #include "genalg/MorvGA.h"
@@ -30,7 +31,6 @@
 #include "runstore/RunContext.h"
 #include "runstore/Timed.h"
 #include "session/CLock.h"
-#include "tables/CDObj.h"
 
 namespace {
 
@@ -165,8 +165,9 @@ private:
         DumpIf("Constraints", db.m_valdConsValue);
         LPrint("Combined objective = %g  Worst constraint = %g\n", s.OBJ, g);
       }
+      // The task's first design point sets the normalisers of its objectives.
       if (s.currentPoint == 0)
-        StoreWorstObjectives();
+        StoreWorstObjectives(m_task, db);
       CheckBestDesign(m_task, s.iteration, &s.bestIndex, s.currentPoint, minmax, s.OBJ, s.NCON,
                       s.tolerance, g, 1, true);
       if (slot < s.memberObj.size()) {
@@ -253,23 +254,6 @@ private:
     return kReqEvalMatrix;
   }
 
-  // The task's first design point sets the normalisers of its objectives.
-  void StoreWorstObjectives() {
-    CDB& db = m_db;
-    POD* pod = RunDatabase();
-    CLock lock(pod, 0);
-    SetWorstObj(db.m_valdIDVar, db.m_valdLDVar, db.m_valdSDVar, db.m_valdIResp, db.m_valdLResp,
-                db.m_valdSResp, db.m_valnObjWorstDefined, db.m_valnObjSubj, db.m_valnObjSubjType,
-                db.m_valdObjWorst);
-    CDObj table = [&] {
-      CTimedStretch reading(dbReadTime);
-      return results::Require<CDObj>(pod, {m_task, 0, 0});
-    }();
-    table.SetWorst(db.m_valdObjWorst);
-    CTimedStretch writing(dbWriteTime);
-    table.PutObject();
-  }
-
   // Why the run stopped: the convergence code, or the iteration limit.
   void StoreStopCode(int code) {
     POD* pod = RunDatabase();
@@ -315,13 +299,6 @@ void GADone() {
       CTimedStretch reading(dbReadTime);
       return results::Require<CResult>(pod, {task, 0, 0});
     }();
-    LPrint("\n*** GA Completed ***\n");
-    LPrint("Status code = %d\n", int(result.RunStatus));
-    LPrint("Stop code = %d\n", int(result.StopCode));
-    LPrint("Objective = %g\n", double(result.BestObjective));
-    LPrint("Worst constraint = %g\n", double(result.WorstConstraint));
-    LPrint("Last iteration = %d\n", int(result.LastIter));
-    LPrint("Number of analyses = %d\n", nNumAnalyses);
-    LPrint("Number of design points = %d\n", int(result.TotalPoints));
+    LogRunSummary("GA", result, false);
   });
 }

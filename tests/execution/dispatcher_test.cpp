@@ -19,6 +19,7 @@
 #include "session/CMessage.h"
 #include "session/OpenDatabase.h"
 #include "tables/CDEqn.h"
+#include "tasks/CTask.h"
 
 namespace {
 
@@ -141,12 +142,18 @@ TEST_F(Dispatcher, FatalAnswerMarksTheRunTerminated) {
 
 TEST_F(Dispatcher, MethodNotBuiltIsRefusedAtTheStart) {
   Define(3, kNGOTask);
+  CTask t(m_pod);
+  t.TaskID = 3;
+  ASSERT_TRUE(t.GetObject());
+  t.m_NGOControl.Method = kNGOMethodNSGA;
+  t.PutObject();
   LeaveEarlierPoint(3);
   RunLog log;
   EXPECT_EQ(Call(kReqStart, 3), kReqFatal);
   EXPECT_EQ(pDB, nullptr);
   const std::string line =
-      "The particle swarm optimization module is not built into this installation: task (ID=3) cannot be run.";
+      "The multi-objective genetic algorithm module is not built into this installation: task (ID=3) "
+      "cannot be run.";
   EXPECT_NE(log.text().find(line), std::string::npos) << log.text();
   EXPECT_EQ(Result(3).RunStatus, kRunTerminated);
   EXPECT_TRUE(Holds(Messages(3), line));

@@ -117,16 +117,26 @@ TEST_F(JobexecRun, UnknownTask) {
   EXPECT_EQ(Result(1).RunStatus, kRunNotRun);
 }
 
+// The non-gradient method of a stored task.
+void SetNGOMethod(int task, int method) {
+  CTask t(GetPOD());
+  t.TaskID = task;
+  ASSERT_TRUE(t.GetObject());
+  t.m_NGOControl.Method = method;
+  t.PutObject();
+}
+
 // A task of a method whose module is not built: the error names the
 // method, the result is marked terminated and the run fails.
 TEST_F(JobexecRun, MethodNotBuilt) {
   struct Case {
     int type;
+    int ngoMethod; // for a non-gradient task
     const char* method;
   };
   const Case cases[] = {
-      {kRSATask, "response surface optimization"},
-      {kNGOTask, "particle swarm optimization"},
+      {kRSATask, kNGOMethodPSO, "response surface optimization"},
+      {kNGOTask, kNGOMethodNSGA, "multi-objective genetic algorithm"},
   };
   int task = 0;
   for (const Case& c : cases) {
@@ -134,6 +144,9 @@ TEST_F(JobexecRun, MethodNotBuilt) {
     TaskSpec spec;
     spec.type = c.type;
     StoreTask(++task, spec);
+    Open();
+    SetNGOMethod(task, c.ngoMethod);
+    CloseDatabase();
     const std::string log = "run" + std::to_string(task) + ".log";
     const auto run = Jobexec({"-d", "study", "-t", std::to_string(task), "-N", log});
     EXPECT_EQ(run.Exit(), kFailedStatus);
