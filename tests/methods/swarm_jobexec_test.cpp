@@ -113,6 +113,8 @@ struct StandardCase {
   double target;
   int needed; // seeds of the five that must succeed
 };
+// What CTest's list and a failure show of a case.
+void PrintTo(const StandardCase& c, std::ostream* os) { *os << c.what; }
 Problem Rastrigin() { return Box("rastrigin", 2, 5.12); }
 Problem Ackley() { return Box("ackley", 2, 32.768); }
 const StandardCase kStandardCases[] = {
