@@ -23,6 +23,8 @@ namespace {
 // dgetri's work array: ten entries a term, within the int range LAPACK takes.
 constexpr std::size_t kWorkPerTerm = 10;
 constexpr std::size_t kMaxWork = 2147483600;
+// Rows of X (X'X)^-1 formed at a time for the hat diagonal.
+constexpr std::size_t kHatBlockRows = 128;
 
 void Geometry(int n, int p, CMatrix<double>& X, bool pointStats, double eps, double big, std::valarray<double>& dInv,
               std::valarray<double>& h, double* dEff, double* aEff, double* gEff) {
@@ -73,20 +75,23 @@ void Geometry(int n, int p, CMatrix<double>& X, bool pointStats, double eps, dou
   if (h.size() < nn)
     h.resize(nn);
   h = big;
-  // h_i = x_i' (X'X)^-1 x_i: the rows of X (X'X)^-1, one product, each
-  // against its own row of X.
-  std::vector<double> XA(nn * np);
-  {
-    int rows = n, order = p, ldx = int(ld), ldxa = n;
-    double one = 1.0, zero = 0.0;
-    dgemm_("N", "N", &rows, &order, &order, &one, x, &ldx, A.data(), &order, &zero, XA.data(), &ldxa, 1, 1);
-  }
+  // h_i = x_i' (X'X)^-1 x_i: the rows of X (X'X)^-1, a block of rows per
+  // product (a small buffer used again, not an n x p one touched once), each
+  // row against its own row of X.
+  const std::size_t block = std::min(nn, kHatBlockRows);
+  std::vector<double> XA(block * np);
   std::vector<double> hv(nn, 0.0);
-  for (std::size_t l = 0; l < np; ++l) {
-    const double* xl = x + l * ld;
-    const double* ml = XA.data() + l * nn;
-    for (std::size_t i = 0; i < nn; ++i)
-      hv[i] += ml[i] * xl[i];
+  for (std::size_t i0 = 0; i0 < nn; i0 += block) {
+    const std::size_t rows = std::min(block, nn - i0);
+    int m = int(rows), order = p, ldx = int(ld), ldxa = int(rows);
+    double one = 1.0, zero = 0.0;
+    dgemm_("N", "N", &m, &order, &order, &one, x + i0, &ldx, A.data(), &order, &zero, XA.data(), &ldxa, 1, 1);
+    for (std::size_t l = 0; l < np; ++l) {
+      const double* xl = x + l * ld + i0;
+      const double* ml = XA.data() + l * rows;
+      for (std::size_t i = 0; i < rows; ++i)
+        hv[i0 + i] += ml[i] * xl[i];
+    }
   }
   double hMax = 0.0;
   for (std::size_t i = 0; i < nn; ++i) {
