@@ -155,6 +155,11 @@ private:
   void FinishResponse(int r, int p, CMatrix<double>& X, std::valarray<int>& exps,
                       std::valarray<double>& coef, std::valarray<double>& y, Fit& fit,
                       const char* unscaleHead, const char* anovaHead, std::valarray<int> failed);
+  // The (X'X)^-1 diagonal in own units of the returned terms, taken from the
+  // standard model's when they are its terms in another order (the inverse
+  // of the reordered matrix is the reordered inverse); false when they are
+  // not, or when none was kept.
+  bool KnownOwnDiagonal(int nU, const std::valarray<int>& uExps, std::valarray<double>& dInv) const;
   // Coefficient tests in own units on the returned terms; false (after the
   // warning) when they cannot be computed.
   bool CoeffStats(int r, int nU, std::valarray<int>& uExps, std::valarray<double>& uCoef,
@@ -176,6 +181,9 @@ private:
   std::valarray<int> m_exps;
   std::valarray<double> m_w, m_lo, m_hi, m_minus, m_plus;
   CMatrix<double> m_Ds, m_Du, m_Xs, m_Y;
+  // The (X'X)^-1 diagonal in own units of the task's terms (m_exps), once
+  // the standard fit has formed it; empty otherwise.
+  std::valarray<double> m_ownDInv;
 };
 
 int CDOECall::Run(int code) {
@@ -378,22 +386,50 @@ int CDOECall::StoreModel(int r, int p, std::valarray<int>& exps, std::valarray<d
   return nU;
 }
 
+bool CDOECall::KnownOwnDiagonal(int nU, const std::valarray<int>& uExps, std::valarray<double>& dInv) const {
+  if (m_ownDInv.size() == 0 || nU != m_nTerms || uExps.size() < std::size_t(nU * m_n))
+    return false;
+  const std::size_t n = std::size_t(m_n);
+  std::valarray<bool> taken(false, std::size_t(m_nTerms));
+  dInv.resize(std::size_t(nU));
+  for (std::size_t k = 0; k < std::size_t(nU); ++k) {
+    std::size_t t = 0;
+    for (; t < std::size_t(m_nTerms); ++t) {
+      if (taken[t])
+        continue;
+      std::size_t j = 0;
+      while (j < n && m_exps[t * n + j] == uExps[k * n + j])
+        ++j;
+      if (j == n)
+        break;
+    }
+    if (t == std::size_t(m_nTerms))
+      return false;
+    taken[t] = true;
+    dInv[k] = m_ownDInv[t];
+  }
+  return true;
+}
+
 bool CDOECall::CoeffStats(int r, int nU, std::valarray<int>& uExps, std::valarray<double>& uCoef,
                           double mse, std::valarray<int>& failed, const char* anovaHead,
                           CApproxModels& model) {
   CTimedStretch timing(residTime);
-  CMatrix<double> Xu;
-  ModelMatr(m_n, m_nPts, nU, uExps, m_Du, Xu);
-  std::valarray<double> dInv, h;
-  double dEff = 0.0, aEff = 0.0, gEff = 0.0;
-  try {
-    GeomChar(m_nPts, nU, Xu, false, kEps, kBig, dInv, h, &dEff, &aEff, &gEff, false);
-  } catch (const std::exception&) {
-    MessageWarningDOE(pDB, r,
-                      "DOE: Failed to calculate diagonal elements of (X'X)**(-1) in\n"
-                      "     unscaled coordinates\n",
-                      kNoStatsTail);
-    return false;
+  std::valarray<double> dInv;
+  if (!KnownOwnDiagonal(nU, uExps, dInv)) {
+    CMatrix<double> Xu;
+    ModelMatr(m_n, m_nPts, nU, uExps, m_Du, Xu);
+    std::valarray<double> h;
+    double dEff = 0.0, aEff = 0.0, gEff = 0.0;
+    try {
+      GeomChar(m_nPts, nU, Xu, false, kEps, kBig, dInv, h, &dEff, &aEff, &gEff, false);
+    } catch (const std::exception&) {
+      MessageWarningDOE(pDB, r,
+                        "DOE: Failed to calculate diagonal elements of (X'X)**(-1) in\n"
+                        "     unscaled coordinates\n",
+                        kNoStatsTail);
+      return false;
+    }
   }
   std::valarray<double> se, t, pv;
   if (ANOVACoeffs(m_nPts, nU, uCoef, dInv, mse, kEps, kBig, se, t, pv, failed) != 0) {
@@ -493,6 +529,7 @@ void CDOECall::FitStandard() {
       throw;
     }
   }
+  m_ownDInv = dInv;
   CMatrix<double> B(uint32_t(m_nTerms), uint32_t(m_m), 0.0);
   bool fullRank = false;
   {

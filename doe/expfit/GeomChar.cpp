@@ -9,11 +9,22 @@
 #include "journal/MorvErr.h"
 #include "solver/LapackWrappers.h"
 
+extern "C" {
+// The BLAS products, in the reference calling style (the flags' hidden
+// lengths last).
+void dsyrk_(const char* uplo, const char* trans, int* n, int* k, const double* alpha, const double* a, int* lda,
+            const double* beta, double* c, int* ldc, std::size_t, std::size_t);
+void dgemm_(const char* transa, const char* transb, int* m, int* n, int* k, const double* alpha, const double* a,
+            int* lda, const double* b, int* ldb, const double* beta, double* c, int* ldc, std::size_t, std::size_t);
+}
+
 namespace {
 
 // dgetri's work array: ten entries a term, within the int range LAPACK takes.
 constexpr std::size_t kWorkPerTerm = 10;
 constexpr std::size_t kMaxWork = 2147483600;
+// Rows of X (X'X)^-1 formed at a time for the hat diagonal.
+constexpr std::size_t kHatBlockRows = 128;
 
 void Geometry(int n, int p, CMatrix<double>& X, bool pointStats, double eps, double big, std::valarray<double>& dInv,
               std::valarray<double>& h, double* dEff, double* aEff, double* gEff) {
@@ -24,21 +35,12 @@ void Geometry(int n, int p, CMatrix<double>& X, bool pointStats, double eps, dou
   const std::size_t nn = std::size_t(n), np = std::size_t(p), ld = X.rows();
   const double* x = &X.column(0).ref(0);
 
-  // A = X'X, column-major: the lower triangle summed row by row (each entry
-  // still adds its products in point order, as a dot product of the two
-  // columns would, but the inner loop runs over independent entries), then
-  // mirrored.
+  // A = X'X, column-major: the lower triangle by dsyrk, then mirrored.
   std::vector<double> A(np * np, 0.0);
-  std::vector<double> r(np);
-  for (std::size_t i = 0; i < nn; ++i) {
-    for (std::size_t j = 0; j < np; ++j)
-      r[j] = x[j * ld + i];
-    for (std::size_t j = 0; j < np; ++j) {
-      const double rj = r[j];
-      double* aj = A.data() + j * np;
-      for (std::size_t l = j; l < np; ++l)
-        aj[l] += r[l] * rj;
-    }
+  {
+    int k = n, order = p, ldx = int(ld);
+    double one = 1.0, zero = 0.0;
+    dsyrk_("L", "T", &order, &k, &one, x, &ldx, &zero, A.data(), &order, 1, 1);
   }
   for (std::size_t j = 0; j < np; ++j)
     for (std::size_t l = j + 1; l < np; ++l)
@@ -73,21 +75,28 @@ void Geometry(int n, int p, CMatrix<double>& X, bool pointStats, double eps, dou
   if (h.size() < nn)
     h.resize(nn);
   h = big;
-  std::vector<double> row(np);
+  // h_i = x_i' (X'X)^-1 x_i: the rows of X (X'X)^-1, a block of rows per
+  // product (a small buffer used again, not an n x p one touched once), each
+  // row against its own row of X.
+  const std::size_t block = std::min(nn, kHatBlockRows);
+  std::vector<double> XA(block * np);
+  std::vector<double> hv(nn, 0.0);
+  for (std::size_t i0 = 0; i0 < nn; i0 += block) {
+    const std::size_t rows = std::min(block, nn - i0);
+    int m = int(rows), order = p, ldx = int(ld), ldxa = int(rows);
+    double one = 1.0, zero = 0.0;
+    dgemm_("N", "N", &m, &order, &order, &one, x + i0, &ldx, A.data(), &order, &zero, XA.data(), &ldxa, 1, 1);
+    for (std::size_t l = 0; l < np; ++l) {
+      const double* xl = x + l * ld + i0;
+      const double* ml = XA.data() + l * rows;
+      for (std::size_t i = 0; i < rows; ++i)
+        hv[i0 + i] += ml[i] * xl[i];
+    }
+  }
   double hMax = 0.0;
   for (std::size_t i = 0; i < nn; ++i) {
-    for (std::size_t j = 0; j < np; ++j)
-      row[j] = x[j * ld + i];
-    double hi = 0.0;
-    for (std::size_t l = 0; l < np; ++l) {
-      const double* cl = A.data() + l * np;
-      double s = 0.0;
-      for (std::size_t j = 0; j < np; ++j)
-        s += row[j] * cl[j];
-      hi += s * row[l];
-    }
-    h[i] = hi;
-    hMax = i == 0 ? hi : std::max(hMax, hi);
+    h[i] = hv[i];
+    hMax = i == 0 ? hv[i] : std::max(hMax, hv[i]);
   }
 
   // Only a numerically singular X'X that kept non-zero pivots has a

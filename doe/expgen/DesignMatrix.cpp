@@ -47,9 +47,30 @@ void ModelMatr(int n, int N, int nTerms, std::valarray<int>& exps, CMatrix<doubl
                CMatrix<double>& F) {
   if (F.rows() != uint32_t(N) || F.cols() != uint32_t(nTerms))
     F = CMatrix<double>(uint32_t(N), uint32_t(nTerms));
-  for (uint32_t i = 0; i < uint32_t(N); ++i)
-    for (uint32_t t = 0; t < uint32_t(nTerms); ++t)
-      F[i][t] = TermValue(std::size_t(n), exps, t, [&](std::size_t j) { return X[i][uint32_t(j)]; });
+  if (N <= 0 || nTerms <= 0)
+    return;
+  // Column by column on the stored (column-major) values: each term's
+  // factors in variable order, as TermValue takes them.
+  const std::size_t un = std::size_t(n), rows = std::size_t(N), ldx = X.rows();
+  const double* x = un ? &X.column(0).ref(0) : nullptr;
+  double* f = &F.column(0).ref(0);
+  for (std::size_t t = 0; t < std::size_t(nTerms); ++t) {
+    double* ft = f + t * rows;
+    std::fill(ft, ft + rows, 1.0);
+    for (std::size_t j = 0; j < un; ++j) {
+      const int e = exps[t * un + j];
+      if (e == 0)
+        continue;
+      const double* xj = x + j * ldx;
+      // pow(v, 1) is v itself.
+      if (e == 1)
+        for (std::size_t i = 0; i < rows; ++i)
+          ft[i] *= xj[i];
+      else
+        for (std::size_t i = 0; i < rows; ++i)
+          ft[i] *= std::pow(xj[i], double(e));
+    }
+  }
 }
 
 void ModelMatrix(int n, int N, int nTerms, std::valarray<int>& exps, std::valarray<double>& X,

@@ -127,6 +127,42 @@ TEST(GeomChar, HatDiagonalAndInverseAgainstLapack) {
   EXPECT_NEAR(g, 100.0 * std::sqrt(double(p) / q.n / hMax), 1e-10);
 }
 
+// The 2^5 factorial coded +-1, repeated, under the linear model: X'X is N I,
+// so every inverse diagonal entry is 1/N and every hat value p/N. The point
+// counts run past one and several blocks of rows, the last one partial; the
+// matrix may hold rows beyond the n used, which must not count.
+TEST(GeomChar, RepeatedFactorialAcrossRowBlocks) {
+  struct Case {
+    unsigned copies, spareRows;
+  };
+  constexpr unsigned kRuns = 32, kVars = 5, kTerms = kVars + 1;
+  for (const Case c : {Case{1, 0}, Case{5, 0}, Case{5, 7}, Case{12, 3}}) {
+    const unsigned n = c.copies * kRuns;
+    SCOPED_TRACE(std::to_string(n) + " points, " + std::to_string(c.spareRows) + " spare rows");
+    CMatrix<double> X(n + c.spareRows, kTerms, 0.0);
+    for (unsigned i = 0; i < n; ++i) {
+      X[i][0] = 1;
+      for (unsigned j = 0; j < kVars; ++j)
+        X[i][j + 1] = (((i % kRuns) >> j) & 1u) != 0 ? 1.0 : -1.0;
+    }
+    for (unsigned i = n; i < n + c.spareRows; ++i)
+      for (unsigned j = 0; j < kTerms; ++j)
+        X[i][j] = 1e3; // would spoil X'X and h if read
+    VD dInv, h;
+    double d = 0, a = 0, g = 0;
+    GeomChar(int(n), int(kTerms), X, true, kEps, kBig, dInv, h, &d, &a, &g, false);
+    ASSERT_EQ(dInv.size(), kTerms);
+    ASSERT_EQ(h.size(), n);
+    for (double v : dInv)
+      EXPECT_NEAR(v, 1.0 / n, 1e-15);
+    for (unsigned i = 0; i < n; ++i)
+      EXPECT_NEAR(h[i], double(kTerms) / n, 1e-14) << "point " << i;
+    EXPECT_NEAR(d, 100.0, 1e-10);
+    EXPECT_NEAR(a, 100.0, 1e-10);
+    EXPECT_NEAR(g, 100.0, 1e-10);
+  }
+}
+
 TEST(GeomChar, WithoutPointStatsHAndEfficienciesStay) {
   Quadratic q;
   VD dInv(1.0, 9), h(3.0, 2);
