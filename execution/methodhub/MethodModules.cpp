@@ -3,6 +3,7 @@
 #include "MorvCodes.h"
 #include "direx/Direx.h"
 #include "expfit/DOEModule.h"
+#include "genalg/Genalg.h"
 #include "journal/MorvErr.h"
 #include "relia/ReliaEntries.h"
 #include "runstore/CDB.h"
@@ -27,6 +28,10 @@ int Swarm(int code, int task, ModuleArrays& a) {
   return PSOModule(code, task, a.ids, a.objectives, a.constraints, a.designs, a.responses);
 }
 
+int Genetic(int code, int task, ModuleArrays& a) {
+  return GAModule(code, task, a.ids, a.objectives, a.constraints, a.designs, a.responses);
+}
+
 int SingleAnalysis(int code, int task, ModuleArrays& a) {
   return SingleAnalysisModule(code, task, a.designs, a.responses);
 }
@@ -45,7 +50,7 @@ const MethodRow kMethods[] = {
     {EMethod::kRegressionSurface, "response surface optimization (mixed forward regression)", nullptr},
     {EMethod::kExperiments, "design of experiments", Experiments},
     {EMethod::kSwarm, "particle swarm optimization", Swarm},
-    {EMethod::kGenetic, "genetic algorithm", nullptr},
+    {EMethod::kGenetic, "genetic algorithm", Genetic},
     {EMethod::kMultiObjective, "multi-objective genetic algorithm", nullptr},
     {EMethod::kSingleAnalysis, "single analysis", SingleAnalysis},
 };

@@ -79,7 +79,7 @@ TEST_F(Missing, ModulesNotBuiltAreNamed) {
       {"response surface", of(kRSATask), 0, 0, "response surface optimization"},
       {"experiments are built", of(kDOETask), 0, 0, ""},
       {"swarm is built", of(kNGOTask), kNGOMethodPSO, 0, ""},
-      {"genetic", of(kNGOTask), kNGOMethodGA, 0, "genetic algorithm"},
+      {"genetic algorithm is built", of(kNGOTask), kNGOMethodGA, 0, ""},
       {"multi-objective", of(kNGOTask), kNGOMethodNSGA, 0, "multi-objective genetic algorithm"},
   };
   int task = 0;

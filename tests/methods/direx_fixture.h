@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -401,6 +402,23 @@ private:
         if (db.m_valnDVarType[c] == kIndDVar)
           R.row(uint32_t(r))[c] = g[std::size_t(list[r])][std::size_t(db.m_valnDVarSeq[c])];
   }
+};
+
+// A test that runs in the folder of its study.
+class InStudyFolder : public DirexTest {
+protected:
+  void SetUp() override {
+    DirexTest::SetUp();
+    m_old = std::filesystem::current_path();
+    std::filesystem::current_path(m_dir.path());
+  }
+  void TearDown() override {
+    std::filesystem::current_path(m_old);
+    DirexTest::TearDown();
+  }
+
+private:
+  std::filesystem::path m_old;
 };
 
 } // namespace dirextest

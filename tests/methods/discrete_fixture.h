@@ -4,7 +4,6 @@
 // the analysis program's exchange files go).
 #pragma once
 
-#include <filesystem>
 #include <vector>
 
 #include "direx_fixture.h"
@@ -43,22 +42,5 @@ inline std::vector<int> ChildTasks(POD* pod, int task) {
   t.GetChildTasks(ids);
   return ids;
 }
-
-// A test that runs in the folder of its study.
-class InStudyFolder : public DirexTest {
-protected:
-  void SetUp() override {
-    DirexTest::SetUp();
-    m_old = std::filesystem::current_path();
-    std::filesystem::current_path(m_dir.path());
-  }
-  void TearDown() override {
-    std::filesystem::current_path(m_old);
-    DirexTest::TearDown();
-  }
-
-private:
-  std::filesystem::path m_old;
-};
 
 } // namespace dirextest
