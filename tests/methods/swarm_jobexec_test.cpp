@@ -59,10 +59,17 @@ Problem Vessel() {
 
 class SwarmJobexec : public dirextest::DirexTest {
 protected:
-  // Stores the task and runs Jobexec on it with the extra switches.
+  // Stores the task and runs Jobexec on it with the extra switches. With
+  // batched, Jobexec runs the analysis once per generation (-m), on all of
+  // the generation's designs.
   morvtest::ProgramRun Run(int task, const Problem& p, const Swarm& w, const std::string& word,
-                           std::vector<std::string> extra = {}) {
-    StoreSwarmTask(m_pod, task, p, w, MORV_SWARM_ANALYSIS, word + " dvar.mef resp.mef");
+                           std::vector<std::string> extra = {}, bool batched = false) {
+    std::string command = word + " dvar.mef resp.mef";
+    if (batched) {
+      command += " " + std::to_string(p.start.size());
+      extra.push_back("-m");
+    }
+    StoreSwarmTask(m_pod, task, p, w, MORV_SWARM_ANALYSIS, command);
     CloseDatabase();
     std::vector<std::string> args = {"-d", "study", "-t", std::to_string(task)};
     args.insert(args.end(), extra.begin(), extra.end());
@@ -103,7 +110,8 @@ protected:
 
 // The standard functions, seeds 2 to 6: P 20, 100 generations, inertia
 // 0.729, both trusts 1.49445. One test per function, so that CTest runs them
-// side by side: each is five runs of 2,000 analyses.
+// side by side: each is five runs of 2,000 designs, analysed a generation at a
+// time (Jobexec -m).
 enum class Goal { kBelow, kNearFeasible, kNeverBelowOptimum };
 struct StandardCase {
   const char* what;
@@ -113,6 +121,8 @@ struct StandardCase {
   double target;
   int needed; // seeds of the five that must succeed
 };
+// What CTest's list and a failure show of a case.
+void PrintTo(const StandardCase& c, std::ostream* os) { *os << c.what; }
 Problem Rastrigin() { return Box("rastrigin", 2, 5.12); }
 Problem Ackley() { return Box("ackley", 2, 32.768); }
 const StandardCase kStandardCases[] = {
@@ -137,7 +147,8 @@ TEST_P(SwarmStandard, ReachesTheKnownOptimum) {
   for (int seed = 2; seed <= 6; ++seed, ++task) {
     Swarm w;
     w.seed = seed;
-    const morvtest::ProgramRun run = Run(task, problem, w, c.word);
+    // One analysis process per generation: 100 instead of 2,000 a run.
+    const morvtest::ProgramRun run = Run(task, problem, w, c.word, {}, true);
     ASSERT_EQ(run.Exit(), 0) << c.what << " seed " << seed << ": " << run.err;
     const CResult r = Result(task);
     EXPECT_EQ(r.RunStatus, kRunCompleted);

@@ -430,7 +430,7 @@ int Readback(const std::string& db) {
       !control("doe", 8, 0, [](int* i, double*) { return MORV_Get_DOE_Control(i); }) ||
       !control("ngo", 12, 14, MORV_Get_NGO_Control) ||
       !control("anl", 3, 0, [](int* i, double*) { return MORV_Get_ANL_Control(i); }))
-    return Fail("a control getter");
+    return morvtest::CapiFail("a control getter");
   int sizes[4] = {};
   CALL(MORV_Get_Analysis_Strings_Info(sizes));
   const auto program = [&](int k, int (*get)(char*)) {
