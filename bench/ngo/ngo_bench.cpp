@@ -8,8 +8,12 @@
 // point (in point order, which is analysis order) that meets it; the
 // analyses to the target are that point's index + 1.
 //
-//   ngo_bench [SEEDS [WORKERS [FIRST [CASE...]]]]
+//   ngo_bench [-m] [SEEDS [WORKERS [FIRST [CASE...]]]]
 //
+// With -m Jobexec runs the analysis program once per generation on all of
+// its designs (Jobexec -m): the same points, far fewer processes, so the
+// analyses to the target are as without it but the timers are not a
+// single design's.
 // runs seeds FIRST (2) to FIRST + SEEDS - 1 (20 seeds) of each case and
 // prints, per case, the success rate, the median analyses to the target of
 // the runs that reached it, and the run timers per member: the analysis
@@ -42,6 +46,9 @@ namespace fs = std::filesystem;
 
 constexpr double kVesselOptimum = 6059.714335;
 constexpr double kGearOptimum = 2.70086e-12;
+
+// -m: one analysis process per generation.
+bool g_batched = false;
 
 // One problem as a task: its variables (type 0 continuous, -1 integer, 1
 // the step set), responses (the objective first; each constraint bounded
@@ -135,7 +142,12 @@ int DefineTask(const Case& c, int seed) {
                                scale.data()));
   BENCH_CALL(MORV_Put_Resp_Obj(&resp[0], 0, 0.0, 1.0, 0.0));
   BENCH_CALL(MORV_Put_Analysis_Exe(c.program.c_str()));
-  BENCH_CALL(MORV_Put_Analysis_Args((c.word + " dvar.mef resp.mef").c_str()));
+  // Batched, the swarm's program is told the design size; the genetic
+  // one's designs have four values always.
+  std::string args = c.word + " dvar.mef resp.mef";
+  if (g_batched && c.program == NGO_BENCH_SWARM_ANALYSIS)
+    args += " " + std::to_string(n);
+  BENCH_CALL(MORV_Put_Analysis_Args(args.c_str()));
   BENCH_CALL(MORV_Put_Analysis_Inp("dvar.mef"));
   BENCH_CALL(MORV_Put_Analysis_Out("resp.mef"));
   BENCH_CALL(MORV_Put_Task_Type(kNGOTask));
@@ -161,7 +173,10 @@ int RunJobexec(int task) {
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
     dup2(null, 2);
-    execl(program.c_str(), program.c_str(), "-d", "study", "-t", t.c_str(), (char*)nullptr);
+    if (g_batched)
+      execl(program.c_str(), program.c_str(), "-d", "study", "-t", t.c_str(), "-m", (char*)nullptr);
+    else
+      execl(program.c_str(), program.c_str(), "-d", "study", "-t", t.c_str(), (char*)nullptr);
     _exit(127);
   }
   int status = 0;
@@ -269,6 +284,11 @@ Outcome ReadOutcome(const Job& job) {
 } // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "-m") {
+    g_batched = true;
+    --argc;
+    ++argv;
+  }
   const int seeds = argc > 1 ? std::atoi(argv[1]) : 20;
   const int workers = argc > 2 ? std::max(1, std::atoi(argv[2])) : 6;
   const int first = argc > 3 ? std::atoi(argv[3]) : 2;
