@@ -5,6 +5,7 @@
 // PROBLEM to RESPFILE, one value a line:
 //   rastrigin  Rastrigin's function of all variables
 //   ackley     Ackley's function of all variables
+//   rosenbrock Rosenbrock's chain of all variables (at least two)
 //   quadratic  (x1 - 1)^2 + (x2 - 2)^2;  x1 + x2
 //   vessel     the pressure vessel (shell and head thickness, radius,
 //              length): its cost; the four constraint functions divided by
@@ -41,6 +42,11 @@ int Responses(const std::string& problem, const std::vector<double>& x, std::vec
     const double n = double(x.size());
     r.push_back(-20.0 * std::exp(-0.2 * std::sqrt(squares / n)) - std::exp(cosines / n) + 20.0 +
                 std::exp(1.0));
+  } else if (problem == "rosenbrock" && x.size() >= 2) {
+    double f = 0.0;
+    for (std::size_t i = 0; i + 1 < x.size(); ++i)
+      f += 100.0 * (x[i + 1] - x[i] * x[i]) * (x[i + 1] - x[i] * x[i]) + (1.0 - x[i]) * (1.0 - x[i]);
+    r.push_back(f);
   } else if (problem == "quadratic" && x.size() >= 2) {
     r.insert(r.end(), {(x[0] - 1) * (x[0] - 1) + (x[1] - 2) * (x[1] - 2), x[0] + x[1]});
   } else if (problem == "vessel" && x.size() >= 4) {
