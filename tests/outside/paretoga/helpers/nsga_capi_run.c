@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     return 1;
   double* X = calloc((size_t)population * kMaxValues, sizeof(double));
   double* R = calloc((size_t)population * kMaxValues, sizeof(double));
-  int info = 0, nDV = 0, nResp = 0, nPts = 0, status = 1;
+  int info = 0, nDV = 1, nResp = 1, nPts = 0, status = 1;
   for (;;) {
     if (MORV_Run_NGO(task, &info, &nDV, &nResp, &nPts, X, R) != MORV_OK)
       break;
