@@ -45,6 +45,7 @@ struct Spec {
   double seed = 0.5;
   double tol = 0.003;
   bool noObjective = false; // a stored task without objectives
+  std::vector<Vec> userPoints; // the task's design points 0, 1, ... (starting strategy 11)
   bool batched = true;      // one analysis process per generation (Jobexec -m)
 };
 
@@ -123,7 +124,19 @@ inline void StoreTask(POD* pod, int task, const Spec& s, const std::string& prog
   g.NSGAMutationProb = s.mutProb;
   g.CrossOverDis = s.crossIndex;
   g.MutationDis = s.mutIndex;
-  g.InitDOE = kDOERandom;
+  g.InitDOE = s.userPoints.empty() ? kDOERandom : kDOEUserDefined;
+  if (!s.userPoints.empty()) {
+    for (std::size_t k = 0; k < s.userPoints.size(); ++k) {
+      CDPoint point(pod);
+      point.TaskID = task;
+      point.PointID = int(k);
+      point.SetIndDV(s.userPoints[k]);
+      point.PutObject();
+    }
+    t.NumUserPoints = uint32_t(s.userPoints.size());
+    t.SetAnalyzeFlags(std::vector<int>(s.userPoints.size(), 1));
+    t.SetLockedFlags(std::vector<int>(s.userPoints.size(), 0));
+  }
   t.PutObject();
 }
 

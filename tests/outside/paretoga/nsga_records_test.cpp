@@ -3,6 +3,8 @@
 // generation's front; the C interface returns the stored fronts; a C
 // program that runs the task through MORV_Run_NGO stores the same fronts
 // as Jobexec.
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <cstdio>
 #include <string>
@@ -80,6 +82,52 @@ TEST_F(NSGARecords, SameSettingsSameRunClockSeedAnother) {
     } else {
       EXPECT_NE(Designs(c.first, c.spec), Designs(c.second, c.spec));
     }
+  }
+}
+
+// Starting strategy 11: the user's points are the first members, analysed
+// as they are (an integer one encoded as its offset and mapped back), the
+// rest of generation 0 drawn in the box.
+TEST_F(NSGARecords, StartFromTheUsersPoints) {
+  struct Case {
+    const char* what;
+    bool integer;
+    std::vector<Vec> points;
+  };
+  const Case cases[] = {
+      {"continuous x", false, {{1.5}, {-4.25}, {3.0}}},
+      {"integer x", true, {{1.0}, {-4.0}, {3.0}, {5.0}}},
+  };
+  int task = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Spec s = Small();
+    s.P = 6;
+    s.integer = c.integer;
+    s.userPoints = c.points;
+    const morvtest::ProgramRun run = Run(task, s);
+    ASSERT_EQ(run.Exit(), 0) << run.err;
+    ExpectInvariants(task, s);
+    Vec x, r;
+    for (std::size_t k = 0; k < c.points.size(); ++k) {
+      ASSERT_TRUE(Point(task, int(k), x, r));
+      EXPECT_EQ(x, c.points[k]) << "point " << k;
+    }
+    std::vector<double> rest;
+    for (int id = int(c.points.size()); id < s.P; ++id) {
+      ASSERT_TRUE(Point(task, id, x, r));
+      EXPECT_GE(x[0], s.lower);
+      EXPECT_LE(x[0], s.upper);
+      if (c.integer) {
+        EXPECT_EQ(x[0], std::round(x[0]));
+      }
+      rest.push_back(x[0]);
+    }
+    if (!c.integer) {
+      EXPECT_LT(*std::min_element(rest.begin(), rest.end()), *std::max_element(rest.begin(), rest.end()))
+          << "the random members are drawn, not copied";
+    }
+    ++task;
   }
 }
 
