@@ -6,50 +6,86 @@
 
 namespace paretoga::detail {
 
-bool Dominates(const Member& a, const Member& b, double tol) {
-  const bool feasibleA = a.g <= tol, feasibleB = b.g <= tol;
+namespace {
+
+// 1 when a dominates b, -1 when b dominates a, else 0 (the rule of
+// Dominates, both directions in one pass over the objectives).
+int Compare(const double* fa, double ga, const double* fb, double gb, std::size_t m, double tol) {
+  const bool feasibleA = ga <= tol, feasibleB = gb <= tol;
   if (feasibleA != feasibleB)
-    return feasibleA;
+    return feasibleA ? 1 : -1;
   if (!feasibleA)
-    return a.g < b.g;
-  bool better = false;
-  for (std::size_t k = 0; k < a.f.size() && k < b.f.size(); ++k) {
-    if (a.f[k] > b.f[k])
-      return false;
-    if (a.f[k] < b.f[k])
-      better = true;
+    return ga < gb ? 1 : (gb < ga ? -1 : 0);
+  bool aBetter = false, bBetter = false;
+  for (std::size_t k = 0; k < m; ++k) {
+    if (fa[k] < fb[k])
+      aBetter = true;
+    else if (fb[k] < fa[k])
+      bBetter = true;
+    if (aBetter && bBetter)
+      return 0;
   }
-  return better;
+  return aBetter ? 1 : (bBetter ? -1 : 0);
+}
+
+} // namespace
+
+bool Dominates(const Member& a, const Member& b, double tol) {
+  const std::size_t m = std::min(a.f.size(), b.f.size());
+  return Compare(a.f.data(), a.g, b.f.data(), b.g, m, tol) == 1;
 }
 
 std::vector<std::vector<int>> SortFronts(const std::vector<Member>& pop, double tol) {
+  // The fronts that the fast non-dominated sort gives, found with fewer
+  // comparisons: every feasible member dominates every infeasible one, so
+  // the feasible members' fronts come first and the infeasible ones follow,
+  // one front per worst constraint value in ascending order. The feasible
+  // members are taken in lexicographic order of their objectives, in which
+  // no member can dominate one taken before it; each joins the first front
+  // none of whose members dominates it (the efficient non-dominated sort of
+  // Zhang, Tian, Cheng and Jin, 2015), the newest members of a front
+  // compared first.
   const std::size_t n = pop.size();
-  std::vector<std::vector<int>> dominated(n); // the members each one dominates
-  std::vector<int> count(n, 0);               // how many dominate each one
-  std::vector<std::vector<int>> fronts(1);
+  std::size_t m = n ? pop[0].f.size() : 0;
+  for (const Member& p : pop)
+    m = std::min(m, p.f.size());
+  std::vector<int> feasible, infeasible;
   for (std::size_t p = 0; p < n; ++p)
-    for (std::size_t q = p + 1; q < n; ++q) {
-      if (Dominates(pop[p], pop[q], tol)) {
-        dominated[p].push_back(int(q));
-        ++count[q];
-      } else if (Dominates(pop[q], pop[p], tol)) {
-        dominated[q].push_back(int(p));
-        ++count[p];
-      }
+    (pop[p].g <= tol ? feasible : infeasible).push_back(int(p));
+  const auto objectives = [&](int p) { return pop[std::size_t(p)].f.data(); };
+  std::sort(feasible.begin(), feasible.end(), [&](int a, int b) {
+    const double *fa = objectives(a), *fb = objectives(b);
+    for (std::size_t k = 0; k < m; ++k)
+      if (fa[k] != fb[k])
+        return fa[k] < fb[k];
+    return a < b;
+  });
+  std::vector<std::vector<int>> fronts;
+  for (int p : feasible) {
+    std::size_t k = 0;
+    for (; k < fronts.size(); ++k) {
+      bool dominated = false;
+      for (auto q = fronts[k].rbegin(); q != fronts[k].rend() && !dominated; ++q)
+        dominated = Compare(objectives(*q), -1.0, objectives(p), -1.0, m, 0.0) > 0;
+      if (!dominated)
+        break;
     }
-  for (std::size_t p = 0; p < n; ++p)
-    if (count[p] == 0)
-      fronts[0].push_back(int(p));
-  for (std::size_t i = 0; !fronts[i].empty(); ++i) {
-    std::vector<int> next;
-    for (int p : fronts[i])
-      for (int q : dominated[std::size_t(p)])
-        if (--count[std::size_t(q)] == 0)
-          next.push_back(q);
-    std::sort(next.begin(), next.end());
-    fronts.push_back(std::move(next));
+    if (k == fronts.size())
+      fronts.emplace_back();
+    fronts[k].push_back(p);
   }
-  fronts.pop_back();
+  std::sort(infeasible.begin(), infeasible.end(), [&](int a, int b) {
+    const double ga = pop[std::size_t(a)].g, gb = pop[std::size_t(b)].g;
+    return ga != gb ? ga < gb : a < b;
+  });
+  for (std::size_t i = 0; i < infeasible.size(); ++i) {
+    const int p = infeasible[i];
+    if (i == 0 || pop[std::size_t(p)].g != pop[std::size_t(infeasible[i - 1])].g)
+      fronts.emplace_back();
+    fronts.back().push_back(p);
+  }
+  for (std::vector<int>& front : fronts)
+    std::sort(front.begin(), front.end());
   return fronts;
 }
 

@@ -1,7 +1,8 @@
 // Inside libParetoGA: the ranking of a population of evaluated members by
 // constrained domination (Deb, Pratap, Agarwal and Meyarivan, "A fast and
 // elitist multiobjective genetic algorithm: NSGA-II", IEEE Transactions on
-// Evolutionary Computation 6(2), 2002): the fast non-dominated sort, the
+// Evolutionary Computation 6(2), 2002): the non-dominated sort (its fronts
+// found as Zhang, Tian, Cheng and Jin's efficient sort finds them), the
 // crowding distance and the elitist choice of survivors.
 #pragma once
 

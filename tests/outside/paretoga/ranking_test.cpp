@@ -2,7 +2,9 @@
 // survivors are known by hand: constrained domination, the fast
 // non-dominated sort, the crowding distance, the elitist choice and the
 // order in which a front is stored.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -94,6 +96,69 @@ TEST(ParetoRanking, FrontsCrowdingAndSurvivors) {
         EXPECT_NEAR(d[i], c.firstCrowding[i], 1e-12) << c.what << " member " << i;
     }
     EXPECT_EQ(Survivors(c.pop, c.keep, 0.0), c.survivors) << c.what;
+  }
+}
+
+// The fronts against their definition on populations drawn from a fixed
+// stream: a member's front is 0 when nothing dominates it, else one past
+// the last front of its dominators.
+TEST(ParetoRanking, FrontsFollowTheirDefinition) {
+  struct Case {
+    const char* what;
+    int n, objectives;
+    double infeasibleShare;
+    int levels; // objectives and violations on this many values (0: continuous)
+  };
+  const Case cases[] = {
+      {"two objectives, all feasible", 200, 2, 0.0, 0},
+      {"two objectives, a third infeasible", 200, 2, 0.33, 0},
+      {"three objectives with many ties", 150, 3, 0.2, 4},
+      {"one objective", 60, 1, 0.1, 0},
+      {"two objectives on a grid: duplicates", 120, 2, 0.25, 3},
+  };
+  std::uint64_t state = 99;
+  const auto next = [&state] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return double(state >> 11) / double(1ull << 53);
+  };
+  const double tol = 0.0;
+  for (const Case& c : cases) {
+    const auto draw = [&] { return c.levels ? std::floor(next() * c.levels) : next(); };
+    std::vector<Member> pop;
+    for (int p = 0; p < c.n; ++p) {
+      std::vector<double> f;
+      for (int k = 0; k < c.objectives; ++k)
+        f.push_back(draw());
+      pop.push_back(M(f, next() < c.infeasibleShare ? 1.0 + draw() : -1.0));
+    }
+    // The definition, members taken until every front is known.
+    std::vector<int> expected(pop.size(), -1);
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (std::size_t p = 0; p < pop.size(); ++p) {
+        int front = 0;
+        bool known = true;
+        for (std::size_t q = 0; q < pop.size(); ++q)
+          if (Dominates(pop[q], pop[p], tol)) {
+            known = known && expected[q] >= 0;
+            front = std::max(front, expected[q] + 1);
+          }
+        if (known && expected[p] != front) {
+          expected[p] = front;
+          changed = true;
+        }
+      }
+    }
+    const std::vector<std::vector<int>> fronts = SortFronts(pop, tol);
+    std::vector<int> got(pop.size(), -1);
+    for (std::size_t r = 0; r < fronts.size(); ++r) {
+      EXPECT_TRUE(std::is_sorted(fronts[r].begin(), fronts[r].end())) << c.what;
+      for (int p : fronts[r]) {
+        EXPECT_EQ(got[std::size_t(p)], -1) << c.what << ": member " << p << " twice";
+        got[std::size_t(p)] = int(r);
+      }
+    }
+    EXPECT_EQ(got, expected) << c.what;
   }
 }
 
