@@ -125,18 +125,8 @@ inline void StoreTask(POD* pod, int task, const Spec& s, const std::string& prog
   g.CrossOverDis = s.crossIndex;
   g.MutationDis = s.mutIndex;
   g.InitDOE = s.userPoints.empty() ? kDOERandom : kDOEUserDefined;
-  if (!s.userPoints.empty()) {
-    for (std::size_t k = 0; k < s.userPoints.size(); ++k) {
-      CDPoint point(pod);
-      point.TaskID = task;
-      point.PointID = int(k);
-      point.SetIndDV(s.userPoints[k]);
-      point.PutObject();
-    }
-    t.NumUserPoints = uint32_t(s.userPoints.size());
-    t.SetAnalyzeFlags(std::vector<int>(s.userPoints.size(), 1));
-    t.SetLockedFlags(std::vector<int>(s.userPoints.size(), 0));
-  }
+  if (!s.userPoints.empty())
+    dirextest::StoreUserPoints(pod, t, s.userPoints);
   t.PutObject();
 }
 
@@ -193,15 +183,9 @@ inline double Hypervolume(const Front& front) {
   return area;
 }
 
-class NSGARuns : public ::testing::Test {
+// The study, its folder and Result come from the gradient tests' fixture.
+class NSGARuns : public dirextest::DirexTest {
 protected:
-  void SetUp() override {
-    OpenDatabase(m_dir.file("study"));
-    m_pod = GetPOD();
-    ASSERT_NE(m_pod, nullptr);
-  }
-  void TearDown() override { CloseDatabase(); }
-
   // Stores the task and runs Jobexec on it with the extra switches; the
   // database is open again afterwards.
   morvtest::ProgramRun Run(int task, const Spec& s, std::vector<std::string> extra = {}) {
@@ -225,13 +209,6 @@ protected:
     return run;
   }
 
-  CResult Result(int task) {
-    CResult r(m_pod);
-    r.TaskID = task;
-    EXPECT_TRUE(r.GetObject());
-    return r;
-  }
-
   bool Iteration(int task, int g, int sub, CIter& record) {
     record.TaskID = task;
     record.Iteration = g;
@@ -253,15 +230,24 @@ protected:
     return true;
   }
 
+  // The record (task, g, 0) with its front's points and their worst
+  // constraints; false when there is none.
+  bool StoredFront(int task, int g, CIter& record, std::valarray<int>& points,
+                   std::valarray<double>& viol) {
+    if (!Iteration(task, g, 0, record))
+      return false;
+    record.GetParetoFront(points);
+    record.GetConsViol(viol);
+    return true;
+  }
+
   // The stored front of generation g with the values of its points.
   Front FrontOf(int task, int g, const Spec& s) {
     Front front;
     CIter record(m_pod);
-    EXPECT_TRUE(Iteration(task, g, 0, record)) << "generation " << g;
     std::valarray<int> points;
     std::valarray<double> viol;
-    record.GetParetoFront(points);
-    record.GetConsViol(viol);
+    EXPECT_TRUE(StoredFront(task, g, record, points, viol)) << "generation " << g;
     for (std::size_t k = 0; k < points.size(); ++k) {
       Member m;
       m.point = points[k];
@@ -291,11 +277,9 @@ protected:
     EXPECT_EQ(result.BestSubIter, 0);
     for (int g = 0; g <= result.LastIter; ++g) {
       CIter record(m_pod);
-      ASSERT_TRUE(Iteration(task, g, 0, record)) << "generation " << g;
       std::valarray<int> points;
       std::valarray<double> viol;
-      record.GetParetoFront(points);
-      record.GetConsViol(viol);
+      ASSERT_TRUE(StoredFront(task, g, record, points, viol)) << "generation " << g;
       ASSERT_GT(points.size(), 0u) << "generation " << g;
       EXPECT_EQ(viol.size(), points.size()) << "generation " << g;
       EXPECT_EQ(record.ThisPoint, points[0]);
@@ -329,9 +313,6 @@ protected:
       ASSERT_TRUE(Point(task, id, x, r)) << "point " << id;
     EXPECT_FALSE(Point(task, s.P * s.maxIter, x, r));
   }
-
-  morvtest::TempDir m_dir;
-  POD* m_pod = nullptr;
 };
 
 } // namespace nsgatest
