@@ -72,11 +72,20 @@ TEST_F(NSGARecords, SameSettingsSameRunClockSeedAnother) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (int task : {c.first, c.second}) {
-      const morvtest::ProgramRun run = Run(task, c.spec);
+      // The first fixed run logs at level 1: its completion summary, and
+      // the same designs as the quiet run.
+      std::vector<std::string> extra;
+      if (task == 1)
+        extra = {"-N", "nsga.log", "-D", "1"};
+      const morvtest::ProgramRun run = Run(task, c.spec, extra);
       ASSERT_EQ(run.Exit(), 0) << run.err;
       ExpectInvariants(task, c.spec);
     }
     if (c.same) {
+      const std::string log = morvtest::ReadFile(m_dir.file("nsga.log"));
+      for (const char* text : {"\n*** NSGA-II Completed ***\nStatus code = 2\nStop code = 14\n",
+                               "Last iteration = 7\n", "Number of design points = 80\n"})
+        EXPECT_NE(log.find(text), std::string::npos) << text << log;
       EXPECT_EQ(Fronts(c.first, c.spec), Fronts(c.second, c.spec));
       EXPECT_EQ(Designs(c.first, c.spec), Designs(c.second, c.spec));
     } else {
