@@ -31,41 +31,41 @@ protected:
 TEST_F(NSGABadSettings, RefusedAtTheStart) {
   struct Case {
     const char* what;
-    std::function<void(Spec&)> set;
+    std::function<void(NSGATask&)> set;
     std::vector<std::string> lines; // the error line, then its continuation
   };
   const Case cases[] = {
-      {"a population of one", [](Spec& s) { s.P = 1; },
+      {"a population of one", [](NSGATask& s) { s.P = 1; },
        {"Population size (1) must be larger than 1.\n"}},
-      {"an empty population", [](Spec& s) { s.P = 0; },
+      {"an empty population", [](NSGATask& s) { s.P = 0; },
        {"Population size (0) must be larger than 1.\n"}},
-      {"a cross-over index of 0", [](Spec& s) { s.crossIndex = 0; },
+      {"a cross-over index of 0", [](NSGATask& s) { s.crossIndex = 0; },
        {"(Design Control): The Distribution Index for cross-over (0) must be",
         "     larger than zero and less than or equal to 100\n"}},
-      {"a cross-over index of 101", [](Spec& s) { s.crossIndex = 101; },
+      {"a cross-over index of 101", [](NSGATask& s) { s.crossIndex = 101; },
        {"(Design Control): The Distribution Index for cross-over (101) must be"}},
-      {"a mutation index of 0", [](Spec& s) { s.mutIndex = 0; },
+      {"a mutation index of 0", [](NSGATask& s) { s.mutIndex = 0; },
        {"(Design Control): The Distribution Index for mutation (0) must be",
         "     larger than zero and less than or equal to 100.\n"}},
-      {"a mutation index of 101", [](Spec& s) { s.mutIndex = 101; },
+      {"a mutation index of 101", [](NSGATask& s) { s.mutIndex = 101; },
        {"(Design Control): The Distribution Index for mutation (101) must be"}},
-      {"a cross-over probability above 1", [](Spec& s) { s.crossProb = 1.5; },
+      {"a cross-over probability above 1", [](NSGATask& s) { s.crossProb = 1.5; },
        {"(Design Control): The probability of performing cross-over (1.5) must be",
         "     larger than or equal to zero and less than or equal to 1.\n"}},
-      {"a negative mutation probability", [](Spec& s) { s.mutProb = -0.1; },
+      {"a negative mutation probability", [](NSGATask& s) { s.mutProb = -0.1; },
        {"(Design Control): The probability of performing mutation (-0.1) must be",
         "     larger than or equal to zero and less than or equal to 1.\n"}},
-      {"a random seed of 0", [](Spec& s) { s.seed = 0.0; },
+      {"a random seed of 0", [](NSGATask& s) { s.seed = 0.0; },
        {"(Design Control): The Random Seed (0) must be", "     larger than zero and less than 1.\n"}},
-      {"a random seed of 1", [](Spec& s) { s.seed = 1.0; },
+      {"a random seed of 1", [](NSGATask& s) { s.seed = 1.0; },
        {"(Design Control): The Random Seed (1) must be"}},
-      {"no objective", [](Spec& s) { s.noObjective = true; },
+      {"no objective", [](NSGATask& s) { s.noObjective = true; },
        {"NSGA-II needs at least one objective.\n"}},
   };
   int task = 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Spec s;
+    NSGATask s;
     s.word = "parabolas";
     s.lower = -5.0;
     s.upper = 5.0;

@@ -28,8 +28,8 @@ struct ConstrainedCase {
   std::set<double> exactFront;  // for an integer x: the front's values
 };
 
-Spec SpecOf(const ConstrainedCase& c) {
-  Spec s;
+NSGATask TaskOf(const ConstrainedCase& c) {
+  NSGATask s;
   s.word = c.word;
   s.n = 1;
   s.lower = -5.0;
@@ -55,7 +55,7 @@ TEST_F(ConstrainedFront, KnownFrontsAndFailingRegion) {
   int task = 1;
   for (const ConstrainedCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const Spec s = SpecOf(c);
+    const NSGATask s = TaskOf(c);
     const morvtest::ProgramRun run = Run(task, s);
     ASSERT_EQ(run.Exit(), 0) << run.err;
     ExpectInvariants(task, s);

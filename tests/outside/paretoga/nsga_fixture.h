@@ -31,7 +31,7 @@ using dirextest::Vec;
 // The task: n variables in [lower, upper] (integer ones with integer set),
 // objectives on responses 0 ... goals.size() - 1 (goal per objective), and
 // with constrained the constraint "response goals.size() <= 0".
-struct Spec {
+struct NSGATask {
   std::string word; // the analysis program's problem
   int n = 1;
   double lower = 0.0, upper = 1.0;
@@ -49,10 +49,10 @@ struct Spec {
   bool batched = true;      // one analysis process per generation (Jobexec -m)
 };
 
-inline int Responses(const Spec& s) { return int(s.goals.size()) + (s.constrained ? 1 : 0); }
+inline int Responses(const NSGATask& s) { return int(s.goals.size()) + (s.constrained ? 1 : 0); }
 
 // Stores the task as defined for the analysis program with argument text args.
-inline void StoreTask(POD* pod, int task, const Spec& s, const std::string& program,
+inline void StoreTask(POD* pod, int task, const NSGATask& s, const std::string& program,
                       const std::string& args) {
   dirextest::Problem p;
   p.name = s.word;
@@ -142,7 +142,7 @@ struct Member {
 using Front = std::vector<Member>;
 
 // The objectives of a stored point as the evaluation passes them (weights 1).
-inline Vec Objectives(const Spec& s, const Vec& r) {
+inline Vec Objectives(const NSGATask& s, const Vec& r) {
   Vec f;
   for (std::size_t k = 0; k < s.goals.size(); ++k)
     f.push_back(s.goals[k] == kGoalMaximize ? -r[k] : r[k]);
@@ -188,7 +188,7 @@ class NSGARuns : public dirextest::DirexTest {
 protected:
   // Stores the task and runs Jobexec on it with the extra switches; the
   // database is open again afterwards.
-  morvtest::ProgramRun Run(int task, const Spec& s, std::vector<std::string> extra = {}) {
+  morvtest::ProgramRun Run(int task, const NSGATask& s, std::vector<std::string> extra = {}) {
     std::string command = s.word + " dvar.mef resp.mef";
     if (s.batched) {
       command += " " + std::to_string(s.n);
@@ -242,7 +242,7 @@ protected:
   }
 
   // The stored front of generation g with the values of its points.
-  Front FrontOf(int task, int g, const Spec& s) {
+  Front FrontOf(int task, int g, const NSGATask& s) {
     Front front;
     CIter record(m_pod);
     std::valarray<int> points;
@@ -267,7 +267,7 @@ protected:
   // beyond; points 0 ... P * MaxIter - 1 stored, none after; the result
   // completed with stop code 14 and its best fields those of the last
   // record.
-  void ExpectInvariants(int task, const Spec& s) {
+  void ExpectInvariants(int task, const NSGATask& s) {
     SCOPED_TRACE("task " + std::to_string(task) + " (" + s.word + ")");
     const CResult result = Result(task);
     EXPECT_EQ(result.RunStatus, kRunCompleted);

@@ -19,8 +19,8 @@ namespace {
 
 using namespace nsgatest;
 
-Spec Small() {
-  Spec s;
+NSGATask Small() {
+  NSGATask s;
   s.word = "parabolas";
   s.n = 1;
   s.lower = -5.0;
@@ -35,7 +35,7 @@ class NSGARecords : public NSGARuns {
 protected:
   // Every stored front of the task: per generation its points and their
   // design values.
-  std::vector<std::vector<std::pair<int, double>>> Fronts(int task, const Spec& s) {
+  std::vector<std::vector<std::pair<int, double>>> Fronts(int task, const NSGATask& s) {
     std::vector<std::vector<std::pair<int, double>>> fronts;
     for (int g = 0; g < s.maxIter; ++g) {
       std::vector<std::pair<int, double>> front;
@@ -46,7 +46,7 @@ protected:
     return fronts;
   }
   // The design values of every point the run stored.
-  std::vector<double> Designs(int task, const Spec& s) {
+  std::vector<double> Designs(int task, const NSGATask& s) {
     std::vector<double> designs;
     Vec x, r;
     for (int id = 0; id < s.P * s.maxIter && Point(task, id, x, r); ++id)
@@ -56,13 +56,13 @@ protected:
 };
 
 TEST_F(NSGARecords, SameSettingsSameRunClockSeedAnother) {
-  const Spec fixed = Small();
-  Spec clock = Small();
+  const NSGATask fixed = Small();
+  NSGATask clock = Small();
   clock.fixedSeed = 0;
   struct Case {
     const char* what;
     int first, second;
-    const Spec& spec;
+    const NSGATask& spec;
     bool same;
   };
   const Case cases[] = {
@@ -110,7 +110,7 @@ TEST_F(NSGARecords, StartFromTheUsersPoints) {
   int task = 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Spec s = Small();
+    NSGATask s = Small();
     s.P = 6;
     s.integer = c.integer;
     s.userPoints = c.points;
@@ -141,7 +141,7 @@ TEST_F(NSGARecords, StartFromTheUsersPoints) {
 }
 
 TEST_F(NSGARecords, ReadersListEveryGenerationsFront) {
-  const Spec s = Small();
+  const NSGATask s = Small();
   ASSERT_EQ(Run(1, s).Exit(), 0);
   const auto fronts = Fronts(1, s);
   std::vector<std::vector<double>> viol;
@@ -240,7 +240,7 @@ TEST_F(NSGARecords, CInterfaceRunStoresTheFrontsOfJobexec) {
   int task = 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Spec s = Small();
+    NSGATask s = Small();
     s.integer = c.integer;
     ASSERT_EQ(Run(task, s).Exit(), 0);
     // The same task again, run by the user's program.

@@ -44,7 +44,7 @@ TEST_P(ZDTFronts, LastFrontCoversTheExactFront) {
   std::vector<double> volumes;
   int task = 1;
   for (double seed : {0.25, 0.5, 0.75}) {
-    Spec s;
+    NSGATask s;
     s.word = c.word;
     s.n = 10;
     s.seed = seed;
