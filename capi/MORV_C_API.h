@@ -284,7 +284,8 @@ int MORV_Get_DOE_Model(int taskID, int respID, double* coeff, int* model, double
  *     independent design variables;
  *   - design of experiments (type 2): its number of points;
  *   - response-surface optimization (type 1): that number plus 1;
- *   - particle swarm and genetic algorithm (type 3): the population size;
+ *   - particle swarm, genetic algorithm and NSGA-II (type 3): the population
+ *     size;
  *   - times the sample count when the task samples random variables (Monte
  *     Carlo or Latin hypercube), each design then being its samples.
  *

@@ -5,6 +5,7 @@
 #include "expfit/DOEModule.h"
 #include "genalg/Genalg.h"
 #include "journal/MorvErr.h"
+#include "paretoga/ParetoGA.h"
 #include "relia/ReliaEntries.h"
 #include "runstore/CDB.h"
 #include "solorun/SingleAnalysisModule.h"
@@ -32,6 +33,11 @@ int Genetic(int code, int task, ModuleArrays& a) {
   return GAModule(code, task, a.ids, a.objectives, a.constraints, a.designs, a.responses);
 }
 
+int MultiObjective(int code, int task, ModuleArrays& a) {
+  return NSGAModule(code, task, a.ids, a.objectives, a.constraints, a.constraintTable, a.designs,
+                    a.responses);
+}
+
 int SingleAnalysis(int code, int task, ModuleArrays& a) {
   return SingleAnalysisModule(code, task, a.designs, a.responses);
 }
@@ -51,7 +57,7 @@ const MethodRow kMethods[] = {
     {EMethod::kExperiments, "design of experiments", Experiments},
     {EMethod::kSwarm, "particle swarm optimization", Swarm},
     {EMethod::kGenetic, "genetic algorithm", Genetic},
-    {EMethod::kMultiObjective, "multi-objective genetic algorithm", nullptr},
+    {EMethod::kMultiObjective, "multi-objective genetic algorithm", MultiObjective},
     {EMethod::kSingleAnalysis, "single analysis", SingleAnalysis},
 };
 

@@ -141,18 +141,13 @@ TEST_F(Dispatcher, FatalAnswerMarksTheRunTerminated) {
 }
 
 TEST_F(Dispatcher, MethodNotBuiltIsRefusedAtTheStart) {
-  Define(3, kNGOTask);
-  CTask t(m_pod);
-  t.TaskID = 3;
-  ASSERT_TRUE(t.GetObject());
-  t.m_NGOControl.Method = kNGOMethodNSGA;
-  t.PutObject();
+  Define(3, kRSATask);
   LeaveEarlierPoint(3);
   RunLog log;
   EXPECT_EQ(Call(kReqStart, 3), kReqFatal);
   EXPECT_EQ(pDB, nullptr);
   const std::string line =
-      "The multi-objective genetic algorithm module is not built into this installation: task (ID=3) "
+      "The response surface optimization module is not built into this installation: task (ID=3) "
       "cannot be run.";
   EXPECT_NE(log.text().find(line), std::string::npos) << log.text();
   EXPECT_EQ(Result(3).RunStatus, kRunTerminated);

@@ -117,12 +117,14 @@ TEST_F(JobexecRun, UnknownTask) {
   EXPECT_EQ(Result(1).RunStatus, kRunNotRun);
 }
 
-// The non-gradient method of a stored task.
-void SetNGOMethod(int task, int method) {
+// The non-gradient method and the response-surface model order of a stored
+// task.
+void SetMethods(int task, int ngoMethod, int modelOrder) {
   CTask t(GetPOD());
   t.TaskID = task;
   ASSERT_TRUE(t.GetObject());
-  t.m_NGOControl.Method = method;
+  t.m_NGOControl.Method = ngoMethod;
+  t.m_RSAControl.ModelOrder = modelOrder;
   t.PutObject();
 }
 
@@ -131,12 +133,12 @@ void SetNGOMethod(int task, int method) {
 TEST_F(JobexecRun, MethodNotBuilt) {
   struct Case {
     int type;
-    int ngoMethod; // for a non-gradient task
+    int modelOrder; // for a response-surface task
     const char* method;
   };
   const Case cases[] = {
-      {kRSATask, kNGOMethodPSO, "response surface optimization"},
-      {kNGOTask, kNGOMethodNSGA, "multi-objective genetic algorithm"},
+      {kRSATask, kModelMixedForward - 1, "response surface optimization"},
+      {kRSATask, kModelMixedForward, "response surface optimization (mixed forward regression)"},
   };
   int task = 0;
   for (const Case& c : cases) {
@@ -145,7 +147,7 @@ TEST_F(JobexecRun, MethodNotBuilt) {
     spec.type = c.type;
     StoreTask(++task, spec);
     Open();
-    SetNGOMethod(task, c.ngoMethod);
+    SetMethods(task, kNGOMethodPSO, c.modelOrder);
     CloseDatabase();
     const std::string log = "run" + std::to_string(task) + ".log";
     const auto run = Jobexec({"-d", "study", "-t", std::to_string(task), "-N", log});

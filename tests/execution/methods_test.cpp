@@ -80,7 +80,7 @@ TEST_F(Missing, ModulesNotBuiltAreNamed) {
       {"experiments are built", of(kDOETask), 0, 0, ""},
       {"swarm is built", of(kNGOTask), kNGOMethodPSO, 0, ""},
       {"genetic algorithm is built", of(kNGOTask), kNGOMethodGA, 0, ""},
-      {"multi-objective", of(kNGOTask), kNGOMethodNSGA, 0, "multi-objective genetic algorithm"},
+      {"multi-objective genetic algorithm is built", of(kNGOTask), kNGOMethodNSGA, 0, ""},
   };
   int task = 0;
   for (const Case& c : cases) {

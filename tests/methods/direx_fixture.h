@@ -242,6 +242,21 @@ inline void StoreDefinedProblem(POD* pod, int task, const Problem& p, const Sett
   }
 }
 
+// Stores points as the task's user design points 0, 1, ... (every one to be
+// analysed, none locked) and counts them in t, which the caller stores.
+inline void StoreUserPoints(POD* pod, CTask& t, const std::vector<Vec>& points) {
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    CDPoint point(pod);
+    point.TaskID = t.TaskID;
+    point.PointID = int(k);
+    point.SetIndDV(points[k]);
+    point.PutObject();
+  }
+  t.NumUserPoints = uint32_t(points.size());
+  t.SetAnalyzeFlags(std::vector<int>(points.size(), 1));
+  t.SetLockedFlags(std::vector<int>(points.size(), 0));
+}
+
 // min (x1 - a)^2 + (x2 - b)^2 subject to x1 + x2 <= c.
 inline Problem Bowl(double a, double b, double c) {
   Problem p;

@@ -56,18 +56,8 @@ inline void StoreSwarmTask(POD* pod, int task, const Problem& p, const Swarm& w,
   c.TrustParam1 = w.trust1;
   c.TrustParam2 = w.trust2;
   c.InitDOE = w.strategy;
-  if (!w.userPoints.empty()) {
-    for (std::size_t k = 0; k < w.userPoints.size(); ++k) {
-      CDPoint point(pod);
-      point.TaskID = task;
-      point.PointID = int(k);
-      point.SetIndDV(w.userPoints[k]);
-      point.PutObject();
-    }
-    t.NumUserPoints = uint32_t(w.userPoints.size());
-    t.SetAnalyzeFlags(std::vector<int>(w.userPoints.size(), 1));
-    t.SetLockedFlags(std::vector<int>(w.userPoints.size(), 0));
-  }
+  if (!w.userPoints.empty())
+    dirextest::StoreUserPoints(pod, t, w.userPoints);
   t.PutObject();
 }
 

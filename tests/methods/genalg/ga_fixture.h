@@ -107,18 +107,8 @@ inline void StoreGATask(POD* pod, int task, const Problem& p, const GASettings& 
   c.CrossOverType = g.crossType;
   c.CrossOverProb = g.pc;
   c.MutationProb = g.pm;
-  if (!g.users.empty()) {
-    for (std::size_t k = 0; k < g.users.size(); ++k) {
-      CDPoint point(pod);
-      point.TaskID = task;
-      point.PointID = int(k);
-      point.SetIndDV(g.users[k]);
-      point.PutObject();
-    }
-    t.SetAnalyzeFlags(std::vector<int>(g.users.size(), 1));
-    t.SetLockedFlags(std::vector<int>(g.users.size(), 0));
-    t.NumUserPoints = unsigned(g.users.size());
-  }
+  if (!g.users.empty())
+    dirextest::StoreUserPoints(pod, t, g.users);
   if (!g.constrained) {
     t.NumConstraints = 0;
     CDCons none(pod);

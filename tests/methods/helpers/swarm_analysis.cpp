@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "support/analysis_files.h"
+
 namespace {
 
 // Appends the responses of PROBLEM at the design x to r; returns the exit
@@ -71,27 +73,12 @@ int main(int argc, char** argv) {
   if (argc < 4)
     return 2;
   const std::string problem = argv[1];
-  std::vector<double> x;
-  if (FILE* in = std::fopen(argv[2], "r")) {
-    double v;
-    while (std::fscanf(in, "%lf", &v) == 1)
-      x.push_back(v);
-    std::fclose(in);
-  }
-  const std::size_t n = argc >= 5 ? std::size_t(std::atoi(argv[4])) : x.size();
-  if (n == 0 || x.empty() || x.size() % n != 0)
+  const auto designs = analysisfiles::ReadDesigns(argv[2], argc >= 5 ? argv[4] : nullptr);
+  if (designs.empty())
     return 2;
   std::vector<double> r;
-  for (std::size_t d = 0; d < x.size(); d += n) {
-    const std::vector<double> design(x.begin() + std::ptrdiff_t(d), x.begin() + std::ptrdiff_t(d + n));
+  for (const std::vector<double>& design : designs)
     if (const int status = Responses(problem, design, r))
       return status;
-  }
-  FILE* out = std::fopen(argv[3], "w");
-  if (!out)
-    return 4;
-  for (double v : r)
-    std::fprintf(out, "%.17g\n", v);
-  std::fclose(out);
-  return 0;
+  return analysisfiles::WriteValues(argv[3], r) ? 0 : 4;
 }

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "support/analysis_files.h"
+
 int main(int argc, char** argv) {
   if (argc < 4)
     return 2;
@@ -26,13 +28,7 @@ int main(int argc, char** argv) {
   const bool negate = problem.compare(0, negated.size(), negated) == 0;
   if (negate)
     problem.erase(0, negated.size());
-  std::vector<double> x;
-  if (FILE* in = std::fopen(argv[2], "r")) {
-    double v;
-    while (std::fscanf(in, "%lf", &v) == 1)
-      x.push_back(v);
-    std::fclose(in);
-  }
+  const std::vector<double> x = analysisfiles::ReadValues(argv[2]);
   // Several designs one after the other (Jobexec -m): 4 values each.
   if (x.size() < 4)
     return 3;
@@ -55,11 +51,5 @@ int main(int argc, char** argv) {
     responses.push_back(negate ? -f : f);
     responses.push_back(g);
   }
-  FILE* out = std::fopen(argv[3], "w");
-  if (!out)
-    return 4;
-  for (double r : responses)
-    std::fprintf(out, "%24.16e\n", r);
-  std::fclose(out);
-  return 0;
+  return analysisfiles::WriteValues(argv[3], responses, "%24.16e\n") ? 0 : 4;
 }
