@@ -59,6 +59,9 @@ struct RandomStudy {
   double passFailBound = 0.0;
   int objective = 1;     // independent response the objective is on
   int minimize = 1;
+  // An experiment task's design method and its option (the points span the
+  // location entries' bounds).
+  int doeMethod = kDOETaguchi, doeOption = 9;
 };
 
 inline void StoreRandomStudy(POD* pod, int task, const RandomStudy& s) {
@@ -196,7 +199,15 @@ inline void StoreRandomStudy(POD* pod, int task, const RandomStudy& s) {
   t.RespTransferFile = "resp.txt";
   t.m_DGOControl.Minimize = s.minimize;
   t.m_DGOControl.ITMAX = 20;
-  CANLControl& rbo = s.type == kANLTask ? t.m_ANLControl : t.m_DGOControl.RBO;
+  CANLControl& rbo = s.type == kANLTask   ? t.m_ANLControl
+                     : s.type == kDOETask ? t.m_DOEControl.RBO
+                                          : t.m_DGOControl.RBO;
+  if (s.type == kDOETask) {
+    t.m_DOEControl.Method = s.doeMethod;
+    t.m_DOEControl.Options[std::size_t(s.doeMethod)] = s.doeOption;
+    t.m_DOEControl.Model = kModelLinear;
+    t.m_DOEControl.Action = kDOEPointsResponses;
+  }
   rbo.RBOMethod = s.method;
   rbo.RBONumPoints = s.samples;
   rbo.RBOSimSaveFlag = s.saveSim;

@@ -1,0 +1,204 @@
+// The approximation methods of reliability analysis run by Jobexec on
+// studies the tests store, analysed by a compiled program: the mean value
+// method exact on linear responses, its known first-order error on a
+// product beside the approximate sampling methods that remove it. (A
+// design no surface can be fitted for: random_evaluation_test.cpp.)
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <string>
+#include <valarray>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "MorvCodes.h"
+#include "execution/jobexec_fixture.h"
+#include "execution/random_study_fixture.h"
+#include "results/CRDOE.h"
+#include "results/FetchRecord.h"
+
+namespace {
+
+using namespace exectest;
+
+double Phi(double z) { return 0.5 * std::erfc(-z / std::sqrt(2.0)); }
+
+// The standard normal quantile of 0.1.
+constexpr double kZ10 = 1.2815515655446004;
+
+// An experiment task over the means of X0 ~ N(m0, sd0) and X1 ~ N(m1, sd1),
+// the means on the 3 x 3 grid of [lo0, hi0] x [lo1, hi1].
+RandomStudy Grid(double lo0, double hi0, double sd0, double lo1, double hi1, double sd1,
+                 const std::string& terms, std::vector<RandRespSpec> resps, int method,
+                 int system = kRandSeriesPOF, int samples = 1) {
+  RandomStudy s;
+  s.type = kDOETask;
+  s.vars = {{0, true, {lo0, sd0}, lo0, hi0}, {0, true, {lo1, sd1}, lo1, hi1}};
+  s.resps = resps;
+  s.terms = terms;
+  s.method = method;
+  s.system = system;
+  s.samples = samples;
+  return s;
+}
+
+class ApproxRuns : public JobexecRun {
+protected:
+  void Store(int task, const RandomStudy& s) {
+    Open();
+    StoreRandomStudy(GetPOD(), task, s);
+    CloseDatabase();
+  }
+  morvtest::ProgramRun Run(int task) {
+    return Jobexec({"-d", "study", "-t", std::to_string(task), "-m"});
+  }
+  // The design points an experiment task stored, in its order.
+  std::vector<int> Points(int task) {
+    const std::optional<CRDOE> s = results::Find<CRDOE>(Open(), {task, 0, 0});
+    EXPECT_TRUE(s.has_value());
+    std::valarray<int> v;
+    if (s)
+      s->GetDOEPoints(v);
+    return std::vector<int>(std::begin(v), std::end(v));
+  }
+  struct Point {
+    std::valarray<double> dv, resp;
+  };
+  Point Stored(int task, int id) {
+    Point p;
+    const CDPoint d = Design(task, id);
+    d.GetIndDV(p.dv);
+    d.GetIndResp(p.resp);
+    return p;
+  }
+};
+
+// Linear responses of normal variables: the first-order statistics are
+// exact at every point of the grid. Entries: 0 the system probability, then
+// mean, standard deviation, probability of failure per random response.
+TEST_F(ApproxRuns, MeanValueIsExactOnLinearResponses) {
+  using Expect = std::function<std::vector<double>(double, double)>;
+  struct Case {
+    const char* what;
+    RandomStudy study;
+    Expect expect;
+  };
+  const double r2 = std::sqrt(2.0);
+  const auto two = [](bool parallel) {
+    return [parallel](double m0, double m1) {
+      const double p0 = Phi(4.0 - kZ10 - m0), p1 = Phi(2.0 - kZ10 - m1);
+      const double system =
+          parallel ? p0 * p1 : std::fmin(p0 + p1, std::fmax(std::fmax(p0, p1), 1 - (1 - p0) * (1 - p1)));
+      return std::vector<double>{system, m0, 1.0, p0, m1, 1.0, p1};
+    };
+  };
+  const std::vector<RandRespSpec> tenPercent = {{kLowerSide, 4.0 - kZ10}, {kLowerSide, 2.0 - kZ10}};
+  const Case cases[] = {
+      {"r = x0 - x1 >= 0", Grid(3, 5, 1, 1, 3, 1, "d", {{kLowerSide, 0.0}}, 2),
+       [r2](double m0, double m1) {
+         const double p = Phi(-(m0 - m1) / r2);
+         return std::vector<double>{p, m0 - m1, r2, p};
+       }},
+      {"two responses in series", Grid(3, 5, 1, 1, 3, 1, "x0,x1", tenPercent, 2), two(false)},
+      {"two responses in parallel",
+       Grid(3, 5, 1, 1, 3, 1, "x0,x1", tenPercent, 2, kRandParallelPOF), two(true)},
+      {"a response no variable moves", Grid(3, 5, 1, 1, 3, 1, "c", {{kLowerSide, 0.0}}, 2),
+       [](double, double) { return std::vector<double>{0.0, 7.0, 1e-12, 0.0}; }},
+  };
+  int task = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Store(++task, c.study);
+    const auto run = Run(task);
+    ASSERT_EQ(run.Exit(), 0) << run.err << Log();
+    EXPECT_EQ(Result(task).RunStatus, kRunCompleted);
+    const std::vector<int> ids = Points(task);
+    ASSERT_EQ(ids.size(), 9u);
+    std::vector<std::pair<double, double>> grid;
+    for (int id : ids) {
+      const Point p = Stored(task, id);
+      ASSERT_EQ(p.dv.size(), 2u);
+      grid.emplace_back(p.dv[0], p.dv[1]);
+      const std::vector<double> want = c.expect(p.dv[0], p.dv[1]);
+      ASSERT_EQ(p.resp.size(), want.size()) << "point " << id;
+      for (std::size_t e = 0; e < want.size(); ++e)
+        EXPECT_NEAR(p.resp[e], want[e], 1e-9) << "point " << id << " entry " << e;
+    }
+    std::sort(grid.begin(), grid.end());
+    for (std::size_t k = 0; k < 9; ++k)
+      EXPECT_EQ(grid[k], std::make_pair(3.0 + double(k / 3), 1.0 + double(k % 3))) << k;
+  }
+  // At the grid's centre both responses fail with 0.1: the systems.
+  for (int t : {2, 3}) {
+    int centres = 0;
+    for (int id : Points(t)) {
+      const Point p = Stored(t, id);
+      if (p.dv[0] != 4.0 || p.dv[1] != 2.0)
+        continue;
+      ++centres;
+      EXPECT_NEAR(p.resp[0], t == 2 ? 0.19 : 0.01, 1e-12) << "task " << t;
+    }
+    EXPECT_EQ(centres, 1) << "task " << t;
+  }
+}
+
+// r = x0 x1 at the grid's centre (4, 3): the mean value method gives the
+// first-order standard deviation sqrt(m1^2 sd0^2 + m0^2 sd1^2), not the
+// exact one, which adds sd0^2 sd1^2; sampling the fitted surface (the full
+// quadratic holds x0 x1 exactly) reaches the exact value. Every method keeps
+// the mean entry at the value analysed at the means.
+//
+// With standard deviations 0.4 and 0.3 the two values lie 11 standard
+// errors of a Monte Carlo estimate apart only at 10^7 samples, which takes
+// minutes here (each sample inverts the laws); the sampling methods are
+// shown on standard deviations 2 and 2, where 20000 samples put them 10.7
+// standard errors apart. The standard error of a sampled standard
+// deviation is sd sqrt((kurtosis - 1) / (4 n)), the kurtosis of the product
+// computed from the normal moments.
+TEST_F(ApproxRuns, ProductFirstOrderAgainstSampledSurface) {
+  struct Case {
+    const char* what;
+    double sd0, sd1;
+    int method, samples;
+    double kurtosis;
+  };
+  const Case cases[] = {
+      {"mean value, 0.4 and 0.3", 0.4, 0.3, 2, 1, 3.0595529813618465},
+      {"mean value, 2 and 2", 2, 2, 2, 1, 4.5410225921522},
+      {"approximate Monte Carlo, 2 and 2", 2, 2, 3, 20000, 4.5410225921522},
+      {"approximate Latin hypercube, 2 and 2", 2, 2, 4, 20000, 4.5410225921522},
+  };
+  int task = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const double v0 = c.sd0 * c.sd0, v1 = c.sd1 * c.sd1;
+    const double firstOrder = std::sqrt(9 * v0 + 16 * v1);
+    const double exact = std::sqrt(9 * v0 + 16 * v1 + v0 * v1);
+    Store(++task, Grid(3, 5, c.sd0, 2, 4, c.sd1, "p", {{kLowerSide, 0.0}}, c.method,
+                       kRandSeriesPOF, c.samples));
+    const auto run = Run(task);
+    ASSERT_EQ(run.Exit(), 0) << run.err << Log();
+    int centres = 0;
+    for (int id : Points(task)) {
+      const Point p = Stored(task, id);
+      if (p.dv[0] != 4.0 || p.dv[1] != 3.0)
+        continue;
+      ++centres;
+      ASSERT_EQ(p.resp.size(), 4u);
+      EXPECT_EQ(p.resp[1], 12.0);
+      const double sd = p.resp[2];
+      if (c.method == 2) {
+        EXPECT_NEAR(sd, firstOrder, 1e-8);
+        continue;
+      }
+      const double se = exact * std::sqrt((c.kurtosis - 1) / (4.0 * c.samples));
+      EXPECT_NEAR(sd, exact, 4 * se);
+      EXPECT_GT(std::fabs(sd - firstOrder), 4 * se);
+    }
+    EXPECT_EQ(centres, 1);
+  }
+}
+
+} // namespace
