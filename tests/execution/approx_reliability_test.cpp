@@ -73,6 +73,20 @@ protected:
     d.GetIndResp(p.resp);
     return p;
   }
+  // The one stored point of the experiment at means (m0, m1).
+  std::optional<Point> At(int task, double m0, double m1) {
+    std::optional<Point> found;
+    int count = 0;
+    for (int id : Points(task)) {
+      const Point p = Stored(task, id);
+      if (p.dv.size() == 2 && p.dv[0] == m0 && p.dv[1] == m1) {
+        found = p;
+        ++count;
+      }
+    }
+    EXPECT_EQ(count, 1) << "points at (" << m0 << ", " << m1 << ")";
+    return count == 1 ? found : std::nullopt;
+  }
 };
 
 // Linear responses of normal variables: the first-order statistics are
@@ -132,15 +146,9 @@ TEST_F(ApproxRuns, MeanValueIsExactOnLinearResponses) {
   }
   // At the grid's centre both responses fail with 0.1: the systems.
   for (int t : {2, 3}) {
-    int centres = 0;
-    for (int id : Points(t)) {
-      const Point p = Stored(t, id);
-      if (p.dv[0] != 4.0 || p.dv[1] != 2.0)
-        continue;
-      ++centres;
-      EXPECT_NEAR(p.resp[0], t == 2 ? 0.19 : 0.01, 1e-12) << "task " << t;
-    }
-    EXPECT_EQ(centres, 1) << "task " << t;
+    const std::optional<Point> p = At(t, 4.0, 2.0);
+    ASSERT_TRUE(p.has_value());
+    EXPECT_NEAR(p->resp[0], t == 2 ? 0.19 : 0.01, 1e-12) << "task " << t;
   }
 }
 
@@ -180,24 +188,18 @@ TEST_F(ApproxRuns, ProductFirstOrderAgainstSampledSurface) {
                        kRandSeriesPOF, c.samples));
     const auto run = Run(task);
     ASSERT_EQ(run.Exit(), 0) << run.err << Log();
-    int centres = 0;
-    for (int id : Points(task)) {
-      const Point p = Stored(task, id);
-      if (p.dv[0] != 4.0 || p.dv[1] != 3.0)
-        continue;
-      ++centres;
-      ASSERT_EQ(p.resp.size(), 4u);
-      EXPECT_EQ(p.resp[1], 12.0);
-      const double sd = p.resp[2];
-      if (c.method == 2) {
-        EXPECT_NEAR(sd, firstOrder, 1e-8);
-        continue;
-      }
-      const double se = exact * std::sqrt((c.kurtosis - 1) / (4.0 * c.samples));
-      EXPECT_NEAR(sd, exact, 4 * se);
-      EXPECT_GT(std::fabs(sd - firstOrder), 4 * se);
+    const std::optional<Point> p = At(task, 4.0, 3.0);
+    ASSERT_TRUE(p.has_value());
+    ASSERT_EQ(p->resp.size(), 4u);
+    EXPECT_EQ(p->resp[1], 12.0);
+    const double sd = p->resp[2];
+    if (c.method == 2) {
+      EXPECT_NEAR(sd, firstOrder, 1e-8);
+      continue;
     }
-    EXPECT_EQ(centres, 1);
+    const double se = exact * std::sqrt((c.kurtosis - 1) / (4.0 * c.samples));
+    EXPECT_NEAR(sd, exact, 4 * se);
+    EXPECT_GT(std::fabs(sd - firstOrder), 4 * se);
   }
 }
 
