@@ -44,6 +44,8 @@ struct RandVarSpec {
 struct RandRespSpec {
   int side;     // kLowerSide or kUpperSide: the bound on its mean entry
   double bound;
+  double pofUpper = 0.0; // above 0: an upper bound on its probability of failure
+  double pofScale = 1.0;
 };
 
 struct RandomStudy {
@@ -159,7 +161,19 @@ inline void StoreRandomStudy(POD* pod, int task, const RandomStudy& s) {
     mult.push_back(s.resps[std::size_t(k)].side);
     bounds.push_back(s.resps[std::size_t(k)].bound);
   }
+  std::vector<double> scales(bounds.size(), 1.0);
+  for (int k = 0; k < nRR; ++k) {
+    const RandRespSpec& r = s.resps[std::size_t(k)];
+    if (r.pofUpper <= 0.0)
+      continue;
+    subj.push_back(3 + 3 * k);
+    subjType.push_back(kIndResp);
+    mult.push_back(kUpperSide);
+    bounds.push_back(r.pofUpper);
+    scales.push_back(r.pofScale);
+  }
   if (s.passFail) {
+    scales.push_back(1.0);
     subj.push_back(nInd - 1);
     subjType.push_back(kIndResp);
     mult.push_back(kUpperSide);
@@ -171,7 +185,7 @@ inline void StoreRandomStudy(POD* pod, int task, const RandomStudy& s) {
   cons.SetSubjType(subjType);
   cons.SetBound(bounds);
   cons.SetMult(mult);
-  cons.SetScale(std::vector<double>(bounds.size(), 1.0));
+  cons.SetScale(scales);
   cons.PutObject();
 
   CDObj obj(pod);
