@@ -209,23 +209,6 @@ namespace {
 
 using namespace exectest;
 
-// Reliability-based optimization by the gradient method on mean-value
-// statistics: minimize the mean of x0^2 + x1^2 with X ~ N(m, 1), the
-// failure of r = x0 + x1 below 10 bounded by Phi(-3) (scaled by that
-// value). First-order r has the standard deviation sqrt(2), so the optimum
-// is m0 = m1 = (10 + 3 sqrt(2)) / 2 = 7.1213203, objective 101.42641.
-RandomStudy ReliabilityBased() {
-  RandomStudy s;
-  s.type = kDGOTask;
-  s.vars = {{0, true, {9.0, 1.0}, 0.0, 20.0}, {0, true, {8.0, 1.0}, 0.0, 20.0}};
-  const double pof = 0.5 * std::erfc(3.0 / std::sqrt(2.0));
-  s.resps = {{kUpperSide, 1e6}, {kLowerSide, 10.0, pof, pof}};
-  s.terms = "q,s";
-  s.method = 2;
-  s.objective = 1; // the mean of x0^2 + x1^2
-  return s;
-}
-
 class ReliabilityBasedRuns : public ApproxRuns {
 protected:
   // The stored design whose objective entry is the run's best objective.
@@ -246,9 +229,11 @@ protected:
   }
 };
 
+// The optimum of ReliabilityBasedStudy(1): m0 = m1 = 7.1213203, objective
+// 101.42641.
 TEST_F(ReliabilityBasedRuns, OptimumOfTheMeanValuePass) {
-  const double m = (10.0 + 3.0 * std::sqrt(2.0)) / 2.0;
-  Store(1, ReliabilityBased());
+  const double m = ReliabilityBasedOptimum(1.0);
+  Store(1, ReliabilityBasedStudy(1.0));
   const auto run = Run(1);
   ASSERT_EQ(run.Exit(), 0) << run.err << Log();
   const CResult r = Result(1);

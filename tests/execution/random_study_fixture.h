@@ -12,6 +12,7 @@
 // random response and the pass/fail response.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,28 @@ inline void StoreRandomStudy(POD* pod, int task, const RandomStudy& s) {
   result.NumPoints = 1;
   result.TotalPoints = 1;
   result.PutObject();
+}
+
+// Reliability-based optimization by the gradient method on mean-value
+// statistics: minimize the mean of x0^2 + x1^2 with X ~ N(m, sd), the
+// failure of r = x0 + x1 below 10 bounded by Phi(-3) (scaled by that
+// value). First-order r has the standard deviation sd sqrt(2), so the
+// optimum is m0 = m1 = (10 + 3 sd sqrt(2)) / 2 (ReliabilityBasedOptimum),
+// objective 2 m0^2. Starts at (9, 8).
+inline RandomStudy ReliabilityBasedStudy(double sd) {
+  RandomStudy s;
+  s.type = kDGOTask;
+  s.vars = {{0, true, {9.0, sd}, 0.0, 20.0}, {0, true, {8.0, sd}, 0.0, 20.0}};
+  const double pof = 0.5 * std::erfc(3.0 / std::sqrt(2.0));
+  s.resps = {{kUpperSide, 1e6}, {kLowerSide, 10.0, pof, pof}};
+  s.terms = "q,s";
+  s.method = 2;
+  s.objective = 1; // the mean of x0^2 + x1^2
+  return s;
+}
+
+inline double ReliabilityBasedOptimum(double sd) {
+  return (10.0 + 3.0 * sd * std::sqrt(2.0)) / 2.0;
 }
 
 } // namespace exectest
