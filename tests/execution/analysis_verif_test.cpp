@@ -53,18 +53,6 @@ protected:
     JobexecRun::TearDown();
     std::filesystem::current_path(m_oldDir);
   }
-  // The task's analysis program becomes the script.
-  void UseScript(int task, const std::string& script) {
-    morvtest::WriteScript(m_dir.file("verify.sh"), script);
-    CTask t(Open());
-    t.TaskID = task;
-    ASSERT_TRUE(t.GetObject());
-    t.AnalysisProgram = m_dir.file("verify.sh");
-    t.ProgramArguments = "";
-    t.DVTransferFile = "dv.txt";
-    t.RespTransferFile = "resp.txt";
-    t.PutObject();
-  }
   // The problem copy of the task, as the front end keeps it.
   CDB& Copy(int task) {
     Open();
@@ -125,8 +113,7 @@ TEST_F(VerifyDesign, WithoutRandomVariables) {
     CloseDatabase();
     for (const char* f : {"study.mrb", "study.mrx", "study.mrc"})
       std::filesystem::remove(m_dir.file(f));
-    StoreTask(1, SingleAnalysis());
-    UseScript(1, kCountedAnalysis);
+    StoreTask(1, SingleAnalysis(), kCountedAnalysis);
     CDB& db = Copy(1);
     const std::string before = Files();
     const Outcome o = Verify(db, CMatrix<double>(2, 1, V{2.0, 1.0}, true), c.lower, c.upper);
@@ -170,6 +157,7 @@ TEST_F(VerifyDesign, MonteCarloSamples) {
   s.samples = 100;
   StoreRandomStudy(Open(), 1, s);
   UseScript(1, LoggedRandomAnalysis("d,s9", 2));
+  CloseDatabase();
   std::filesystem::remove(m_dir.file("samples.txt"));
   CDB& db = Copy(1);
   const std::string before = Files();
