@@ -230,19 +230,36 @@ protected:
 };
 
 // The optimum of ReliabilityBasedStudy(1): m0 = m1 = 7.1213203, objective
-// 101.42641.
+// 101.42641; the same with the bound on the probability of failure replaced
+// by a linked response, mean - 3 sd >= 10 (first order: the same
+// constraint).
 TEST_F(ReliabilityBasedRuns, OptimumOfTheMeanValuePass) {
+  RandomStudy linked = ReliabilityBasedStudy(1.0);
+  linked.resps[1].pofUpper = 0.0;
+  linked.linked = true;
+  linked.linkedLower = 10.0;
+  linked.terms = "q,s,c"; // c: the linked response's placeholder
+  struct Case {
+    const char* what;
+    RandomStudy study;
+  };
+  const Case cases[] = {{"probability of failure at most Phi(-3)", ReliabilityBasedStudy(1.0)},
+                        {"mean - 3 sd at least 10", linked}};
   const double m = ReliabilityBasedOptimum(1.0);
-  Store(1, ReliabilityBasedStudy(1.0));
-  const auto run = Run(1);
-  ASSERT_EQ(run.Exit(), 0) << run.err << Log();
-  const CResult r = Result(1);
-  EXPECT_EQ(r.RunStatus, kRunCompleted);
-  EXPECT_NEAR(r.BestObjective, 2 * m * m, 1e-3 * 2 * m * m) << Log();
-  const std::valarray<double> x = BestDesign(1);
-  ASSERT_EQ(x.size(), 2u);
-  EXPECT_NEAR(x[0], m, 1e-3 * m);
-  EXPECT_NEAR(x[1], m, 1e-3 * m);
+  int task = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Store(++task, c.study);
+    const auto run = Run(task);
+    ASSERT_EQ(run.Exit(), 0) << run.err << Log();
+    const CResult r = Result(task);
+    EXPECT_EQ(r.RunStatus, kRunCompleted);
+    EXPECT_NEAR(r.BestObjective, 2 * m * m, 1e-3 * 2 * m * m) << Log();
+    const std::valarray<double> x = BestDesign(task);
+    ASSERT_EQ(x.size(), 2u);
+    EXPECT_NEAR(x[0], m, 1e-3 * m);
+    EXPECT_NEAR(x[1], m, 1e-3 * m);
+  }
 }
 
 } // namespace

@@ -65,7 +65,22 @@ struct RandomStudy {
   // An experiment task's design method and its option (the points span the
   // location entries' bounds).
   int doeMethod = kDOETaguchi, doeOption = 9;
+  // A linked response after the others: the last random response's mean
+  // less 3 standard deviations, bounded below by linkedLower. The analysis
+  // answers a placeholder value for it (its last term).
+  bool linked = false;
+  double linkedLower = 0.0;
 };
+
+// A link as the link table takes it: constant, then one coefficient per
+// subject.
+struct LinkSpec {
+  int DB_ID;
+  std::string Name;
+  std::vector<double> values;
+  void GetLink(std::vector<double>& v) const { v = values; }
+};
+inline constexpr int kLinkedReliabilityID = 50;
 
 inline void StoreRandomStudy(POD* pod, int task, const RandomStudy& s) {
   std::vector<int> seq, type, rIdx, rPar;
@@ -150,6 +165,20 @@ inline void StoreRandomStudy(POD* pod, int task, const RandomStudy& s) {
   resp.SetIndIDs(ids);
   resp.IndName = names;
   resp.SetIsPassFail(pf);
+  if (s.linked) {
+    const int mean = 1 + 3 * (nRR - 1);
+    rseq.push_back(0);
+    rtype.push_back(kLinkResp);
+    ridx.push_back(-1);
+    rpar.push_back(0);
+    resp.SetSeq(rseq);
+    resp.SetType(rtype);
+    resp.SetLinkIDs({400});
+    resp.LinkName = {"M3S"};
+    resp.SetLinkRef({kLinkedReliabilityID});
+    resp.SetLinkSubj({{mean, mean + 1}});
+    resp.SetLinkSubjType({{kIndResp, kIndResp}});
+  }
   resp.SetRBOIndices(ridx);
   resp.SetRBOParams(rpar);
   resp.PutObject();
@@ -172,6 +201,13 @@ inline void StoreRandomStudy(POD* pod, int task, const RandomStudy& s) {
     mult.push_back(kUpperSide);
     bounds.push_back(r.pofUpper);
     scales.push_back(r.pofScale);
+  }
+  if (s.linked) {
+    subj.push_back(0);
+    subjType.push_back(kLinkResp);
+    mult.push_back(kLowerSide);
+    bounds.push_back(s.linkedLower);
+    scales.push_back(1.0);
   }
   if (s.passFail) {
     scales.push_back(1.0);
@@ -201,6 +237,8 @@ inline void StoreRandomStudy(POD* pod, int task, const RandomStudy& s) {
   obj.PutObject();
   CDLink links(pod);
   links.TaskID = task;
+  if (s.linked)
+    links.AddLink(LinkSpec{kLinkedReliabilityID, "M3S", {0.0, 1.0, -3.0}});
   links.PutObject();
   StoreRunRecords(pod, task, false);
 
@@ -231,6 +269,7 @@ inline void StoreRandomStudy(POD* pod, int task, const RandomStudy& s) {
   t.NumIndDV = unsigned(ind.size());
   t.NumConstDV = unsigned(constant.size());
   t.NumIndResp = unsigned(nInd);
+  t.NumLinkResp = s.linked ? 1u : 0u;
   t.NumConstraints = unsigned(bounds.size());
   t.NumObjectives = 1;
   t.NumUserPoints = 1;
