@@ -54,6 +54,16 @@ protected:
   morvtest::ProgramRun Run(int task) {
     return Jobexec({"-d", "study", "-t", std::to_string(task), "-m"});
   }
+  // Stores the study as task and runs it, which must complete.
+  ::testing::AssertionResult Completes(int task, const RandomStudy& s) {
+    Store(task, s);
+    const auto run = Run(task);
+    if (run.Exit() != 0)
+      return ::testing::AssertionFailure() << "exit " << run.Exit() << "\n" << run.err << Log();
+    if (Result(task).RunStatus != kRunCompleted)
+      return ::testing::AssertionFailure() << "run status " << Result(task).RunStatus << Log();
+    return ::testing::AssertionSuccess();
+  }
   // The design points an experiment task stored, in its order.
   std::vector<int> Points(int task) {
     const std::optional<CRDOE> s = results::Find<CRDOE>(Open(), {task, 0, 0});
@@ -124,10 +134,7 @@ TEST_F(ApproxRuns, MeanValueIsExactOnLinearResponses) {
   int task = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Store(++task, c.study);
-    const auto run = Run(task);
-    ASSERT_EQ(run.Exit(), 0) << run.err << Log();
-    EXPECT_EQ(Result(task).RunStatus, kRunCompleted);
+    ASSERT_TRUE(Completes(++task, c.study));
     const std::vector<int> ids = Points(task);
     ASSERT_EQ(ids.size(), 9u);
     std::vector<std::pair<double, double>> grid;
@@ -184,10 +191,8 @@ TEST_F(ApproxRuns, ProductFirstOrderAgainstSampledSurface) {
     const double v0 = c.sd0 * c.sd0, v1 = c.sd1 * c.sd1;
     const double firstOrder = std::sqrt(9 * v0 + 16 * v1);
     const double exact = std::sqrt(9 * v0 + 16 * v1 + v0 * v1);
-    Store(++task, Grid(3, 5, c.sd0, 2, 4, c.sd1, "p", {{kLowerSide, 0.0}}, c.method,
-                       kRandSeriesPOF, c.samples));
-    const auto run = Run(task);
-    ASSERT_EQ(run.Exit(), 0) << run.err << Log();
+    ASSERT_TRUE(Completes(++task, Grid(3, 5, c.sd0, 2, 4, c.sd1, "p", {{kLowerSide, 0.0}},
+                                       c.method, kRandSeriesPOF, c.samples)));
     const std::optional<Point> p = At(task, 4.0, 3.0);
     ASSERT_TRUE(p.has_value());
     ASSERT_EQ(p->resp.size(), 4u);
@@ -249,11 +254,8 @@ TEST_F(ReliabilityBasedRuns, OptimumOfTheMeanValuePass) {
   int task = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Store(++task, c.study);
-    const auto run = Run(task);
-    ASSERT_EQ(run.Exit(), 0) << run.err << Log();
+    ASSERT_TRUE(Completes(++task, c.study));
     const CResult r = Result(task);
-    EXPECT_EQ(r.RunStatus, kRunCompleted);
     EXPECT_NEAR(r.BestObjective, 2 * m * m, 1e-3 * 2 * m * m) << Log();
     const std::valarray<double> x = BestDesign(task);
     ASSERT_EQ(x.size(), 2u);
