@@ -208,6 +208,24 @@ TEST_F(ApproxRuns, ProductFirstOrderAgainstSampledSurface) {
   }
 }
 
+// The parabola g = 5 - x1 - 0.5 (x0 - 0.1)^2 >= 0 with X ~ N(m, 1), at the
+// centre (0, 0) of the grid over [-1, 1]^2: the mean value method gives the
+// first-order mean 4.995, standard deviation sqrt(1.01) and the probability
+// of failure of a normal response with them, Phi(-4.995 / sqrt(1.01)) =
+// 3.3e-7 (OpenTURNS' TaylorExpansionMoments gives the same moments; the
+// exact probability is 3.0163e-3, FORM's 1.8322e-3).
+TEST_F(ApproxRuns, ParabolaFirstOrder) {
+  ASSERT_TRUE(Completes(1, Grid(-1, 1, 1, -1, 1, 1, "g", {{kLowerSide, 0.0}}, 2)));
+  const std::optional<Point> p = At(1, 0.0, 0.0);
+  ASSERT_TRUE(p.has_value());
+  ASSERT_EQ(p->resp.size(), 4u);
+  const double mean = 4.995, sd = std::sqrt(1.01), pof = Phi(-mean / sd);
+  EXPECT_NEAR(p->resp[1], mean, 1e-12);
+  EXPECT_NEAR(p->resp[2], sd, 1e-9);
+  EXPECT_NEAR(p->resp[3], pof, 1e-9 * pof);
+  EXPECT_NEAR(p->resp[0], pof, 1e-9 * pof);
+}
+
 } // namespace
 
 namespace {
