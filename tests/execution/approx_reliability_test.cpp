@@ -265,9 +265,17 @@ TEST_F(ReliabilityBasedRuns, OptimumOfTheMeanValuePass) {
   struct Case {
     const char* what;
     RandomStudy study;
+    double tol; // of each mean (their sum always within 1e-3 relative)
   };
-  const Case cases[] = {{"probability of failure at most Phi(-3)", ReliabilityBasedStudy(1.0)},
-                        {"mean - 3 sd at least 10", linked}};
+  // Sequential linear programming analyses the design with its gradient's
+  // points in one batch (no warm-up) and stops on the flat valley of the
+  // objective along the bound: its means are looser, their sum is not.
+  RandomStudy batched = ReliabilityBasedStudy(1.0);
+  batched.consMethod = kOptSLP;
+  const Case cases[] = {
+      {"probability of failure at most Phi(-3)", ReliabilityBasedStudy(1.0), 1e-3},
+      {"mean - 3 sd at least 10", linked, 1e-3},
+      {"sequential linear programming", batched, 1e-2}};
   const double m = ReliabilityBasedOptimum(1.0);
   int task = 0;
   for (const Case& c : cases) {
@@ -277,8 +285,9 @@ TEST_F(ReliabilityBasedRuns, OptimumOfTheMeanValuePass) {
     EXPECT_NEAR(r.BestObjective, 2 * m * m, 1e-3 * 2 * m * m) << Log();
     const std::valarray<double> x = BestDesign(task);
     ASSERT_EQ(x.size(), 2u);
-    EXPECT_NEAR(x[0], m, 1e-3 * m);
-    EXPECT_NEAR(x[1], m, 1e-3 * m);
+    EXPECT_NEAR(x[0], m, c.tol * m);
+    EXPECT_NEAR(x[1], m, c.tol * m);
+    EXPECT_NEAR(x[0] + x[1], 2 * m, 1e-3 * 2 * m);
   }
 }
 

@@ -62,6 +62,7 @@ struct RandomStudy {
   double passFailBound = 0.0;
   int objective = 1;     // independent response the objective is on
   int minimize = 1;
+  int consMethod = kOptMMFD; // a gradient task's constrained method
   // An experiment task's design method and its option (the points span the
   // location entries' bounds).
   int doeMethod = kDOETaguchi, doeOption = 9;
@@ -251,6 +252,7 @@ inline void StoreRandomStudy(POD* pod, int task, const RandomStudy& s) {
   t.DVTransferFile = "dv.txt";
   t.RespTransferFile = "resp.txt";
   t.m_DGOControl.Minimize = s.minimize;
+  t.m_DGOControl.ConsMethod = s.consMethod;
   t.m_DGOControl.ITMAX = 20;
   CANLControl& rbo = s.type == kANLTask   ? t.m_ANLControl
                      : s.type == kDOETask ? t.m_DOEControl.RBO
