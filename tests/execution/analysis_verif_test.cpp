@@ -21,6 +21,7 @@
 #include "execution/jobexec_fixture.h"
 #include "execution/random_study_fixture.h"
 #include "relia/AnalysisVerif.h"
+#include "relia/ApproxFit.h"
 #include "relia/ReliaEntries.h"
 #include "runstore/CDB.h"
 #include "support/test_support.h"
@@ -191,6 +192,54 @@ TEST_F(VerifyDesign, MonteCarloSamples) {
   // The samples are of the design given: means near 4.5 and 2 (sd 1/10).
   EXPECT_NEAR(R[1][0], 2.0, 0.5);
   EXPECT_NEAR(R[2][0], std::sqrt(2.0), 0.5);
+}
+
+} // namespace
+
+namespace {
+
+using namespace exectest;
+using V = std::valarray<double>;
+
+// The mean value method verifies designs on the surface their analyses
+// determine: three designs fit the linear model of x0 - x1 and get its
+// exact first-order statistics; one design alone determines no surface,
+// and the verification fails rather than give statistics never computed.
+TEST_F(VerifyDesign, MeanValue) {
+  RandomStudy s;
+  s.vars = {{0, true, {4.0, 1.0}}, {0, true, {2.0, 1.0}}};
+  s.resps = {{kLowerSide, 0.0}};
+  s.terms = "d";
+  s.method = 2;
+  StoreRandomStudy(Open(), 1, s);
+  CloseDatabase();
+  CDB& db = Copy(1);
+  const double keep = 1e30;
+  V lower(-keep, 4), upper(keep, 4);
+  std::string s1, s2;
+  V objective, constraint;
+  CMatrix<double> Xfull, R;
+  CMatrix<double> three(2, 3, V{4.0, 2.0, 5.0, 2.0, 4.0, 3.5}, true);
+  AnalysisVerif(&db, three, lower, upper, 0, 0, -1, 0, s1, s2, objective, constraint, Xfull, R,
+                false);
+  ASSERT_EQ(R.cols(), 3u);
+  const double means[] = {2.0, 3.0, 0.5};
+  for (uint32_t j = 0; j < 3; ++j) {
+    SCOPED_TRACE(j);
+    const double pof = 0.5 * std::erfc(means[j] / 2.0); // Phi(-mean / sqrt(2))
+    EXPECT_NEAR(R[1][j], means[j], 1e-12);
+    EXPECT_NEAR(R[2][j], std::sqrt(2.0), 1e-9);
+    EXPECT_NEAR(R[3][j], pof, 1e-9);
+  }
+  // Another task's copy: its history starts empty, and one design is not
+  // enough.
+  StoreRandomStudy(Open(), 2, s);
+  CloseDatabase();
+  CDB& other = Copy(2);
+  CMatrix<double> one(2, 1, V{4.0, 2.0}, true);
+  EXPECT_THROW(AnalysisVerif(&other, one, lower, upper, 0, 0, -1, 0, s1, s2, objective, constraint,
+                             Xfull, R, false),
+               CRandApprox);
 }
 
 } // namespace
