@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CMatrix.h"
+#include "MorvCodes.h"
 #include "journal/MorvErr.h"
 #include "relia/CRandResp.h"
 #include "relia/CRandVar.h"
@@ -76,7 +77,8 @@ int AppendHistoryBatch(CDB* db, CMatrix<double>& X, CMatrix<double>& Ra,
 
 // The models the methods that refit to the whole history try, in order.
 inline const std::vector<int>& FallBackModels() {
-  static const std::vector<int> models = {3, 2, 1, 0}; // full quadratic .. linear
+  static const std::vector<int> models = {kModelFullQuadratic, kModelPureQuadratic,
+                                          kModelInteractions, kModelLinear};
   return models;
 }
 
