@@ -27,9 +27,16 @@ using methodhub::detail::SampledEvaluation;
 namespace {
 
 // The run's point counter: the last point number stored, -1 before the
-// first. Only a request with the fresh-start flag resets it, so the points of
-// one run are numbered 0, 1, 2, ... across its requests.
+// first. A request with the fresh-start flag resets it, so the points of one
+// run are numbered 0, 1, 2, ... across its requests; so does the mean-value
+// restart (below).
 int nPointCounter = -1;
+// Set by the mean-value restart until the restarted pass's first request:
+// the restart's clean-up removed the points stored before it and emptied
+// design point 0, so the restarted pass stores its designs from point 0
+// again, its first request sets the best-design reference afresh (a warm-up
+// design with zero statistics is no reference) and the restart stays done.
+bool bStartOverAfterRestart = false;
 // Whether the mean-value restart (the one request whose results are thrown
 // away so the module can start again) has happened in this run. Cleared with
 // the counter, so every run of a process (multi-start children, C-interface
@@ -121,6 +128,8 @@ bool MatrixEvaluation(const Analyser& analyser, Pass& pass, SampledEvaluation* s
     AdjustRespsMatrices(&db, a.inputs, a.designs, a.outputs, a.responses, -1);
     if (CDB::m_bIsRestartForDGOMeanValue && !bRestartDone) {
       bRestartDone = true;
+      nPointCounter = -1;
+      bStartOverAfterRestart = true;
       return false;
     }
     std::valarray<bool> designFailed(false, std::size_t(nToAnalyze));
@@ -252,10 +261,16 @@ void AnalysisGeneral(CMatrix<double>& designs, bool parallel, bool allAtOnce, in
       return;
     if (freshStart == 1) {
       nPointCounter = -1;
-      bRestartDone = false;
+      // The module marks its every start fresh, the restarted pass's too:
+      // that one keeps the restart done.
+      if (!bStartOverAfterRestart)
+        bRestartDone = false;
     }
+    const int bestReset = bStartOverAfterRestart ? 1 : freshStart;
+
+    bStartOverAfterRestart = false;
     CDB& db = RunCopy();
-    Request request{designs, responses, flags, ids, objectives, constraints, table, freshStart};
+    Request request{designs, responses, flags, ids, objectives, constraints, table, bestReset};
     std::valarray<bool> failed(false, nPts);
     Pass pass(db, request, &nPointCounter, failed);
     std::valarray<int> analyse = pass.AnalyseFlags();

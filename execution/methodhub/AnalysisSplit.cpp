@@ -34,6 +34,7 @@ struct SplitState {
   Retries retries;       // the pending retry pass's designs
   std::valarray<bool> failed;
   bool restartDone = false; // this half's own mean-value restart, once per run
+  bool startOver = false;   // the restart happened: the next request starts the numbering again
   bool randomFirst = false;  // the request's first design is the run's first point
 };
 SplitState& State() {
@@ -100,12 +101,17 @@ int Out(int* counter, std::valarray<int>& indexMap, CMatrix<double>& designs,
   const bool pending = s.retryCount > 0;
   const bool fd = Pass::FiniteDifference();
   CDB& db = RunCopy();
-  Request request{designs, responses, flags, ids, objectives, constraints, table, freshStart};
+  // As the whole evaluation does: after the mean-value restart the run's
+  // designs are stored from point 0 again, the best-design reference set
+  // afresh by the first request.
+  const int bestReset = !pending && s.startOver ? 1 : freshStart;
+  Request request{designs, responses, flags, ids, objectives, constraints, table, bestReset};
   if (!pending) {
     s.failed.resize(nPts);
     s.failed = false;
-    if (freshStart == 1)
+    if (freshStart == 1 && !s.startOver)
       s.restartDone = false;
+    s.startOver = false;
   }
   Pass pass(db, request, counter, s.failed);
   std::valarray<int> passFail = pass.ReadPassFail();
@@ -133,6 +139,8 @@ int Out(int* counter, std::valarray<int>& indexMap, CMatrix<double>& designs,
                                          analysedResponses, -1);
   if (CDB::m_bIsRestartForDGOMeanValue && !s.restartDone) {
     s.restartDone = true;
+    s.startOver = true;
+    *counter = -1;
     return 0;
   }
   const int n = pending ? s.retryCount : s.nAnalysed;

@@ -6,7 +6,6 @@
 #include "genalg/Genalg.h"
 #include "journal/MorvErr.h"
 #include "paretoga/ParetoGA.h"
-#include "relia/ReliaEntries.h"
 #include "runstore/CDB.h"
 #include "solorun/SingleAnalysisModule.h"
 #include "swarmo/Swarmo.h"
@@ -61,11 +60,6 @@ const MethodRow kMethods[] = {
     {EMethod::kSingleAnalysis, "single analysis", SingleAnalysis},
 };
 
-// The part of the reliability module a run needs beside its method's own
-// that is not built yet: the methods that evaluate a design once at the
-// means (mean value, sampling on an approximation).
-constexpr const char* kReliabilityApprox = "reliability analysis (approximation methods)";
-
 const MethodRow& RowOf(EMethod method) {
   for (const MethodRow& row : kMethods)
     if (row.method == method)
@@ -106,11 +100,6 @@ std::string MissingModule(const CDB& copy) {
   const EMethod method = MethodOf(copy.m_Task);
   if (!RowOf(method).entry)
     return RowOf(method).name;
-  if (!TaskIsRandom(copy))
-    return "";
-  const long rbo = copy.m_Task.RBOSettings().RBOMethod;
-  if (rbo >= 2 && rbo <= 4)
-    return kReliabilityApprox;
   return "";
 }
 

@@ -45,8 +45,7 @@ EMethod MethodOf(const CTask& task);
 const char* MethodName(EMethod method);
 
 // Empty when every module the run of the problem copy's task needs is built;
-// otherwise the name of the first one missing: the method's own module, or
-// for a task with random variables the reliability module.
+// otherwise the name of the method's own module.
 std::string MissingModule(const CDB& copy);
 
 // Calls the method's entry with the code and the task; returns its next code.

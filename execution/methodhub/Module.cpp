@@ -16,6 +16,7 @@
 #include "methodhub/CleanUpTask.h"
 #include "methodhub/MethodModules.h"
 #include "morvkit/CLogTime.h"
+#include "relia/ApproxFit.h"
 #include "results/CDPoint.h"
 #include "results/CResult.h"
 #include "results/FetchRecord.h"
@@ -140,6 +141,12 @@ private:
       pDB = nullptr;
     }
     const bool subTask = m_nPending > 0;
+    if (!pDB && !subTask) {
+      // A new run: nothing of an earlier run's reliability approximations
+      // (its histories, a mean-value restart it left pending) carries over.
+      CDB::m_bIsRestartForDGOMeanValue = false;
+      ResetRandApproxHistories();
+    }
     if (!pDB) {
       // The timer of the whole run starts with the continuous task.
       if (!subTask)

@@ -165,24 +165,38 @@ void ProcessSamplePointRandResps(CDB* db, std::valarray<double>& dvArray,
     for (size_t i = 0; i < randIdx.size(); ++i) {
       if (randIdx[i] < 0 || IsSystemEntry(randParams[i]) || (i > 0 && randIdx[i] == randIdx[i - 1]))
         continue;
-      CRandResp& rec = Record(table, randIdx[i], __LINE__);
-      const double r = out[i];
-      rec.m_dSum += r;
-      rec.m_dSumSq += r * r;
-      if (!rec.m_bLower && !rec.m_bUpper)
-        continue;
-      ++bounded;
-      // Either bound violated fails the sample once, however many bounds.
-      if (CountViolations(rec, r, ctmin)) {
-        rec.m_dPOF += 1.0;
-        ++failed;
-      }
+      CountRandRespValue(Record(table, randIdx[i], __LINE__), out[i], ctmin, &bounded, &failed);
     }
     if (bounded > 0 && failed == bounded)
       *parallelCount += 1.0;
     if (failed > 0)
       *seriesCount += 1.0;
   });
+}
+
+void CountRandRespValue(CRandResp& rec, double r, double ctmin, int* bounded, int* failed) {
+  rec.m_dSum += r;
+  rec.m_dSumSq += r * r;
+  if (!rec.m_bLower && !rec.m_bUpper)
+    return;
+  ++*bounded;
+  // Either bound violated fails the sample once, however many bounds.
+  if (CountViolations(rec, r, ctmin)) {
+    rec.m_dPOF += 1.0;
+    ++*failed;
+  }
+}
+
+void FinishRandRespCounts(CRandResp& rec, double n) {
+  const double mean = rec.m_dSum / n;
+  const double variance = rec.m_dSumSq / n - mean * mean; // population form, over n
+  rec.m_dSum = mean;
+  rec.m_dSumSq = variance > 0.0 ? std::sqrt(variance) : 0.0;
+  if (rec.m_bLower)
+    rec.m_dLowFail /= n;
+  if (rec.m_bUpper)
+    rec.m_dUpFail /= n;
+  rec.m_dPOF /= n;
 }
 
 void AnalysRespsIntoMORVArray(CDB* db, std::valarray<double>& dvArray,
@@ -242,17 +256,8 @@ void RespMatrFromSamplePnts(CDB* db, int nSamples, std::valarray<int>& dvRandIdx
         ++counted;
       }
       const double n = counted > 0 ? double(counted) : 1.0; // nothing counted: all 0
-      for (CRandResp& rec : table) {
-        const double mean = rec.m_dSum / n;
-        const double variance = rec.m_dSumSq / n - mean * mean; // population form, over n
-        rec.m_dSum = mean;
-        rec.m_dSumSq = variance > 0.0 ? std::sqrt(variance) : 0.0;
-        if (rec.m_bLower)
-          rec.m_dLowFail /= n;
-        if (rec.m_bUpper)
-          rec.m_dUpFail /= n;
-        rec.m_dPOF /= n;
-      }
+      for (CRandResp& rec : table)
+        FinishRandRespCounts(rec, n);
       for (uint32_t i = 0; i < nEntries; ++i) {
         double value = r[i]; // codes without a statistic keep the last sample's value
         if (randIdx[i] < 0)

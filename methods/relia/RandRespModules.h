@@ -72,6 +72,15 @@ void ProcessSamplePointRandResps(CDB* db, std::valarray<double>& dvArray,
                                  double* parallelCount, double* seriesCount,
                                  std::valarray<double>& out);
 
+// Value r of one sample counted into the record: its sums, its bound
+// violations and, when it fails a bound, its failing samples. bounded goes
+// up by one when the record has a bound, failed when the sample fails it.
+void CountRandRespValue(CRandResp& rec, double r, double ctmin, int* bounded, int* failed);
+
+// The counts of n samples turned into statistics: mean, (population)
+// standard deviation, fractions of violations and of failing samples.
+void FinishRandRespCounts(CRandResp& rec, double n);
+
 // The same function under its second exported name.
 void AnalysRespsIntoMORVArray(CDB* db, std::valarray<double>& dvArray,
                               std::valarray<double>& analysisResps, std::valarray<int>& randIdx,

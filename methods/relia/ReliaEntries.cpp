@@ -5,6 +5,8 @@
 #include "evalkit/RunCounts.h"
 #include "journal/Journal.h"
 #include "journal/MorvErr.h"
+#include "relia/ApproxSampling.h"
+#include "relia/MeanValue.h"
 #include "relia/RandRespModules.h"
 #include "relia/RandVarModules.h"
 #include "relia/ReliaTables.h"
@@ -14,7 +16,10 @@ namespace {
 
 bool IsSampling(int method) { return method == kRBOMonteCarlo || method == kRBOLatinHypercube; }
 
-bool IsApproximation(int method) { return method >= 2 && method <= 4; }
+bool IsApproximation(int method) {
+  return method == kRBOMeanValue || method == kRBOApproxMonteCarlo ||
+         method == kRBOApproxLatinHypercube;
+}
 
 [[noreturn]] void InvalidMethod(int line) {
   LError("Invalid method specified for RBO.\n");
@@ -85,8 +90,20 @@ void AdjustRespsMatrices(CDB* db, CMatrix<double>& Xa, CMatrix<double>& X, CMatr
     }
     if (!IsApproximation(method))
       InvalidMethod(__LINE__);
-    LError("The approximation methods of reliability analysis (method %d) are not\n", method);
-    LPrint("     built into this installation.\n");
-    throw CInvalidKey(__FILE__, __LINE__);
+    std::valarray<CRandVar> vars;
+    RandVarsOfTask(db, vars);
+    if (method == kRBOMeanValue) {
+      if (int(db->m_Task.TaskType) == kDGOTask)
+        MeanValueApproxRespsDGO(db, X, Ra, db->m_valnDVarRBOIndices, db->m_valnDVarRBOParams,
+                                db->m_valnRespRBOIndices, db->m_valnRespRBOParams, vars, resps,
+                                Rout);
+      else
+        MeanValueApproxResps(db, X, Ra, db->m_valnDVarRBOIndices, db->m_valnDVarRBOParams,
+                             db->m_valnRespRBOIndices, db->m_valnRespRBOParams, vars, resps, Rout);
+      return;
+    }
+    ApproxSamplingResps(db, method, count, X, Ra, db->m_valnDVarRBOIndices,
+                        db->m_valnDVarRBOParams, db->m_valnRespRBOIndices,
+                        db->m_valnRespRBOParams, vars, resps, Rout);
   });
 }

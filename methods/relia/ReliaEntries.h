@@ -38,7 +38,9 @@ void AdjustDVsMatrices(CDB* db, CMatrix<double>& X, CMatrix<double>& R, CMatrix<
 
 // Rout := one response column per design of X from the analysis points Xa
 // and their responses Ra. A positive nSamples replaces the task's sample
-// count. The approximation methods (2, 3, 4) are not built into this
-// installation: CInvalidKey after saying so.
+// count. Methods 0 and 1 take the statistics of the samples, 2 those of the
+// mean value method (MeanValue.h: the gradient optimization's variant for a
+// task of type 0), 3 and 4 those of the samples of a fitted surface
+// (ApproxSampling.h).
 void AdjustRespsMatrices(CDB* db, CMatrix<double>& Xa, CMatrix<double>& X, CMatrix<double>& Ra,
                          CMatrix<double>& Rout, int nSamples);

@@ -15,6 +15,7 @@
 #include "relia/RunningStats.h"
 #include "results/CDPoint.h"
 #include "results/CResult.h"
+#include "results/ConstraintMark.h"
 #include "results/FetchRecord.h"
 #include "runstore/CDB.h"
 #include "runstore/RunContext.h"

@@ -715,3 +715,59 @@ TEST_F(RunModules, PassFailFlagsSteerTheSwarm) {
 }
 
 } // namespace
+
+namespace {
+
+// ---- reliability-based optimization, twice in one process ----
+
+// Two reliability-based gradient tasks on mean-value statistics whose
+// random variables differ (standard deviations 1 and 0.5), run by one
+// caller: the first twice, then the second. Each run reaches its own
+// optimum, and each makes its own warm-up and restart, seen by the caller
+// as the starting design asked for twice (the second time after the
+// restart). A process that kept the first run's surface or its warm-up
+// count would optimize the second task on the first task's statistics.
+TEST_F(RunModules, ReliabilityBasedTasksOneAfterTheOther) {
+  const double sds[] = {1.0, 0.5};
+  for (int task : {1, 2})
+    exectest::StoreRandomStudy(Open(), task, exectest::ReliabilityBasedStudy(sds[task - 1]));
+  CloseDatabase();
+  int startRequests = 0;
+  Caller caller;
+  caller.fn = Fn::kDGO;
+  caller.batch = 5;
+  caller.nDV = 4;
+  caller.nResp = 7;
+  caller.listSize = 7;
+  caller.analyse = [&](const double* x, int nDV, double* r, int nResp, int index, int) {
+    if (nDV != 2 || nResp != 2)
+      return false;
+    if (index == 0 && x[0] == 9.0 && x[1] == 8.0)
+      ++startRequests;
+    r[0] = x[0] * x[0] + x[1] * x[1];
+    r[1] = x[0] + x[1];
+    return true;
+  };
+  const std::string seen = InCaller([&] {
+    std::ostringstream out;
+    for (int task : {1, 1, 2}) {
+      startRequests = 0;
+      const Seen s = RunTask(task, caller);
+      out << "task " << task << ": " << s.Line() << " start asked " << startRequests << "\n";
+    }
+    return out.str();
+  });
+  EXPECT_EQ(seen,
+            "task 1: rc 1 info 1 largest 2 gradients 0 failed 0 retries 0 start asked 2\n"
+            "task 1: rc 1 info 1 largest 2 gradients 0 failed 0 retries 0 start asked 2\n"
+            "task 2: rc 1 info 1 largest 2 gradients 0 failed 0 retries 0 start asked 2\n");
+  for (int task : {1, 2}) {
+    SCOPED_TRACE(task);
+    const double m = exectest::ReliabilityBasedOptimum(sds[task - 1]);
+    const CResult r = Result(task);
+    EXPECT_EQ(int(r.RunStatus), kRunCompleted);
+    EXPECT_NEAR(double(r.BestObjective), 2 * m * m, 1e-3 * 2 * m * m);
+  }
+}
+
+} // namespace

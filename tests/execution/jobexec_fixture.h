@@ -68,18 +68,23 @@ protected:
   void StoreTask(int task, const TaskSpec& spec, const std::string& program = "") {
     Open();
     StoreRunnableTask(GetPOD(), task, spec);
-    if (!program.empty()) {
-      morvtest::WriteScript(m_dir.file("analyze.sh"), program);
-      CTask t(GetPOD());
-      t.TaskID = task;
-      EXPECT_TRUE(t.GetObject());
-      t.AnalysisProgram = m_dir.file("analyze.sh");
-      t.ProgramArguments = "";
-      t.DVTransferFile = "dv.txt";
-      t.RespTransferFile = "resp.txt";
-      t.PutObject();
-    }
+    if (!program.empty())
+      UseScript(task, program);
     CloseDatabase();
+  }
+
+  // The stored task's analysis program becomes the script (its text),
+  // exchanging dv.txt and resp.txt. The database is open.
+  void UseScript(int task, const std::string& program) {
+    morvtest::WriteScript(m_dir.file("analyze.sh"), program);
+    CTask t(GetPOD());
+    t.TaskID = task;
+    EXPECT_TRUE(t.GetObject());
+    t.AnalysisProgram = m_dir.file("analyze.sh");
+    t.ProgramArguments = "";
+    t.DVTransferFile = "dv.txt";
+    t.RespTransferFile = "resp.txt";
+    t.PutObject();
   }
 
   morvtest::ProgramRun Jobexec(const std::vector<std::string>& args,

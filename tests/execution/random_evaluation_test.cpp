@@ -2,8 +2,8 @@
 // with a compiled analysis program: sampling statistics against exact
 // answers, the sequential statistics against the statistics of the same
 // samples taken at once, the numbering of stored samples, samples whose
-// analysis failed, the refusals of bad random input and of the methods not
-// built, and pass/fail responses.
+// analysis failed, the refusals of bad random input, the approximation
+// methods on a single design, and pass/fail responses.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -333,21 +333,18 @@ TEST_F(RefusedRuns, BadRandomInput) {
   }
 }
 
-// The approximation methods are refused before anything runs, naming what
-// is not built.
-TEST_F(RefusedRuns, ApproximationMethodsAreNotBuilt) {
+// The approximation methods fit a surface to the designs of the run: one
+// design is one row, too few for any surface, so its evaluation fails and
+// the run ends terminated, the design stored without statistics.
+TEST_F(RefusedRuns, ApproximationMethodsOnOneDesign) {
   for (int method : {2, 3, 4}) {
     SCOPED_TRACE(method);
     Store(method, TwoNormals(method, kRandSeriesPOF, 10));
-    const auto run = Run(method);
-    const std::string reason = "The reliability analysis (approximation methods) module is not "
-                               "built into this installation: task (ID=" +
-                               std::to_string(method) + ") cannot be run.";
-    EXPECT_EQ(run.Exit(), kFailedStatus);
-    EXPECT_EQ(run.err, FailedText(reason)) << Log();
-    EXPECT_EQ(Result(method).LastMessage, reason);
-    EXPECT_FALSE(PointExists(method, 1));
-    std::remove(m_dir.file("morv_000.log").c_str());
+    ExpectFailed(method, {"ERROR: ", "Could not construct approximations for random responses.\n"});
+    CDPoint start = Design(method, 0);
+    std::valarray<double> r;
+    start.GetIndResp(r);
+    EXPECT_EQ(r.size(), 0u);
   }
 }
 

@@ -12,6 +12,7 @@
 // random response and the pass/fail response.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ struct RandVarSpec {
 struct RandRespSpec {
   int side;     // kLowerSide or kUpperSide: the bound on its mean entry
   double bound;
+  double pofUpper = 0.0; // above 0: an upper bound on its probability of failure
+  double pofScale = 1.0;
 };
 
 struct RandomStudy {
@@ -59,7 +62,26 @@ struct RandomStudy {
   double passFailBound = 0.0;
   int objective = 1;     // independent response the objective is on
   int minimize = 1;
+  int consMethod = kOptMMFD; // a gradient task's constrained method
+  // An experiment task's design method and its option (the points span the
+  // location entries' bounds).
+  int doeMethod = kDOETaguchi, doeOption = 9;
+  // A linked response after the others: the last random response's mean
+  // less 3 standard deviations, bounded below by linkedLower. The analysis
+  // answers a placeholder value for it (its last term).
+  bool linked = false;
+  double linkedLower = 0.0;
 };
+
+// A link as the link table takes it: constant, then one coefficient per
+// subject.
+struct LinkSpec {
+  int DB_ID;
+  std::string Name;
+  std::vector<double> values;
+  void GetLink(std::vector<double>& v) const { v = values; }
+};
+inline constexpr int kLinkedReliabilityID = 50;
 
 inline void StoreRandomStudy(POD* pod, int task, const RandomStudy& s) {
   std::vector<int> seq, type, rIdx, rPar;
@@ -144,6 +166,20 @@ inline void StoreRandomStudy(POD* pod, int task, const RandomStudy& s) {
   resp.SetIndIDs(ids);
   resp.IndName = names;
   resp.SetIsPassFail(pf);
+  if (s.linked) {
+    const int mean = 1 + 3 * (nRR - 1);
+    rseq.push_back(0);
+    rtype.push_back(kLinkResp);
+    ridx.push_back(-1);
+    rpar.push_back(0);
+    resp.SetSeq(rseq);
+    resp.SetType(rtype);
+    resp.SetLinkIDs({400});
+    resp.LinkName = {"M3S"};
+    resp.SetLinkRef({kLinkedReliabilityID});
+    resp.SetLinkSubj({{mean, mean + 1}});
+    resp.SetLinkSubjType({{kIndResp, kIndResp}});
+  }
   resp.SetRBOIndices(ridx);
   resp.SetRBOParams(rpar);
   resp.PutObject();
@@ -156,7 +192,26 @@ inline void StoreRandomStudy(POD* pod, int task, const RandomStudy& s) {
     mult.push_back(s.resps[std::size_t(k)].side);
     bounds.push_back(s.resps[std::size_t(k)].bound);
   }
+  std::vector<double> scales(bounds.size(), 1.0);
+  for (int k = 0; k < nRR; ++k) {
+    const RandRespSpec& r = s.resps[std::size_t(k)];
+    if (r.pofUpper <= 0.0)
+      continue;
+    subj.push_back(3 + 3 * k);
+    subjType.push_back(kIndResp);
+    mult.push_back(kUpperSide);
+    bounds.push_back(r.pofUpper);
+    scales.push_back(r.pofScale);
+  }
+  if (s.linked) {
+    subj.push_back(0);
+    subjType.push_back(kLinkResp);
+    mult.push_back(kLowerSide);
+    bounds.push_back(s.linkedLower);
+    scales.push_back(1.0);
+  }
   if (s.passFail) {
+    scales.push_back(1.0);
     subj.push_back(nInd - 1);
     subjType.push_back(kIndResp);
     mult.push_back(kUpperSide);
@@ -168,7 +223,7 @@ inline void StoreRandomStudy(POD* pod, int task, const RandomStudy& s) {
   cons.SetSubjType(subjType);
   cons.SetBound(bounds);
   cons.SetMult(mult);
-  cons.SetScale(std::vector<double>(bounds.size(), 1.0));
+  cons.SetScale(scales);
   cons.PutObject();
 
   CDObj obj(pod);
@@ -183,6 +238,8 @@ inline void StoreRandomStudy(POD* pod, int task, const RandomStudy& s) {
   obj.PutObject();
   CDLink links(pod);
   links.TaskID = task;
+  if (s.linked)
+    links.AddLink(LinkSpec{kLinkedReliabilityID, "M3S", {0.0, 1.0, -3.0}});
   links.PutObject();
   StoreRunRecords(pod, task, false);
 
@@ -195,8 +252,17 @@ inline void StoreRandomStudy(POD* pod, int task, const RandomStudy& s) {
   t.DVTransferFile = "dv.txt";
   t.RespTransferFile = "resp.txt";
   t.m_DGOControl.Minimize = s.minimize;
+  t.m_DGOControl.ConsMethod = s.consMethod;
   t.m_DGOControl.ITMAX = 20;
-  CANLControl& rbo = s.type == kANLTask ? t.m_ANLControl : t.m_DGOControl.RBO;
+  CANLControl& rbo = s.type == kANLTask   ? t.m_ANLControl
+                     : s.type == kDOETask ? t.m_DOEControl.RBO
+                                          : t.m_DGOControl.RBO;
+  if (s.type == kDOETask) {
+    t.m_DOEControl.Method = s.doeMethod;
+    t.m_DOEControl.Options[std::size_t(s.doeMethod)] = s.doeOption;
+    t.m_DOEControl.Model = kModelLinear;
+    t.m_DOEControl.Action = kDOEPointsResponses;
+  }
   rbo.RBOMethod = s.method;
   rbo.RBONumPoints = s.samples;
   rbo.RBOSimSaveFlag = s.saveSim;
@@ -205,6 +271,7 @@ inline void StoreRandomStudy(POD* pod, int task, const RandomStudy& s) {
   t.NumIndDV = unsigned(ind.size());
   t.NumConstDV = unsigned(constant.size());
   t.NumIndResp = unsigned(nInd);
+  t.NumLinkResp = s.linked ? 1u : 0u;
   t.NumConstraints = unsigned(bounds.size());
   t.NumObjectives = 1;
   t.NumUserPoints = 1;
@@ -223,6 +290,28 @@ inline void StoreRandomStudy(POD* pod, int task, const RandomStudy& s) {
   result.NumPoints = 1;
   result.TotalPoints = 1;
   result.PutObject();
+}
+
+// Reliability-based optimization by the gradient method on mean-value
+// statistics: minimize the mean of x0^2 + x1^2 with X ~ N(m, sd), the
+// failure of r = x0 + x1 below 10 bounded by Phi(-3) (scaled by that
+// value). First-order r has the standard deviation sd sqrt(2), so the
+// optimum is m0 = m1 = (10 + 3 sd sqrt(2)) / 2 (ReliabilityBasedOptimum),
+// objective 2 m0^2. Starts at (9, 8).
+inline RandomStudy ReliabilityBasedStudy(double sd) {
+  RandomStudy s;
+  s.type = kDGOTask;
+  s.vars = {{0, true, {9.0, sd}, 0.0, 20.0}, {0, true, {8.0, sd}, 0.0, 20.0}};
+  const double pof = 0.5 * std::erfc(3.0 / std::sqrt(2.0));
+  s.resps = {{kUpperSide, 1e6}, {kLowerSide, 10.0, pof, pof}};
+  s.terms = "q,s";
+  s.method = 2;
+  s.objective = 1; // the mean of x0^2 + x1^2
+  return s;
+}
+
+inline double ReliabilityBasedOptimum(double sd) {
+  return (10.0 + 3.0 * sd * std::sqrt(2.0)) / 2.0;
 }
 
 } // namespace exectest

@@ -8,6 +8,11 @@
 //   s9   x0 + x1 - 9
 //   s    x0 + x1
 //   x0   x0
+//   x1   x1
+//   p    x0 * x1
+//   q    x0^2 + x1^2
+//   c    7 (a constant)
+//   g    5 - x1 - 0.5 (x0 - 0.1)^2
 // and a term fV answers nothing but fails the analysis (exit status 3, no
 // response file) when the design's last input is above V.
 // Exit status 2 for an unknown term or a design file that does not divide
@@ -53,6 +58,16 @@ int main(int argc, char** argv) {
         r.push_back(x0 + x1);
       else if (t == "x0")
         r.push_back(x0);
+      else if (t == "x1")
+        r.push_back(x1);
+      else if (t == "p")
+        r.push_back(x0 * x1);
+      else if (t == "q")
+        r.push_back(x0 * x0 + x1 * x1);
+      else if (t == "c")
+        r.push_back(7.0);
+      else if (t == "g")
+        r.push_back(5.0 - x1 - 0.5 * (x0 - 0.1) * (x0 - 0.1));
       else
         return 2;
     }
