@@ -181,6 +181,9 @@ private:
   std::valarray<int> m_exps;
   std::valarray<double> m_w, m_lo, m_hi, m_minus, m_plus;
   CMatrix<double> m_Ds, m_Du, m_Xs, m_Y;
+  // The model matrix of the returned terms in own units, kept from one
+  // response to the next so that an unchanged shape needs no new storage.
+  CMatrix<double> m_Xu;
   // The (X'X)^-1 diagonal in own units of the task's terms (m_exps), once
   // the standard fit has formed it; empty otherwise.
   std::valarray<double> m_ownDInv;
@@ -414,16 +417,22 @@ bool CDOECall::KnownOwnDiagonal(int nU, const std::valarray<int>& uExps, std::va
 bool CDOECall::CoeffStats(int r, int nU, std::valarray<int>& uExps, std::valarray<double>& uCoef,
                           double mse, std::valarray<int>& failed, const char* anovaHead,
                           CApproxModels& model) {
-  CTimedStretch timing(residTime);
   std::valarray<double> dInv;
   if (!KnownOwnDiagonal(nU, uExps, dInv)) {
-    CMatrix<double> Xu;
-    ModelMatr(m_n, m_nPts, nU, uExps, m_Du, Xu);
-    std::valarray<double> h;
-    double dEff = 0.0, aEff = 0.0, gEff = 0.0;
+    {
+      CTimedStretch timing(dmodelTime);
+      ModelMatr(m_n, m_nPts, nU, uExps, m_Du, m_Xu);
+    }
+    bool inverted = true;
     try {
-      GeomChar(m_nPts, nU, Xu, false, kEps, kBig, dInv, h, &dEff, &aEff, &gEff, false);
+      CTimedStretch timing(residTime);
+      std::valarray<double> h;
+      double dEff = 0.0, aEff = 0.0, gEff = 0.0;
+      GeomChar(m_nPts, nU, m_Xu, false, kEps, kBig, dInv, h, &dEff, &aEff, &gEff, false);
     } catch (const std::exception&) {
+      inverted = false;
+    }
+    if (!inverted) {
       MessageWarningDOE(pDB, r,
                         "DOE: Failed to calculate diagonal elements of (X'X)**(-1) in\n"
                         "     unscaled coordinates\n",
@@ -432,7 +441,12 @@ bool CDOECall::CoeffStats(int r, int nU, std::valarray<int>& uExps, std::valarra
     }
   }
   std::valarray<double> se, t, pv;
-  if (ANOVACoeffs(m_nPts, nU, uCoef, dInv, mse, kEps, kBig, se, t, pv, failed) != 0) {
+  int tested = 0;
+  {
+    CTimedStretch timing(residTime);
+    tested = ANOVACoeffs(m_nPts, nU, uCoef, dInv, mse, kEps, kBig, se, t, pv, failed);
+  }
+  if (tested != 0) {
     MessageWarningDOE(pDB, r, anovaHead, kNoStatsTail);
     return false;
   }
@@ -458,6 +472,9 @@ void CDOECall::FinishResponse(int r, int p, CMatrix<double>& X, std::valarray<in
 
 void CDOECall::FitStepwise() {
   std::valarray<double> y;
+  // The selected terms' model matrix; its storage serves the next response
+  // when that one selects as many terms.
+  CMatrix<double> Xn;
   for (int r = 0; r < m_m; ++r) {
     m_Y.column(uint32_t(r), y);
     if (Tracing()) {
@@ -478,7 +495,6 @@ void CDOECall::FitStepwise() {
       continue;
     }
     std::valarray<int> selExps;
-    CMatrix<double> Xn;
     {
       CTimedStretch timing(dmodelTime);
       ReorgRowMatrInt(m_n, nSel, order, m_exps, selExps);
@@ -516,11 +532,14 @@ void CDOECall::FitStandard() {
   // can be inverted in the variables' own units.
   std::valarray<double> dInv, h;
   {
-    CTimedStretch timing(residTime);
     CMatrix<double> Xu;
-    ModelMatr(m_n, m_nPts, m_nTerms, m_exps, m_Du, Xu);
+    {
+      CTimedStretch timing(dmodelTime);
+      ModelMatr(m_n, m_nPts, m_nTerms, m_exps, m_Du, Xu);
+    }
     double dEff = 0.0, aEff = 0.0, gEff = 0.0;
     try {
+      CTimedStretch timing(residTime);
       GeomChar(m_nPts, m_nTerms, Xu, true, kEps, kBig, dInv, h, &dEff, &aEff, &gEff, true);
     } catch (...) {
       UpdateResult(m_task, kRunTerminated, kDOEModelsStored, "");
