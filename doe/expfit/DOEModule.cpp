@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <numeric>
 #include <string>
+#include <vector>
 
 #include "MorvCodes.h"
 #include "evalkit/ApproxModel.h"
@@ -71,6 +73,36 @@ void DumpExponents(const char* title, int n, int nTerms, const std::valarray<int
 // The first k values of v (all of them when it holds fewer).
 template <class T> std::valarray<T> Head(const std::valarray<T>& v, int k) {
   return std::valarray<T>(v[std::slice(0, std::min(v.size(), std::size_t(std::max(k, 0))), 1)]);
+}
+
+// The design column of each surviving point, matched by point number: the
+// first column not yet taken that holds the number (numbers normally differ;
+// should one repeat, its columns are taken in their order). A number no
+// column holds gets column 0. Through the columns sorted by number, so that
+// ten thousand points cost no more than a sort.
+std::valarray<std::size_t> SurvivorColumns(const std::valarray<int>& evaluated, const std::valarray<int>& kept) {
+  const std::size_t n = evaluated.size();
+  std::vector<std::size_t> byNumber(n);
+  std::iota(byNumber.begin(), byNumber.end(), std::size_t(0));
+  std::stable_sort(byNumber.begin(), byNumber.end(),
+                   [&](std::size_t a, std::size_t b) { return evaluated[a] < evaluated[b]; });
+  // At the first place of each number's run: how many of its columns are taken.
+  std::vector<std::size_t> taken(n, 0);
+  std::valarray<std::size_t> columns(kept.size());
+  for (std::size_t k = 0; k < kept.size(); ++k) {
+    const std::size_t first = std::size_t(
+        std::lower_bound(byNumber.begin(), byNumber.end(), kept[k],
+                         [&](std::size_t i, int number) { return evaluated[i] < number; }) -
+        byNumber.begin());
+    if (first == n)
+      continue;
+    const std::size_t at = first + taken[first];
+    if (at < n && evaluated[byNumber[at]] == kept[k]) {
+      columns[k] = byNumber[at];
+      ++taken[first];
+    }
+  }
+  return columns;
 }
 
 // The banner that opens the fits: two rules, the title, two rules.
@@ -316,17 +348,7 @@ int CDOECall::Responses() {
   const std::valarray<int> evaluated = m_pts;
   int failed = 0;
   AssembleIndepRespMatrix(pDB, m_R, journal, m_Y, &failed, m_pts);
-  // The surviving points' columns, matched by point number (each column used
-  // once should a number repeat).
-  std::valarray<std::size_t> columns(m_pts.size());
-  std::valarray<bool> used(false, evaluated.size());
-  for (std::size_t k = 0; k < m_pts.size(); ++k)
-    for (std::size_t i = 0; i < evaluated.size(); ++i)
-      if (!used[i] && evaluated[i] == m_pts[k]) {
-        used[i] = true;
-        columns[k] = i;
-        break;
-      }
+  const std::valarray<std::size_t> columns = SurvivorColumns(evaluated, m_pts);
   const CApproxModels defined = TimedRequire<CApproxModels>(m_pod, {m_task, 0, 0});
   m_nTerms = defined.GetNumTerms();
   if (m_pts.size() < 2) {
