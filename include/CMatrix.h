@@ -103,12 +103,6 @@ public:
     return *this;
   }
 
-  void swap(CMatrix& other) noexcept {
-    std::swap(m_pData, other.m_pData);
-    std::swap(m_nCols, other.m_nCols);
-    std::swap(m_nRows, other.m_nRows);
-  }
-
   virtual ~CMatrix() { delete m_pData; }
 
   uint32_t rows() const { return m_nRows; }
@@ -216,6 +210,12 @@ public:
   }
 
 private:
+  void swap(CMatrix& other) noexcept {
+    std::swap(m_pData, other.m_pData);
+    std::swap(m_nCols, other.m_nCols);
+    std::swap(m_nRows, other.m_nRows);
+  }
+
   static bool IsNegative(uint32_t n) { return static_cast<int32_t>(n) < 0; }
 
   static std::size_t Count(uint32_t rows, uint32_t cols) { return std::size_t(rows) * cols; }
