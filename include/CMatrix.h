@@ -9,8 +9,14 @@
 //
 // Invariant: the storage always exists and holds exactly rows * cols elements.
 // Every refused operation throws std::out_of_range before it changes anything.
-// Operations that replace the storage (copy, AppendRow, AppendCol, EraseCol,
-// destruction) end the validity of every slice_iter made before them.
+// Operations that replace the storage (copy, assignment, AppendRow, AppendCol,
+// EraseCol, destruction) end the validity of every slice_iter made before them.
+//
+// A matrix moved from (construction or assignment from an rvalue) hands its
+// storage over instead of copying it: a constructed-from matrix is left 0 x 0,
+// an assigned-from one holds the target's former elements. Either stays a
+// valid matrix that may be assigned to or destroyed. Views made on the source
+// before the move view the same elements afterwards, now owned by the target.
 //
 // Counts and indices are unsigned 32-bit. Callers pass ints, so a negative
 // count arrives as 2^31 or more; the checks test those values as signed and
@@ -89,6 +95,14 @@ public:
 
   CMatrix& operator=(const CMatrix& other) { return copy(other); }
 
+  // Only the empty storage left behind is allocated.
+  CMatrix(CMatrix&& other) : m_pData(new std::valarray<T>()), m_nCols(0), m_nRows(0) { swap(other); }
+
+  CMatrix& operator=(CMatrix&& other) noexcept {
+    swap(other);
+    return *this;
+  }
+
   virtual ~CMatrix() { delete m_pData; }
 
   uint32_t rows() const { return m_nRows; }
@@ -134,7 +148,7 @@ public:
   // An empty (0 x 0) matrix becomes the one-row matrix a.
   CMatrix& AppendRow(std::valarray<T>& a) {
     if (m_nRows == 0 && m_nCols == 0)
-      return copy(CMatrix(1, uint32_t(a.size()), a, false));
+      return *this = CMatrix(1, uint32_t(a.size()), a, false);
     if (a.size() != m_nCols)
       throw std::out_of_range("CMatrix::AppendRow invalid array size");
     CMatrix grown(m_nRows + 1, m_nCols);
@@ -143,13 +157,13 @@ public:
         (*grown.m_pData)[j * (m_nRows + 1) + i] = (*m_pData)[j * m_nRows + i];
       (*grown.m_pData)[j * (m_nRows + 1) + m_nRows] = a[j];
     }
-    return copy(grown);
+    return *this = std::move(grown);
   }
 
   // An empty (0 x 0) matrix becomes the one-column matrix a.
   CMatrix& AppendCol(std::valarray<T>& a) {
     if (m_nRows == 0 && m_nCols == 0)
-      return copy(CMatrix(uint32_t(a.size()), 1, a, true));
+      return *this = CMatrix(uint32_t(a.size()), 1, a, true);
     if (a.size() != m_nRows)
       throw std::out_of_range("CMatrix::AppendCol invalid array size");
     CMatrix grown(m_nRows, m_nCols + 1);
@@ -158,7 +172,7 @@ public:
       (*grown.m_pData)[k] = (*m_pData)[k];
     for (std::size_t i = 0; i < m_nRows; ++i)
       (*grown.m_pData)[n + i] = a[i];
-    return copy(grown);
+    return *this = std::move(grown);
   }
 
   // A matrix never loses its last column.
@@ -173,7 +187,7 @@ public:
         (*shrunk.m_pData)[d * m_nRows + i] = (*m_pData)[c * m_nRows + i];
       ++d;
     }
-    return copy(shrunk);
+    return *this = std::move(shrunk);
   }
 
   // Deep assignment; assigning a matrix to itself changes nothing. The new
@@ -196,6 +210,12 @@ public:
   }
 
 private:
+  void swap(CMatrix& other) noexcept {
+    std::swap(m_pData, other.m_pData);
+    std::swap(m_nCols, other.m_nCols);
+    std::swap(m_nRows, other.m_nRows);
+  }
+
   static bool IsNegative(uint32_t n) { return static_cast<int32_t>(n) < 0; }
 
   static std::size_t Count(uint32_t rows, uint32_t cols) { return std::size_t(rows) * cols; }

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <numeric>
 #include <string>
+#include <vector>
 
 #include "MorvCodes.h"
 #include "evalkit/ApproxModel.h"
@@ -71,6 +73,36 @@ void DumpExponents(const char* title, int n, int nTerms, const std::valarray<int
 // The first k values of v (all of them when it holds fewer).
 template <class T> std::valarray<T> Head(const std::valarray<T>& v, int k) {
   return std::valarray<T>(v[std::slice(0, std::min(v.size(), std::size_t(std::max(k, 0))), 1)]);
+}
+
+// The design column of each surviving point, matched by point number: the
+// first column not yet taken that holds the number (numbers normally differ;
+// should one repeat, its columns are taken in their order). A number no
+// column holds gets column 0. Through the columns sorted by number, so that
+// ten thousand points cost no more than a sort.
+std::valarray<std::size_t> SurvivorColumns(const std::valarray<int>& evaluated, const std::valarray<int>& kept) {
+  const std::size_t n = evaluated.size();
+  std::vector<std::size_t> byNumber(n);
+  std::iota(byNumber.begin(), byNumber.end(), std::size_t(0));
+  std::stable_sort(byNumber.begin(), byNumber.end(),
+                   [&](std::size_t a, std::size_t b) { return evaluated[a] < evaluated[b]; });
+  // At the first place of each number's run: how many of its columns are taken.
+  std::vector<std::size_t> taken(n, 0);
+  std::valarray<std::size_t> columns(kept.size());
+  for (std::size_t k = 0; k < kept.size(); ++k) {
+    const std::size_t first = std::size_t(
+        std::lower_bound(byNumber.begin(), byNumber.end(), kept[k],
+                         [&](std::size_t i, int number) { return evaluated[i] < number; }) -
+        byNumber.begin());
+    if (first == n)
+      continue;
+    const std::size_t at = first + taken[first];
+    if (at < n && evaluated[byNumber[at]] == kept[k]) {
+      columns[k] = byNumber[at];
+      ++taken[first];
+    }
+  }
+  return columns;
 }
 
 // The banner that opens the fits: two rules, the title, two rules.
@@ -181,6 +213,9 @@ private:
   std::valarray<int> m_exps;
   std::valarray<double> m_w, m_lo, m_hi, m_minus, m_plus;
   CMatrix<double> m_Ds, m_Du, m_Xs, m_Y;
+  // The model matrix of the returned terms in own units, kept from one
+  // response to the next so that an unchanged shape needs no new storage.
+  CMatrix<double> m_Xu;
   // The (X'X)^-1 diagonal in own units of the task's terms (m_exps), once
   // the standard fit has formed it; empty otherwise.
   std::valarray<double> m_ownDInv;
@@ -313,17 +348,7 @@ int CDOECall::Responses() {
   const std::valarray<int> evaluated = m_pts;
   int failed = 0;
   AssembleIndepRespMatrix(pDB, m_R, journal, m_Y, &failed, m_pts);
-  // The surviving points' columns, matched by point number (each column used
-  // once should a number repeat).
-  std::valarray<std::size_t> columns(m_pts.size());
-  std::valarray<bool> used(false, evaluated.size());
-  for (std::size_t k = 0; k < m_pts.size(); ++k)
-    for (std::size_t i = 0; i < evaluated.size(); ++i)
-      if (!used[i] && evaluated[i] == m_pts[k]) {
-        used[i] = true;
-        columns[k] = i;
-        break;
-      }
+  const std::valarray<std::size_t> columns = SurvivorColumns(evaluated, m_pts);
   const CApproxModels defined = TimedRequire<CApproxModels>(m_pod, {m_task, 0, 0});
   m_nTerms = defined.GetNumTerms();
   if (m_pts.size() < 2) {
@@ -414,16 +439,22 @@ bool CDOECall::KnownOwnDiagonal(int nU, const std::valarray<int>& uExps, std::va
 bool CDOECall::CoeffStats(int r, int nU, std::valarray<int>& uExps, std::valarray<double>& uCoef,
                           double mse, std::valarray<int>& failed, const char* anovaHead,
                           CApproxModels& model) {
-  CTimedStretch timing(residTime);
   std::valarray<double> dInv;
   if (!KnownOwnDiagonal(nU, uExps, dInv)) {
-    CMatrix<double> Xu;
-    ModelMatr(m_n, m_nPts, nU, uExps, m_Du, Xu);
-    std::valarray<double> h;
-    double dEff = 0.0, aEff = 0.0, gEff = 0.0;
+    {
+      CTimedStretch timing(dmodelTime);
+      ModelMatr(m_n, m_nPts, nU, uExps, m_Du, m_Xu);
+    }
+    bool inverted = true;
     try {
-      GeomChar(m_nPts, nU, Xu, false, kEps, kBig, dInv, h, &dEff, &aEff, &gEff, false);
+      CTimedStretch timing(residTime);
+      std::valarray<double> h;
+      double dEff = 0.0, aEff = 0.0, gEff = 0.0;
+      GeomChar(m_nPts, nU, m_Xu, false, kEps, kBig, dInv, h, &dEff, &aEff, &gEff, false);
     } catch (const std::exception&) {
+      inverted = false;
+    }
+    if (!inverted) {
       MessageWarningDOE(pDB, r,
                         "DOE: Failed to calculate diagonal elements of (X'X)**(-1) in\n"
                         "     unscaled coordinates\n",
@@ -432,7 +463,12 @@ bool CDOECall::CoeffStats(int r, int nU, std::valarray<int>& uExps, std::valarra
     }
   }
   std::valarray<double> se, t, pv;
-  if (ANOVACoeffs(m_nPts, nU, uCoef, dInv, mse, kEps, kBig, se, t, pv, failed) != 0) {
+  int tested = 0;
+  {
+    CTimedStretch timing(residTime);
+    tested = ANOVACoeffs(m_nPts, nU, uCoef, dInv, mse, kEps, kBig, se, t, pv, failed);
+  }
+  if (tested != 0) {
     MessageWarningDOE(pDB, r, anovaHead, kNoStatsTail);
     return false;
   }
@@ -458,6 +494,9 @@ void CDOECall::FinishResponse(int r, int p, CMatrix<double>& X, std::valarray<in
 
 void CDOECall::FitStepwise() {
   std::valarray<double> y;
+  // The selected terms' model matrix; its storage serves the next response
+  // when that one selects as many terms.
+  CMatrix<double> Xn;
   for (int r = 0; r < m_m; ++r) {
     m_Y.column(uint32_t(r), y);
     if (Tracing()) {
@@ -478,7 +517,6 @@ void CDOECall::FitStepwise() {
       continue;
     }
     std::valarray<int> selExps;
-    CMatrix<double> Xn;
     {
       CTimedStretch timing(dmodelTime);
       ReorgRowMatrInt(m_n, nSel, order, m_exps, selExps);
@@ -516,11 +554,14 @@ void CDOECall::FitStandard() {
   // can be inverted in the variables' own units.
   std::valarray<double> dInv, h;
   {
-    CTimedStretch timing(residTime);
     CMatrix<double> Xu;
-    ModelMatr(m_n, m_nPts, m_nTerms, m_exps, m_Du, Xu);
+    {
+      CTimedStretch timing(dmodelTime);
+      ModelMatr(m_n, m_nPts, m_nTerms, m_exps, m_Du, Xu);
+    }
     double dEff = 0.0, aEff = 0.0, gEff = 0.0;
     try {
+      CTimedStretch timing(residTime);
       GeomChar(m_nPts, m_nTerms, Xu, true, kEps, kBig, dInv, h, &dEff, &aEff, &gEff, true);
     } catch (...) {
       UpdateResult(m_task, kRunTerminated, kDOEModelsStored, "");

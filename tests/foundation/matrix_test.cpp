@@ -229,6 +229,77 @@ TEST(Matrix, CopyIsDeepAndSelfCopyIsANoOp) {
   EXPECT_EQ(m[1][2], 6.0);
 }
 
+// A move hands the storage over: the target owns the source's element block
+// (views made before keep working), and the source stays a usable matrix.
+TEST(Matrix, MoveHandsTheStorageOver) {
+  struct Case {
+    const char* name;
+    // Moves source into a target (made from target's initial contents when
+    // the case assigns) and returns the target.
+    std::function<CMatrix<double>(CMatrix<double>& source)> move;
+    uint32_t sourceRows, sourceCols;
+    Values sourceAfter;
+  };
+  const Case cases[] = {
+      {"construction leaves the source 0 x 0",
+       [](CMatrix<double>& s) { return CMatrix<double>(std::move(s)); }, 0, 0, {}},
+      {"assignment leaves the target's old elements in the source",
+       [](CMatrix<double>& s) {
+         CMatrix<double> t(1, 2, 9.0);
+         t = std::move(s);
+         return t;
+       },
+       1, 2, {9, 9}},
+      {"assignment onto an empty matrix",
+       [](CMatrix<double>& s) {
+         CMatrix<double> t;
+         t = std::move(s);
+         return t;
+       },
+       0, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMatrix<double> source = TwoByThree();
+    slice_iter<double> view = source.column(1);
+    double* block = &source[0][0];
+    CMatrix<double> target = c.move(source);
+    EXPECT_EQ(target.rows(), 2u);
+    EXPECT_EQ(target.cols(), 3u);
+    EXPECT_EQ(&target[0][0], block);
+    EXPECT_EQ(Storage(target), (Values{1, 4, 2, 5, 3, 6}));
+    view[1] = 50;
+    EXPECT_EQ(target[1][1], 50.0);
+
+    EXPECT_EQ(source.rows(), c.sourceRows);
+    EXPECT_EQ(source.cols(), c.sourceCols);
+    EXPECT_EQ(Storage(source), c.sourceAfter);
+    EXPECT_FALSE(source == target);
+    auto a = VA({7, 8, 9});
+    source = TwoByThree();
+    source.AppendRow(a);
+    EXPECT_EQ(Storage(source), (Values{1, 4, 7, 2, 5, 8, 3, 6, 9}));
+    EXPECT_EQ(Storage(target), (Values{1, 4, 2, 50, 3, 6}));
+  }
+}
+
+// Growing and shrinking leave every other element where it was, through
+// several steps in a row (each step takes over the storage it built).
+TEST(Matrix, RepeatedAppendsAndErasures) {
+  CMatrix<double> m;
+  for (int i = 0; i < 4; ++i) {
+    auto r = VA({double(i), 10.0 + i});
+    m.AppendRow(r);
+  }
+  auto c = VA({20, 21, 22, 23});
+  m.AppendCol(c);
+  EXPECT_EQ(m.rows(), 4u);
+  EXPECT_EQ(m.cols(), 3u);
+  EXPECT_EQ(Storage(m), (Values{0, 1, 2, 3, 10, 11, 12, 13, 20, 21, 22, 23}));
+  m.EraseCol(1).EraseCol(0);
+  EXPECT_EQ(Storage(m), (Values{20, 21, 22, 23}));
+}
+
 TEST(Matrix, ViewsAndCopiesOfRowsAndColumns) {
   CMatrix<double> m = TwoByThree();
   // Element (i, j) lies at j * rows + i of one contiguous array.
