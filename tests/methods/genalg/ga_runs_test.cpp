@@ -85,6 +85,12 @@ GASettings IntegerSettings(int seed) {
 }
 
 TEST_F(GARuns, IntegerProblemReachesTheEnumeratedOptimum) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Five runs of about 5,000 designs through a sanitized Jobexec would take
+  // minutes of the sanitizer pass; the genetic code runs there in the other
+  // tests (records, stop rules, user points, failed analyses).
+  GTEST_SKIP() << "too long for the sanitizer build; run in the normal build";
+#endif
   const Problem p = IntegerProblem();
   // The optimum 5 is taken by five designs, (2, 6, 1, 5) among them.
   const Enumerated best = EnumerateInteger(p);
