@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <malloc.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -261,6 +262,13 @@ int Run(int argc, char** argv, std::string& logName, int& taskId) {
 } // namespace
 
 int main(int argc, char** argv) {
+  // A run allocates and frees the same large matrices again and again (the
+  // model matrices of every response, a population's designs): keep freed
+  // memory up to 64 MiB for reuse instead of giving each block back to the
+  // system, whose fresh pages cost a fault each at their first touch (about a
+  // tenth of an experiment fit).
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
   ReleaseLockOnSignals();
   std::string logName;
   int taskId = -1;
