@@ -62,7 +62,7 @@ TEST_F(NSGARecords, SameSettingsSameRunClockSeedAnother) {
   struct Case {
     const char* what;
     int first, second;
-    const NSGATask& spec;
+    const NSGATask& settings;
     bool same;
   };
   const Case cases[] = {
@@ -77,19 +77,19 @@ TEST_F(NSGARecords, SameSettingsSameRunClockSeedAnother) {
       std::vector<std::string> extra;
       if (task == 1)
         extra = {"-N", "nsga.log", "-D", "1"};
-      const morvtest::ProgramRun run = Run(task, c.spec, extra);
+      const morvtest::ProgramRun run = Run(task, c.settings, extra);
       ASSERT_EQ(run.Exit(), 0) << run.err;
-      ExpectInvariants(task, c.spec);
+      ExpectInvariants(task, c.settings);
     }
     if (c.same) {
       const std::string log = morvtest::ReadFile(m_dir.file("nsga.log"));
       for (const char* text : {"\n*** NSGA-II Completed ***\nStatus code = 2\nStop code = 14\n",
                                "Last iteration = 7\n", "Number of design points = 80\n"})
         EXPECT_NE(log.find(text), std::string::npos) << text << log;
-      EXPECT_EQ(Fronts(c.first, c.spec), Fronts(c.second, c.spec));
-      EXPECT_EQ(Designs(c.first, c.spec), Designs(c.second, c.spec));
+      EXPECT_EQ(Fronts(c.first, c.settings), Fronts(c.second, c.settings));
+      EXPECT_EQ(Designs(c.first, c.settings), Designs(c.second, c.settings));
     } else {
-      EXPECT_NE(Designs(c.first, c.spec), Designs(c.second, c.spec));
+      EXPECT_NE(Designs(c.first, c.settings), Designs(c.second, c.settings));
     }
   }
 }
