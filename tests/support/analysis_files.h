@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace analysisfiles {
@@ -49,6 +50,26 @@ inline bool WriteValues(const char* path, const std::vector<double>& values,
     std::fprintf(out, format, v);
   std::fclose(out);
   return true;
+}
+
+// The whole of an analysis program run as
+//   PROGRAM PROBLEM DVFILE RESPFILE [N]
+// responses(problem, design, r) appends one design's responses to r and
+// returns 0, or the exit status that ends the program. Exit status 2 for
+// too few arguments or a design file that does not divide into designs of
+// N, 4 when RESPFILE cannot be written.
+template <class Responses> int RunAnalysis(int argc, char** argv, Responses responses) {
+  if (argc < 4)
+    return 2;
+  const std::string problem = argv[1];
+  const auto designs = ReadDesigns(argv[2], argc >= 5 ? argv[4] : nullptr);
+  if (designs.empty())
+    return 2;
+  std::vector<double> r;
+  for (const std::vector<double>& design : designs)
+    if (const int status = responses(problem, design, r))
+      return status;
+  return WriteValues(argv[3], r) ? 0 : 4;
 }
 
 } // namespace analysisfiles

@@ -69,16 +69,4 @@ int Responses(const std::string& problem, const std::vector<double>& x, std::vec
 
 } // namespace
 
-int main(int argc, char** argv) {
-  if (argc < 4)
-    return 2;
-  const std::string problem = argv[1];
-  const auto designs = analysisfiles::ReadDesigns(argv[2], argc >= 5 ? argv[4] : nullptr);
-  if (designs.empty())
-    return 2;
-  std::vector<double> r;
-  for (const std::vector<double>& design : designs)
-    if (const int status = Responses(problem, design, r))
-      return status;
-  return analysisfiles::WriteValues(argv[3], r) ? 0 : 4;
-}
+int main(int argc, char** argv) { return analysisfiles::RunAnalysis(argc, argv, Responses); }

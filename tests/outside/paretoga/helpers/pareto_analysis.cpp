@@ -22,19 +22,14 @@
 #include "pareto_problems.h"
 
 int main(int argc, char** argv) {
-  if (argc < 4)
-    return 2;
-  const std::string problem = argv[1];
-  const auto designs = analysisfiles::ReadDesigns(argv[2], argc >= 5 ? argv[4] : nullptr);
-  if (designs.empty())
-    return 2;
-  std::vector<double> r;
-  for (const std::vector<double>& design : designs) {
-    double out[3];
-    const int count = pareto_responses(problem.c_str(), design.data(), int(design.size()), out);
-    if (count < 0)
-      return -count;
-    r.insert(r.end(), out, out + count);
-  }
-  return analysisfiles::WriteValues(argv[3], r) ? 0 : 4;
+  return analysisfiles::RunAnalysis(
+      argc, argv,
+      [](const std::string& problem, const std::vector<double>& design, std::vector<double>& r) {
+        double out[3];
+        const int count = pareto_responses(problem.c_str(), design.data(), int(design.size()), out);
+        if (count < 0)
+          return -count;
+        r.insert(r.end(), out, out + count);
+        return 0;
+      });
 }
